@@ -9,3 +9,11 @@ namespace tecoro::plataforma {
 std::string CaminhoDoExecutavel();
 
 } // namespace tecoro::plataforma
+
+namespace tecoro {
+
+// The program folder, ending with the path separator: TECORO_HOME when set and not empty,
+// else the folder of the running executable. Every file of the system lives here.
+std::string PastaDoPrograma();
+
+} // namespace tecoro
