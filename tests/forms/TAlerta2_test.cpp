@@ -1,0 +1,255 @@
+#include "domain/TkoAvisos.h"
+#include "forms/TAlerta2.h"
+#include "forms/TkoDialogoTeste.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+
+using namespace tecoro;
+using teste::AoAbrirDialogo;
+
+namespace {
+
+enum class TAcao { Clicar, Escape, EscapeEFechar, Fechar, Enter, Tecla, AltTecla };
+
+struct TCasoEscolha
+{
+    const char* Nome;
+    const char* Botoes;
+    const char* Parametros;
+    TAcao Acao;
+    int Botao; // button clicked, or the key for Tecla/AltTecla
+    int Esperado;
+    QColor Externa, Interna;
+};
+
+QColor Cor(QWidget* w)
+{
+    return w->palette().color(QPalette::Window);
+}
+
+} // namespace
+
+class TAlerta2Teste : public QObject
+{
+    Q_OBJECT
+private slots:
+    void EscolhaPorMouseTecladoEFechamento();
+    void BotaoPadraoRecebeFoco();
+    void ContagemEscolheOPadrao();
+    void CaixaObrigatoriaSeguraAOpcao();
+    void LinhaDeAjudaMostraOHint();
+    void PosicaoDosBotoes();
+    void ErroDeParametroVaiParaCaixaDoSistema();
+    void AvisosPassamPeloDialogo();
+};
+
+void TAlerta2Teste::EscolhaPorMouseTecladoEFechamento()
+{
+    const QColor azulE(119, 182, 234), azulI(209, 227, 248), verdeE(55, 182, 52), verdeI(192, 220, 192);
+    const QColor vermE(255, 60, 60), vermI(255, 204, 204), amarE(206, 206, 0), amarI(255, 255, 234);
+    const TCasoEscolha casos[] = {
+        {"ok clicado", "&OK", "", TAcao::Clicar, 1, 1, verdeE, verdeI},
+        {"ok escape", "&OK", "", TAcao::Escape, 0, 1, verdeE, verdeI},
+        {"ok fechado", "&OK", "", TAcao::Fechar, 0, 1, verdeE, verdeI},
+        {"sim nao escape", "&Sim;&Não", "btDefault=2", TAcao::Escape, 0, 2, azulE, azulI},
+        {"sim clicado", "&Sim;&Não", "btDefault=2", TAcao::Clicar, 1, 1, azulE, azulI},
+        {"enter no padrao", "&Sim;&Não", "btDefault=2", TAcao::Enter, 0, 2, azulE, azulI},
+        {"btEsc 3", "&Salvar;Restaurar;Cancelar", "btEsc=3", TAcao::Escape, 0, 3, azulE, azulI},
+        {"btEsc vazio usa ultimo", "&Salvar;Restaurar;Cancelar", "btEsc=", TAcao::Escape, 0, 3, azulE, azulI},
+        {"btEsc 0 escape nada, fechar 0", "Sim;Não", "btEsc=0", TAcao::EscapeEFechar, 0, 0, azulE, azulI},
+        {"vermelho minusculo", "Sim;Não", "cor=VERMELHO", TAcao::Clicar, 2, 2, vermE, vermI},
+        {"verde minusculo", "Sim;Não", "Cor=verde", TAcao::Clicar, 1, 1, verdeE, verdeI},
+        {"azul", "OK", "COR=azul", TAcao::Clicar, 1, 1, QColor(166, 202, 240), azulI},
+        {"amarelo", "Sim;Não", "cor=Amarelo", TAcao::Clicar, 1, 1, amarE, amarI},
+        {"cor desconhecida", "OK", "cor=ROXO", TAcao::Clicar, 1, 1, verdeE, verdeI},
+        {"acelerador letra", "&Sim;&Não", "", TAcao::Tecla, Qt::Key_N, 2, azulE, azulI},
+        {"acelerador alt", "&Sim;&Não", "btDefault=2", TAcao::AltTecla, Qt::Key_S, 1, azulE, azulI},
+    };
+    for (const TCasoEscolha& c : casos) {
+        QColor externa, interna, hint;
+        bool aberto = false;
+        AoAbrirDialogo([&](QWidget* w) {
+            externa = Cor(w->findChild<QWidget*>("PnBotao"));
+            interna = Cor(w->findChild<QWidget*>("PnTextoExterno"));
+            hint = Cor(w->findChild<QWidget*>("pnHint"));
+            switch (c.Acao) {
+            case TAcao::Clicar:
+                QTest::mouseClick(w->findChild<QPushButton*>(QString("Bt%1").arg(c.Botao)), Qt::LeftButton);
+                break;
+            case TAcao::Escape:
+                QTest::keyClick(w, Qt::Key_Escape);
+                break;
+            case TAcao::EscapeEFechar:
+                QTest::keyClick(w, Qt::Key_Escape);
+                aberto = w->isVisible();
+                w->close();
+                break;
+            case TAcao::Fechar:
+                w->close();
+                break;
+            case TAcao::Enter:
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                break;
+            case TAcao::Tecla:
+                QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(c.Botao));
+                break;
+            case TAcao::AltTecla:
+                QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(c.Botao), Qt::AltModifier);
+                break;
+            }
+        });
+        const int r = MostrarAlerta("Texto de teste", c.Botoes, c.Parametros);
+        QVERIFY2(r == c.Esperado, c.Nome);
+        QVERIFY2(externa == c.Externa, c.Nome);
+        QVERIFY2(interna == c.Interna, c.Nome);
+        QVERIFY2(hint == c.Externa, c.Nome);
+        if (c.Acao == TAcao::EscapeEFechar) {
+            QVERIFY2(aberto, "Escape com btEsc=0 não deve fechar");
+        }
+    }
+}
+
+void TAlerta2Teste::BotaoPadraoRecebeFoco()
+{
+    QString focado;
+    AoAbrirDialogo([&](QWidget* w) {
+        focado = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        w->close();
+    });
+    MostrarAlerta("Confirma?", "&Sim;&Não", "btDefault=2");
+    QCOMPARE(focado, QString("Bt2"));
+}
+
+void TAlerta2Teste::ContagemEscolheOPadrao()
+{
+    QStringList legendas;
+    bool escapeFechou = false;
+    AoAbrirDialogo([&](QWidget* w) {
+        auto* bt2 = w->findChild<QPushButton*>("Bt2");
+        auto* bt1 = w->findChild<QPushButton*>("Bt1");
+        auto* registro = new QTimer(w);
+        QObject::connect(registro, &QTimer::timeout, w, [&, bt1, bt2, w] {
+            if (legendas.isEmpty() || legendas.last() != bt2->text()) {
+                legendas << bt2->text();
+                if (bt2->text() == "Não(2)") {
+                    QVERIFY(!bt1->isEnabled() && !bt2->isEnabled());
+                    QTest::keyClick(w, Qt::Key_Escape);
+                    escapeFechou = !w->isVisible();
+                }
+            }
+        });
+        registro->start(20);
+    });
+    const int r = MostrarAlerta("Fechando", "Sim;Não", "Timer=3;btDefault=2");
+    QCOMPARE(r, 2);
+    QVERIFY(!escapeFechou);
+    QCOMPARE(legendas.mid(0, 3), QStringList({"Não(3)", "Não(2)", "Não(1)"}));
+}
+
+void TAlerta2Teste::CaixaObrigatoriaSeguraAOpcao()
+{
+    struct
+    {
+        int Botao;
+        bool Marcar;
+        int Esperado;
+    } casos[] = {{2, true, 2}, {1, false, 1}};
+    for (const auto& c : casos) {
+        bool ficouAberto = false;
+        QString legenda;
+        AoAbrirDialogo([&](QWidget* w) {
+            auto* chk = w->findChild<QCheckBox*>("Chk");
+            legenda = chk->isVisible() ? chk->text() : QString();
+            auto* bt = w->findChild<QPushButton*>(QString("Bt%1").arg(c.Botao));
+            if (c.Marcar) {
+                QTest::mouseClick(bt, Qt::LeftButton);
+                ficouAberto = w->isVisible();
+                chk->setChecked(true);
+            }
+            QTest::mouseClick(bt, Qt::LeftButton);
+        });
+        QCOMPARE(MostrarAlerta("Aceita?", "Sim;Não", "Chk=Li e concordo|2"), c.Esperado);
+        QCOMPARE(legenda, QString("Li e concordo"));
+        QCOMPARE(ficouAberto, c.Marcar);
+    }
+}
+
+void TAlerta2Teste::LinhaDeAjudaMostraOHint()
+{
+    QString comHint, semHint, legenda;
+    AoAbrirDialogo([&](QWidget* w) {
+        auto* hint = w->findChild<QLabel*>("pnHint");
+        auto* bt1 = w->findChild<QPushButton*>("Bt1");
+        legenda = bt1->text();
+        bt1->setFocus();
+        comHint = hint->text();
+        w->findChild<QPushButton*>("Bt2")->setFocus();
+        semHint = hint->text();
+        w->close();
+    });
+    MostrarAlerta("Confirma?", "Sim|Confirma a operação;Não", "btDefault=2");
+    QCOMPARE(legenda, QString("Sim"));
+    QCOMPARE(comHint, QString("Sim -> Confirma a operação"));
+    QCOMPARE(semHint, QString());
+}
+
+void TAlerta2Teste::PosicaoDosBotoes()
+{
+    struct
+    {
+        const char* Parametros;
+        int Largura, Tam, Topo;
+    } casos[] = {{"", 685, 125, 108}, {"TamanhoBotao=90;Largura=100;Altura=40", 785, 90, 148}};
+    for (const auto& c : casos) {
+        QList<QRect> geometrias;
+        QSize tamanho;
+        AoAbrirDialogo([&](QWidget* w) {
+            tamanho = w->size();
+            for (int i = 1; i <= 3; ++i) {
+                geometrias << w->findChild<QPushButton*>(QString("Bt%1").arg(i))->geometry();
+            }
+            w->close();
+        });
+        MostrarAlerta("Posições", "Um;Dois;Três", c.Parametros);
+        QCOMPARE(tamanho.width(), c.Largura);
+        const int inicio = (c.Largura - 3 * (c.Tam + 7)) / 2 + 3;
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(geometrias[i], QRect(inicio + i * (c.Tam + 7), c.Topo, c.Tam, 30));
+        }
+    }
+}
+
+void TAlerta2Teste::ErroDeParametroVaiParaCaixaDoSistema()
+{
+    QString texto;
+    AoAbrirDialogo(
+        [&](QWidget* w) {
+            texto = static_cast<QMessageBox*>(w)->text();
+            w->close();
+        },
+        "QMessageBox");
+    QCOMPARE(MostrarAlerta("x", "OK", "TamanhoBotao=largo"), 0);
+    QVERIFY(texto.contains("largo"));
+}
+
+void TAlerta2Teste::AvisosPassamPeloDialogo()
+{
+    InstalarAvisosAlerta();
+    QString texto;
+    AoAbrirDialogo([&](QWidget* w) {
+        texto = w->findChild<QTextEdit*>("MTexto")->toPlainText();
+        QTest::mouseClick(w->findChild<QPushButton*>("Bt2"), Qt::LeftButton);
+    });
+    const int r = Avisar("Linha 1\r\nLinha 2", "Sim;Não", "cor=VERMELHO");
+    DefinirAvisos(nullptr);
+    QCOMPARE(r, 2);
+    QCOMPARE(texto, QString("Linha 1\nLinha 2"));
+}
+
+QTEST_MAIN(TAlerta2Teste)
+#include "TAlerta2_test.moc"
