@@ -1,0 +1,90 @@
+#include "storage/TkoConexao.h"
+
+#include "storage/EkoArmazenamento.h"
+
+#include <sqlite3.h>
+
+namespace tecoro {
+
+TkoConexao::~TkoConexao()
+{
+    Fechar();
+}
+
+void TkoConexao::Abrir()
+{
+    if (FBanco != nullptr) {
+        return;
+    }
+    if (TipoConexao == koTipoConexao::kotcIndefinido) {
+        throw EkoArmazenamento("Tipo de Conexão nao configurada");
+    }
+    if (TipoConexao != koTipoConexao::kotcSqlLite) {
+        throw EkoArmazenamento("Tipo de Conexão não suportada");
+    }
+    sqlite3* banco = nullptr;
+    const int codigo = sqlite3_open_v2(Database.c_str(), &banco,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (codigo != SQLITE_OK) {
+        std::string mensagem = banco != nullptr ? sqlite3_errmsg(banco) : sqlite3_errstr(codigo);
+        sqlite3_close_v2(banco);
+        throw EkoArmazenamento("Não foi possível abrir o banco de dados \"" + Database + "\": " + mensagem);
+    }
+    sqlite3_extended_result_codes(banco, 1);
+    sqlite3_busy_timeout(banco, kEsperaPorTravaMs);
+    FBanco = banco;
+}
+
+void TkoConexao::Fechar() noexcept
+{
+    if (FBanco != nullptr) {
+        sqlite3_close_v2(FBanco);
+        FBanco = nullptr;
+    }
+}
+
+void TkoConexao::Executar(const std::string& sql)
+{
+    Abrir();
+    char* erro = nullptr;
+    const int codigo = sqlite3_exec(FBanco, sql.c_str(), nullptr, nullptr, &erro);
+    if (codigo != SQLITE_OK) {
+        std::string mensagem = erro != nullptr ? erro : sqlite3_errstr(codigo);
+        sqlite3_free(erro);
+        throw EkoArmazenamento(mensagem);
+    }
+}
+
+int TkoConexao::Alteracoes() const
+{
+    return FBanco != nullptr ? sqlite3_changes(FBanco) : 0;
+}
+
+void VerificarSQLite(sqlite3* banco, int codigo, const std::string& contexto)
+{
+    if (codigo == SQLITE_OK || codigo == SQLITE_ROW || codigo == SQLITE_DONE) {
+        return;
+    }
+    std::string mensagem = banco != nullptr ? sqlite3_errmsg(banco) : sqlite3_errstr(codigo);
+    throw EkoArmazenamento(contexto.empty() ? mensagem : contexto + ": " + mensagem);
+}
+
+TkoGuardaTransacao::TkoGuardaTransacao(TkoConexao& conexao) : FConexao(conexao)
+{
+    FConexao.Executar("BEGIN IMMEDIATE");
+}
+
+TkoGuardaTransacao::~TkoGuardaTransacao()
+{
+    if (FAtiva && FConexao.Aberta()) {
+        sqlite3_exec(FConexao.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
+void TkoGuardaTransacao::Confirmar()
+{
+    FConexao.Executar("COMMIT");
+    FAtiva = false;
+}
+
+} // namespace tecoro

@@ -1,0 +1,72 @@
+// One connection to the SQLite database file, and the transaction guard used on it.
+// A connection and everything made on it belong to one thread; other threads open their own.
+#pragma once
+
+#include <string>
+
+struct sqlite3;
+
+namespace tecoro {
+
+enum class koTipoConexao { kotcIndefinido, kotcMySQL, kotcSqlLite };
+
+// How long a statement waits for a lock held by another connection before failing with "database is locked".
+// The window and the charge monitor each write through their own connection; their writes are short, so a
+// few seconds is far more than either ever holds the file.
+inline constexpr int kEsperaPorTravaMs = 5000;
+
+class TkoConexao
+{
+public:
+    explicit TkoConexao(koTipoConexao tipo = koTipoConexao::kotcIndefinido) : TipoConexao(tipo) {}
+    ~TkoConexao();
+    TkoConexao(const TkoConexao&) = delete;
+    TkoConexao& operator=(const TkoConexao&) = delete;
+
+    std::string HostName;
+    std::string User;
+    std::string Password;
+    std::string Database; // for SQLite, the file path
+    koTipoConexao TipoConexao = koTipoConexao::kotcIndefinido;
+    int Port = 3306;
+
+    // Opens the file named by Database (created when missing) in normal locking mode, with the busy
+    // time-out above; does nothing when already open. Throws EkoArmazenamento: "Tipo de Conexão nao
+    // configurada" for kotcIndefinido, or the engine's message when the file cannot be opened.
+    void Abrir();
+    // Closes the connection; queries made on it must be gone by then. Never throws.
+    void Fechar() noexcept;
+    bool Aberta() const { return FBanco != nullptr; }
+    // Runs one or more statements without parameters or rows (schema, pragmas). Opens when needed.
+    void Executar(const std::string& sql);
+    // Rows changed by the last insert, update or delete on this connection.
+    int Alteracoes() const;
+    sqlite3* Handle() const { return FBanco; }
+
+private:
+    sqlite3* FBanco = nullptr;
+};
+
+// Turns the engine's result code into an EkoArmazenamento carrying the engine's message (and what was being
+// done, when given). Does nothing for success codes.
+void VerificarSQLite(sqlite3* banco, int codigo, const std::string& contexto = {});
+
+// A write transaction for the guard's scope: BEGIN IMMEDIATE takes the write lock at once (waiting up to the
+// busy time-out), so two connections never deadlock on a read lock upgraded to a write. Rolled back on
+// destruction unless Confirmar was called.
+class TkoGuardaTransacao
+{
+public:
+    explicit TkoGuardaTransacao(TkoConexao& conexao);
+    ~TkoGuardaTransacao();
+    TkoGuardaTransacao(const TkoGuardaTransacao&) = delete;
+    TkoGuardaTransacao& operator=(const TkoGuardaTransacao&) = delete;
+    // Commits; throws EkoArmazenamento when the engine refuses (the guard then rolls back).
+    void Confirmar();
+
+private:
+    TkoConexao& FConexao;
+    bool FAtiva = true;
+};
+
+} // namespace tecoro

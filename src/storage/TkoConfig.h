@@ -1,0 +1,43 @@
+// Every setting of "config.ini", with its section and its default, declared once here.
+// Add a setting with one line in the list below; read it where it is needed with LerConfig.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tecoro {
+
+struct TkoChaveConfig
+{
+    std::string_view Secao;
+    std::string_view Chave;
+    std::string_view Padrao; // what a missing file, section or key reads as
+};
+
+namespace config {
+
+inline constexpr TkoChaveConfig wDemo{"config", "wDemo", "NAO"}; // exactly "SIM": demonstration mode
+inline constexpr TkoChaveConfig wLog{"config", "wLog", "NAO"};   // exactly "SIM": PIX client log
+inline constexpr TkoChaveConfig wImpressao{"Impressora", "wImpressao", "koiA4"};
+inline constexpr TkoChaveConfig wModelo{"Impressora", "wModelo", ""};
+inline constexpr TkoChaveConfig wPorta{"Impressora", "wPorta", ""};
+inline constexpr TkoChaveConfig wColunasFonteNormal{"Impressora", "wColunasFonteNormal", "48"};
+inline constexpr TkoChaveConfig wLinhasEntreCupons{"Impressora", "wLinhasEntreCupons", "0"};
+inline constexpr TkoChaveConfig FClient_SecureProtocols{"TkoRestClient", "FClient_SecureProtocols", "[null]"};
+
+} // namespace config
+
+// Full path of "config.ini" in the program folder.
+std::string ArquivoConfig();
+
+// Reads the setting from "config.ini" now (no cache, so another screen's change counts at once). A missing
+// or unreadable file, section or key gives the default; reading never writes the file and never throws.
+std::string LerConfig(const TkoChaveConfig& chave);
+// The setting as a whole number; text that is not one gives the default's number.
+int LerConfigInteiro(const TkoChaveConfig& chave);
+// True only when the setting is exactly "SIM" (upper case).
+bool LerConfigSim(const TkoChaveConfig& chave);
+// Writes one setting, keeping the rest of the file as it was. Throws EkoArmazenamento when it cannot.
+void GravarConfig(const TkoChaveConfig& chave, const std::string& valor);
+
+} // namespace tecoro

@@ -1,0 +1,267 @@
+#include "storage/TkoQuery.h"
+
+#include "storage/EkoArmazenamento.h"
+#include "storage/TkoConexao.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <sqlite3.h>
+#include <stdexcept>
+
+namespace tecoro {
+
+namespace {
+
+bool IguaisSemCaixa(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string TextoDeReal(double v)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.15g", v);
+    return buf;
+}
+
+} // namespace
+
+TkoValor ValorDe(TkoMoeda valor)
+{
+    return valor.FormatarPonto();
+}
+
+TkoValor ValorDe(TDataHora valor)
+{
+    if (valor.Zero()) {
+        return std::monostate{};
+    }
+    return valor.FormatarISO();
+}
+
+std::string TkoCampo::AsString() const
+{
+    if (const auto* t = std::get_if<std::string>(&FValor)) {
+        return *t;
+    }
+    if (const auto* i = std::get_if<std::int64_t>(&FValor)) {
+        return std::to_string(*i);
+    }
+    if (const auto* d = std::get_if<double>(&FValor)) {
+        return TextoDeReal(*d);
+    }
+    return {};
+}
+
+std::int64_t TkoCampo::AsInteger() const
+{
+    if (const auto* i = std::get_if<std::int64_t>(&FValor)) {
+        return *i;
+    }
+    if (const auto* d = std::get_if<double>(&FValor)) {
+        return static_cast<std::int64_t>(*d);
+    }
+    if (const auto* t = std::get_if<std::string>(&FValor)) {
+        std::int64_t v = 0;
+        const auto* fim = t->data() + t->size();
+        const auto r = std::from_chars(t->data(), fim, v);
+        return (r.ec == std::errc{} && r.ptr == fim) ? v : 0;
+    }
+    return 0;
+}
+
+TkoMoeda TkoCampo::AsMoeda() const
+{
+    if (const auto* i = std::get_if<std::int64_t>(&FValor)) {
+        return TkoMoeda::DeReais(*i);
+    }
+    if (const auto* d = std::get_if<double>(&FValor)) {
+        return TkoMoeda::DeDouble(*d);
+    }
+    if (const auto* t = std::get_if<std::string>(&FValor)) {
+        return TkoMoeda::Ler(*t).value_or(TkoMoeda{});
+    }
+    return {};
+}
+
+TDataHora TkoCampo::AsDataHora() const
+{
+    if (const auto* t = std::get_if<std::string>(&FValor)) {
+        return TDataHora::LerISO(*t).value_or(TDataHora{});
+    }
+    return {};
+}
+
+TkoQuery::TkoQuery(TkoConexao& conexao, std::string sql) : FConexao(conexao), FSQL(std::move(sql)) {}
+
+TkoQuery::~TkoQuery()
+{
+    Finalizar();
+}
+
+void TkoQuery::Finalizar() noexcept
+{
+    if (FComando != nullptr) {
+        sqlite3_finalize(FComando);
+        FComando = nullptr;
+    }
+}
+
+void TkoQuery::SetSQL(std::string sql)
+{
+    Finalizar();
+    FSQL = std::move(sql);
+    FParametros.clear();
+    FColunas.clear();
+    FLinhas.clear();
+    FLinha = 0;
+}
+
+TkoQuery& TkoQuery::Parametro(const std::string& nome, TkoValor valor)
+{
+    FParametros[nome] = std::move(valor);
+    return *this;
+}
+
+void TkoQuery::Preparar()
+{
+    if (FComando != nullptr) {
+        sqlite3_reset(FComando);
+        sqlite3_clear_bindings(FComando);
+        return;
+    }
+    if (!FConexao.Aberta()) {
+        throw std::logic_error("TkoQuery: conexão fechada");
+    }
+    const char* resto = nullptr;
+    const int codigo =
+        sqlite3_prepare_v2(FConexao.Handle(), FSQL.c_str(), static_cast<int>(FSQL.size()), &FComando, &resto);
+    VerificarSQLite(FConexao.Handle(), codigo);
+    if (FComando == nullptr) {
+        throw std::logic_error("TkoQuery: texto SQL vazio");
+    }
+}
+
+void TkoQuery::Vincular()
+{
+    const int n = sqlite3_bind_parameter_count(FComando);
+    std::size_t usados = 0;
+    for (int i = 1; i <= n; ++i) {
+        const char* nome = sqlite3_bind_parameter_name(FComando, i);
+        if (nome == nullptr || nome[0] != ':') {
+            throw std::logic_error("TkoQuery: só parâmetros com nome (:nome) são aceitos");
+        }
+        const auto it = FParametros.find(nome + 1);
+        if (it == FParametros.end()) {
+            throw std::logic_error(std::string("TkoQuery: parâmetro sem valor: ") + nome);
+        }
+        ++usados;
+        int codigo = SQLITE_OK;
+        const TkoValor& v = it->second;
+        if (const auto* t = std::get_if<std::string>(&v)) {
+            codigo = sqlite3_bind_text(FComando, i, t->data(), static_cast<int>(t->size()), SQLITE_TRANSIENT);
+        }
+        else if (const auto* inteiro = std::get_if<std::int64_t>(&v)) {
+            codigo = sqlite3_bind_int64(FComando, i, *inteiro);
+        }
+        else if (const auto* d = std::get_if<double>(&v)) {
+            codigo = sqlite3_bind_double(FComando, i, *d);
+        }
+        else {
+            codigo = sqlite3_bind_null(FComando, i);
+        }
+        VerificarSQLite(FConexao.Handle(), codigo);
+    }
+    if (usados != FParametros.size()) {
+        throw std::logic_error("TkoQuery: parâmetro que o texto não usa");
+    }
+}
+
+void TkoQuery::Abrir()
+{
+    Preparar();
+    Vincular();
+    FColunas.clear();
+    FLinhas.clear();
+    FLinha = 0;
+    const int colunas = sqlite3_column_count(FComando);
+    for (int c = 0; c < colunas; ++c) {
+        FColunas.emplace_back(sqlite3_column_name(FComando, c));
+    }
+    for (;;) {
+        const int codigo = sqlite3_step(FComando);
+        if (codigo == SQLITE_DONE) {
+            break;
+        }
+        if (codigo != SQLITE_ROW) {
+            sqlite3_reset(FComando);
+            VerificarSQLite(FConexao.Handle(), codigo);
+        }
+        auto& linha = FLinhas.emplace_back();
+        linha.reserve(static_cast<std::size_t>(colunas));
+        for (int c = 0; c < colunas; ++c) {
+            switch (sqlite3_column_type(FComando, c)) {
+            case SQLITE_INTEGER:
+                linha.emplace_back(static_cast<std::int64_t>(sqlite3_column_int64(FComando, c)));
+                break;
+            case SQLITE_FLOAT:
+                linha.emplace_back(sqlite3_column_double(FComando, c));
+                break;
+            case SQLITE_NULL:
+                linha.emplace_back(std::monostate{});
+                break;
+            default: {
+                const auto* texto = reinterpret_cast<const char*>(sqlite3_column_text(FComando, c));
+                linha.emplace_back(std::string(texto, static_cast<std::size_t>(sqlite3_column_bytes(FComando, c))));
+            }
+            }
+        }
+    }
+    sqlite3_reset(FComando);
+}
+
+int TkoQuery::Executar()
+{
+    Preparar();
+    Vincular();
+    int codigo = SQLITE_ROW;
+    while (codigo == SQLITE_ROW) {
+        codigo = sqlite3_step(FComando);
+    }
+    sqlite3_reset(FComando);
+    VerificarSQLite(FConexao.Handle(), codigo);
+    return FConexao.Alteracoes();
+}
+
+int TkoQuery::IndiceDaColuna(std::string_view nome) const
+{
+    for (std::size_t c = 0; c < FColunas.size(); ++c) {
+        if (IguaisSemCaixa(FColunas[c], nome)) {
+            return static_cast<int>(c);
+        }
+    }
+    return -1;
+}
+
+TkoCampo TkoQuery::Campo(std::string_view nome) const
+{
+    const int c = IndiceDaColuna(nome);
+    if (c < 0) {
+        throw EkoArmazenamento("Campo \"" + std::string(nome) + "\" não encontrado");
+    }
+    return Campo(c);
+}
+
+TkoCampo TkoQuery::Campo(int indice) const
+{
+    if (Eof()) {
+        throw std::logic_error("TkoQuery: fim dos registros");
+    }
+    return TkoCampo(FLinhas[FLinha].at(static_cast<std::size_t>(indice)));
+}
+
+} // namespace tecoro

@@ -1,0 +1,112 @@
+// One SQL statement on a connection, with named parameters (":nome") bound as values, never pasted into the
+// text. A select reads its whole result when opened; the caller then walks the rows.
+#pragma once
+
+#include "domain/TDataHora.h"
+#include "domain/TkoMoeda.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+struct sqlite3_stmt;
+
+namespace tecoro {
+
+class TkoConexao;
+
+// A value as the engine holds it: NULL, integer, real or text.
+using TkoValor = std::variant<std::monostate, std::int64_t, double, std::string>;
+
+// Conversions used for parameters: money as two decimals with a "." point; a date-time as
+// "yyyy-mm-dd hh:nn:ss" (the zero date as NULL).
+TkoValor ValorDe(TkoMoeda valor);
+TkoValor ValorDe(TDataHora valor);
+
+// Read-only view of one column of the current row.
+class TkoCampo
+{
+public:
+    explicit TkoCampo(const TkoValor& valor) : FValor(valor) {}
+    bool Nulo() const { return std::holds_alternative<std::monostate>(FValor); }
+    // NULL reads as "", a number as its decimal text.
+    std::string AsString() const;
+    // NULL or text that is not a whole number reads as 0.
+    std::int64_t AsInteger() const;
+    // NULL or malformed reads as 0.
+    TkoMoeda AsMoeda() const;
+    // NULL or malformed reads as the zero date.
+    TDataHora AsDataHora() const;
+
+private:
+    const TkoValor& FValor;
+};
+
+class TkoQuery
+{
+public:
+    TkoQuery(TkoConexao& conexao, std::string sql = {});
+    ~TkoQuery();
+    TkoQuery(const TkoQuery&) = delete;
+    TkoQuery& operator=(const TkoQuery&) = delete;
+
+    TkoConexao& Conexao() const { return FConexao; }
+    const std::string& SQL() const { return FSQL; }
+    // Replaces the text; parameters and rows are cleared.
+    void SetSQL(std::string sql);
+
+    // Sets a parameter by name, without the colon. Every parameter of the text must be set before running;
+    // a missing one, or one the text does not have, is a programming error (std::logic_error).
+    TkoQuery& Parametro(const std::string& nome, TkoValor valor);
+    TkoQuery& Parametro(const std::string& nome, const char* valor)
+    {
+        return Parametro(nome, TkoValor{std::string(valor)});
+    }
+    TkoQuery& Parametro(const std::string& nome, int valor) { return Parametro(nome, TkoValor{std::int64_t{valor}}); }
+    TkoQuery& Parametro(const std::string& nome, TkoMoeda valor) { return Parametro(nome, ValorDe(valor)); }
+    TkoQuery& Parametro(const std::string& nome, TDataHora valor) { return Parametro(nome, ValorDe(valor)); }
+    void LimparParametros() { FParametros.clear(); }
+
+    // Runs the statement and reads every row; the cursor is left on the first row. The connection must be
+    // open. Throws EkoArmazenamento with the engine's message.
+    void Abrir();
+    // Runs a statement without rows (insert, update, delete); returns the rows changed. The statement stays
+    // prepared, so running it again with other parameters costs only the binding.
+    int Executar();
+
+    bool Eof() const { return FLinha >= FLinhas.size(); }
+    void Primeiro() { FLinha = 0; }
+    void Proximo()
+    {
+        if (FLinha < FLinhas.size()) {
+            ++FLinha;
+        }
+    }
+    std::size_t Quantidade() const { return FLinhas.size(); }
+    const std::vector<std::string>& Colunas() const { return FColunas; }
+    // Column index by name, without regard to case; -1 when the result has no such column.
+    int IndiceDaColuna(std::string_view nome) const;
+    // The column of the current row; throws EkoArmazenamento when the result has no such column, or
+    // std::logic_error at the end of the rows.
+    TkoCampo Campo(std::string_view nome) const;
+    // The column of the current row by index (from IndiceDaColuna), for loops over many rows.
+    TkoCampo Campo(int indice) const;
+
+private:
+    void Preparar();
+    void Vincular();
+    void Finalizar() noexcept;
+
+    TkoConexao& FConexao;
+    std::string FSQL;
+    sqlite3_stmt* FComando = nullptr;
+    std::map<std::string, TkoValor> FParametros;
+    std::vector<std::string> FColunas;
+    std::vector<std::vector<TkoValor>> FLinhas;
+    std::size_t FLinha = 0;
+};
+
+} // namespace tecoro

@@ -1,0 +1,162 @@
+#include "storage/EkoArmazenamento.h"
+#include "storage/TkoConexao.h"
+#include "storage/TkoQuery.h"
+#include "support/TkoTesteAmbiente.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tecoro {
+namespace {
+
+class TkoConexaoTeste : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FConexao.Database = FPasta.Arquivo("teste.sqlite");
+        FConexao.Executar("create table t (k varchar(36) primary key, n integer, v decimal(12,2), d datetime)");
+    }
+
+    teste::TPastaTemporaria FPasta;
+    TkoConexao FConexao{koTipoConexao::kotcSqlLite};
+};
+
+TEST_F(TkoConexaoTeste, ParametrosLevamValoresTipadosSemMudarOTexto)
+{
+    const std::vector<std::string> chaves = {"simples", "aspas ' e \"duplas\"", "x' or '1'='1", ":n", ""};
+    TkoQuery insere(FConexao, "insert into t (k, n, v, d) values (:k, :n, :v, :d)");
+    for (std::size_t i = 0; i < chaves.size(); ++i) {
+        insere.Parametro("k", chaves[i])
+            .Parametro("n", static_cast<int>(i))
+            .Parametro("v", TkoMoeda::DeCentavos(123456 + static_cast<std::int64_t>(i)))
+            .Parametro("d", TDataHora::Criar(2026, 12, 13, 10, 0, static_cast<int>(i)));
+        EXPECT_EQ(insere.Executar(), 1);
+    }
+    insere.Parametro("k", "nulos").Parametro("n", TkoValor{}).Parametro("v", TkoValor{}).Parametro("d", TDataHora{});
+    insere.Executar();
+
+    TkoQuery busca(FConexao, "select * from t where k = :k");
+    for (std::size_t i = 0; i < chaves.size(); ++i) {
+        SCOPED_TRACE(chaves[i]);
+        busca.Parametro("k", chaves[i]).Abrir();
+        ASSERT_EQ(busca.Quantidade(), 1u);
+        EXPECT_EQ(busca.Campo("K").AsString(), chaves[i]);
+        EXPECT_EQ(busca.Campo("n").AsInteger(), static_cast<std::int64_t>(i));
+        EXPECT_EQ(busca.Campo("v").AsMoeda(), TkoMoeda::DeCentavos(123456 + static_cast<std::int64_t>(i)));
+        EXPECT_EQ(busca.Campo("d").AsDataHora(), TDataHora::Criar(2026, 12, 13, 10, 0, static_cast<int>(i)));
+    }
+    busca.Parametro("k", "nulos").Abrir();
+    ASSERT_EQ(busca.Quantidade(), 1u);
+    EXPECT_TRUE(busca.Campo("n").Nulo());
+    EXPECT_EQ(busca.Campo("v").AsMoeda(), TkoMoeda{});
+    EXPECT_TRUE(busca.Campo("d").AsDataHora().Zero());
+    EXPECT_THROW(busca.Campo("inexistente"), EkoArmazenamento);
+}
+
+TEST_F(TkoConexaoTeste, ParametroFaltandoOuSobrandoEErroDeProgramacao)
+{
+    TkoQuery q(FConexao, "select * from t where k = :k");
+    EXPECT_THROW(q.Abrir(), std::logic_error);
+    q.Parametro("k", "a").Parametro("outro", 1);
+    EXPECT_THROW(q.Abrir(), std::logic_error);
+}
+
+TEST_F(TkoConexaoTeste, ErroDoMotorChegaComAMensagemDele)
+{
+    TkoQuery q(FConexao, "insert into t (k) values (:k)");
+    q.Parametro("k", "dup").Executar();
+    try {
+        q.Executar();
+        FAIL() << "chave repetida aceita";
+    }
+    catch (const EkoArmazenamento& e) {
+        EXPECT_NE(std::string(e.what()).find("UNIQUE"), std::string::npos) << e.what();
+    }
+}
+
+TEST(TkoConexao, TipoIndefinidoRecusaAbrir)
+{
+    TkoConexao c;
+    try {
+        c.Abrir();
+        FAIL();
+    }
+    catch (const EkoArmazenamento& e) {
+        EXPECT_STREQ(e.what(), "Tipo de Conexão nao configurada");
+    }
+    EXPECT_FALSE(c.Aberta());
+}
+
+TEST_F(TkoConexaoTeste, GuardaDesfazSemConfirmarEGravaAoConfirmar)
+{
+    TkoQuery insere(FConexao, "insert into t (k) values (:k)");
+    {
+        TkoGuardaTransacao guarda(FConexao);
+        insere.Parametro("k", "desfeito").Executar();
+    }
+    {
+        TkoGuardaTransacao guarda(FConexao);
+        insere.Parametro("k", "gravado").Executar();
+        guarda.Confirmar();
+    }
+    TkoQuery q(FConexao, "select k from t");
+    q.Abrir();
+    ASSERT_EQ(q.Quantidade(), 1u);
+    EXPECT_EQ(q.Campo("k").AsString(), "gravado");
+}
+
+// The window and the charge monitor write through connections of their own at the same moment; neither may
+// fail with "database is locked".
+TEST_F(TkoConexaoTeste, DuasLinhasDeExecucaoGravandoAoMesmoTempoNaoSeTravam)
+{
+    FConexao.Fechar();
+    constexpr int kPorLinha = 150;
+    std::atomic<int> prontas{0};
+    std::vector<std::string> erros(2);
+    const auto gravar = [&](int id) {
+        try {
+            TkoConexao c(koTipoConexao::kotcSqlLite);
+            c.Database = FPasta.Arquivo("teste.sqlite");
+            c.Abrir();
+            TkoQuery le(c, "select count(*) as n from t");
+            TkoQuery insere(c, "insert into t (k, n) values (:k, :n)");
+            ++prontas;
+            while (prontas < 2) {
+                std::this_thread::yield();
+            }
+            for (int i = 0; i < kPorLinha; ++i) {
+                if (i % 2 == 0) {
+                    // Read then write in one transaction: the pattern that deadlocks without BEGIN IMMEDIATE.
+                    TkoGuardaTransacao guarda(c);
+                    le.Abrir();
+                    insere.Parametro("k", std::to_string(id) + "-" + std::to_string(i)).Parametro("n", i).Executar();
+                    guarda.Confirmar();
+                }
+                else {
+                    insere.Parametro("k", std::to_string(id) + "-" + std::to_string(i)).Parametro("n", i).Executar();
+                }
+            }
+        }
+        catch (const std::exception& e) {
+            erros[static_cast<std::size_t>(id)] = e.what();
+        }
+    };
+    std::thread a(gravar, 0);
+    std::thread b(gravar, 1);
+    a.join();
+    b.join();
+    EXPECT_EQ(erros[0], "");
+    EXPECT_EQ(erros[1], "");
+    TkoQuery q(FConexao, "select count(*) as n from t");
+    FConexao.Abrir();
+    q.Abrir();
+    EXPECT_EQ(q.Campo("n").AsInteger(), 2 * kPorLinha);
+}
+
+} // namespace
+} // namespace tecoro
