@@ -30,12 +30,12 @@ std::string TextoDeReal(double v)
 
 } // namespace
 
-TkoValor ValorDe(TkoMoeda valor)
+TkoValorSQL ValorDe(TkoMoeda valor)
 {
     return valor.FormatarPonto();
 }
 
-TkoValor ValorDe(TDataHora valor)
+TkoValorSQL ValorDe(TDataHora valor)
 {
     if (valor.Zero()) {
         return std::monostate{};
@@ -43,7 +43,7 @@ TkoValor ValorDe(TDataHora valor)
     return valor.FormatarISO();
 }
 
-std::string TkoCampo::AsString() const
+std::string TkoCampoSQL::AsString() const
 {
     if (const auto* t = std::get_if<std::string>(&FValor)) {
         return *t;
@@ -57,7 +57,7 @@ std::string TkoCampo::AsString() const
     return {};
 }
 
-std::int64_t TkoCampo::AsInteger() const
+std::int64_t TkoCampoSQL::AsInteger() const
 {
     if (const auto* i = std::get_if<std::int64_t>(&FValor)) {
         return *i;
@@ -74,7 +74,7 @@ std::int64_t TkoCampo::AsInteger() const
     return 0;
 }
 
-TkoMoeda TkoCampo::AsMoeda() const
+TkoMoeda TkoCampoSQL::AsMoeda() const
 {
     if (const auto* i = std::get_if<std::int64_t>(&FValor)) {
         return TkoMoeda::DeReais(*i);
@@ -88,7 +88,7 @@ TkoMoeda TkoCampo::AsMoeda() const
     return {};
 }
 
-TDataHora TkoCampo::AsDataHora() const
+TDataHora TkoCampoSQL::AsDataHora() const
 {
     if (const auto* t = std::get_if<std::string>(&FValor)) {
         return TDataHora::LerISO(*t).value_or(TDataHora{});
@@ -121,7 +121,7 @@ void TkoQuery::SetSQL(std::string sql)
     FLinha = 0;
 }
 
-TkoQuery& TkoQuery::Parametro(const std::string& nome, TkoValor valor)
+TkoQuery& TkoQuery::Parametro(const std::string& nome, TkoValorSQL valor)
 {
     FParametros[nome] = std::move(valor);
     return *this;
@@ -161,7 +161,7 @@ void TkoQuery::Vincular()
         }
         ++usados;
         int codigo = SQLITE_OK;
-        const TkoValor& v = it->second;
+        const TkoValorSQL& v = it->second;
         if (const auto* t = std::get_if<std::string>(&v)) {
             codigo = sqlite3_bind_text(FComando, i, t->data(), static_cast<int>(t->size()), SQLITE_TRANSIENT);
         }
@@ -247,7 +247,7 @@ int TkoQuery::IndiceDaColuna(std::string_view nome) const
     return -1;
 }
 
-TkoCampo TkoQuery::Campo(std::string_view nome) const
+TkoCampoSQL TkoQuery::Campo(std::string_view nome) const
 {
     const int c = IndiceDaColuna(nome);
     if (c < 0) {
@@ -256,12 +256,12 @@ TkoCampo TkoQuery::Campo(std::string_view nome) const
     return Campo(c);
 }
 
-TkoCampo TkoQuery::Campo(int indice) const
+TkoCampoSQL TkoQuery::Campo(int indice) const
 {
     if (Eof()) {
         throw std::logic_error("TkoQuery: fim dos registros");
     }
-    return TkoCampo(FLinhas[FLinha].at(static_cast<std::size_t>(indice)));
+    return TkoCampoSQL(FLinhas[FLinha].at(static_cast<std::size_t>(indice)));
 }
 
 } // namespace tecoro

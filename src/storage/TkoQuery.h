@@ -19,18 +19,18 @@ namespace tecoro {
 class TkoConexao;
 
 // A value as the engine holds it: NULL, integer, real or text.
-using TkoValor = std::variant<std::monostate, std::int64_t, double, std::string>;
+using TkoValorSQL = std::variant<std::monostate, std::int64_t, double, std::string>;
 
 // Conversions used for parameters: money as two decimals with a "." point; a date-time as
 // "yyyy-mm-dd hh:nn:ss" (the zero date as NULL).
-TkoValor ValorDe(TkoMoeda valor);
-TkoValor ValorDe(TDataHora valor);
+TkoValorSQL ValorDe(TkoMoeda valor);
+TkoValorSQL ValorDe(TDataHora valor);
 
 // Read-only view of one column of the current row.
-class TkoCampo
+class TkoCampoSQL
 {
 public:
-    explicit TkoCampo(const TkoValor& valor) : FValor(valor) {}
+    explicit TkoCampoSQL(const TkoValorSQL& valor) : FValor(valor) {}
     bool Nulo() const { return std::holds_alternative<std::monostate>(FValor); }
     // NULL reads as "", a number as its decimal text.
     std::string AsString() const;
@@ -42,7 +42,7 @@ public:
     TDataHora AsDataHora() const;
 
 private:
-    const TkoValor& FValor;
+    const TkoValorSQL& FValor;
 };
 
 class TkoQuery
@@ -60,12 +60,15 @@ public:
 
     // Sets a parameter by name, without the colon. Every parameter of the text must be set before running;
     // a missing one, or one the text does not have, is a programming error (std::logic_error).
-    TkoQuery& Parametro(const std::string& nome, TkoValor valor);
+    TkoQuery& Parametro(const std::string& nome, TkoValorSQL valor);
     TkoQuery& Parametro(const std::string& nome, const char* valor)
     {
-        return Parametro(nome, TkoValor{std::string(valor)});
+        return Parametro(nome, TkoValorSQL{std::string(valor)});
     }
-    TkoQuery& Parametro(const std::string& nome, int valor) { return Parametro(nome, TkoValor{std::int64_t{valor}}); }
+    TkoQuery& Parametro(const std::string& nome, int valor)
+    {
+        return Parametro(nome, TkoValorSQL{std::int64_t{valor}});
+    }
     TkoQuery& Parametro(const std::string& nome, TkoMoeda valor) { return Parametro(nome, ValorDe(valor)); }
     TkoQuery& Parametro(const std::string& nome, TDataHora valor) { return Parametro(nome, ValorDe(valor)); }
     void LimparParametros() { FParametros.clear(); }
@@ -91,9 +94,9 @@ public:
     int IndiceDaColuna(std::string_view nome) const;
     // The column of the current row; throws EkoArmazenamento when the result has no such column, or
     // std::logic_error at the end of the rows.
-    TkoCampo Campo(std::string_view nome) const;
+    TkoCampoSQL Campo(std::string_view nome) const;
     // The column of the current row by index (from IndiceDaColuna), for loops over many rows.
-    TkoCampo Campo(int indice) const;
+    TkoCampoSQL Campo(int indice) const;
 
 private:
     void Preparar();
@@ -103,9 +106,9 @@ private:
     TkoConexao& FConexao;
     std::string FSQL;
     sqlite3_stmt* FComando = nullptr;
-    std::map<std::string, TkoValor> FParametros;
+    std::map<std::string, TkoValorSQL> FParametros;
     std::vector<std::string> FColunas;
-    std::vector<std::vector<TkoValor>> FLinhas;
+    std::vector<std::vector<TkoValorSQL>> FLinhas;
     std::size_t FLinha = 0;
 };
 

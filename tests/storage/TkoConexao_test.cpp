@@ -37,7 +37,10 @@ TEST_F(TkoConexaoTeste, ParametrosLevamValoresTipadosSemMudarOTexto)
             .Parametro("d", TDataHora::Criar(2026, 12, 13, 10, 0, static_cast<int>(i)));
         EXPECT_EQ(insere.Executar(), 1);
     }
-    insere.Parametro("k", "nulos").Parametro("n", TkoValor{}).Parametro("v", TkoValor{}).Parametro("d", TDataHora{});
+    insere.Parametro("k", "nulos")
+        .Parametro("n", TkoValorSQL{})
+        .Parametro("v", TkoValorSQL{})
+        .Parametro("d", TDataHora{});
     insere.Executar();
 
     TkoQuery busca(FConexao, "select * from t where k = :k");
