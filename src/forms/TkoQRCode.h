@@ -1,0 +1,15 @@
+// QR images of texts, shared by the main window, the charge service's callers and the receipts.
+#pragma once
+
+#include <QImage>
+
+#include <string>
+
+namespace tecoro {
+
+// The QR code (ISO/IEC 18004) of texto: byte mode holding the text in UTF-8 preceded by a byte-order mark,
+// error correction level L, a quiet zone of one module, one pixel per module (black on white). A text the
+// symbol cannot hold, or an empty one, gives a null image.
+QImage DesenharQRCode(const std::string& texto);
+
+} // namespace tecoro
