@@ -24,6 +24,15 @@ inline constexpr TkoChaveConfig wPorta{"Impressora", "wPorta", ""};
 inline constexpr TkoChaveConfig wColunasFonteNormal{"Impressora", "wColunasFonteNormal", "48"};
 inline constexpr TkoChaveConfig wLinhasEntreCupons{"Impressora", "wLinhasEntreCupons", "0"};
 inline constexpr TkoChaveConfig FClient_SecureProtocols{"TkoRestClient", "FClient_SecureProtocols", "[null]"};
+// Demonstration service and page (the local tecoro-demo-service by default) and the demonstration account.
+inline constexpr TkoChaveConfig wDemoServico{"Demonstracao", "wServico", "http://127.0.0.1:8686"};
+inline constexpr TkoChaveConfig wDemoPagina{"Demonstracao", "wPagina", "http://127.0.0.1:8686/demonstracao/"};
+inline constexpr TkoChaveConfig wDemoEmail{"Demonstracao", "wEmail", "demonstracao@tecoro.example"};
+inline constexpr TkoChaveConfig wDemoSenha{"Demonstracao", "wSenha", "Qm7Tr#Lx2Wp$Zk9Vb4Nd8Hc6!"};
+inline constexpr TkoChaveConfig wDemoChave{"Demonstracao", "wChave",
+                                           "d3a9e71c0b5f28e4c6a17d9b30f2e58c4a16b7d09e3f52c8a61d4b07e9c2f35"};
+// Extra trusted authorities (PEM bundle) for a demonstration service on HTTPS; empty: the system's only.
+inline constexpr TkoChaveConfig wDemoArquivoCA{"Demonstracao", "wArquivoCA", ""};
 
 } // namespace config
 

@@ -1,0 +1,34 @@
+// The seed step, run once per start before anything is loaded: fills an empty store from the seed file
+// "cadtecoro.ini", or, in demonstration mode, (re)writes the demonstration company and payment method.
+// Window thread only.
+#pragma once
+
+#include <string>
+
+namespace tecoro {
+
+// Salt appended to the seed file's values before their MD5 is compared with its "autenticacao".
+inline constexpr const char* kSalCadIni = "Kz8mQv2TnXp6LdRw9YhBc3JfUa7GsEoP1iNtVq5HkMx4ZbWe0CjDrSgFy2LuAnTm";
+
+// The "autenticacao" value of a seed file with these values.
+std::string AutenticacaoCadIni(const std::string& cnpj, const std::string& nome, const std::string& cep,
+                               const std::string& uf, const std::string& cidade, const std::string& chavePIX,
+                               const std::string& clientID, const std::string& clientSecret);
+
+class TkoCadIni
+{
+public:
+    bool Demo = false;
+
+    // Demo: stores the demonstration company over the stored one and the demonstration method as the only active
+    // one (every other method is marked deleted). Otherwise, when "cadtecoro.ini" exists and the store has no
+    // company: a file that fails its authentication is kept and reported through the notice seam ("Erro de
+    // autenticação para o cadastro INI"), nothing stored; an authenticated one is deleted and then its company
+    // and Banco do Brasil method stored. Throws EkoArmazenamento("Não foi possível deletar o arquivo.") when the
+    // file cannot be deleted (nothing stored), and the store's errors.
+    void Executar();
+
+    static std::string ArquivoCadIni();
+};
+
+} // namespace tecoro

@@ -1,0 +1,602 @@
+#include "storage/TkoSQLite.h"
+
+#include "domain/TkoCripto64.h"
+#include "domain/TkoMeioPgto.h"
+#include "domain/TkoRelogio.h"
+#include "domain/TkoTabela.h"
+#include "domain/TkoTransacao.h"
+#include "domain/TkoUtil.h"
+#include "platform/TkoPlataforma.h"
+#include "storage/EkoArmazenamento.h"
+
+#include <chrono>
+#include <set>
+#include <unordered_map>
+
+namespace tecoro {
+
+namespace {
+
+// Schema of the file. An existing table is never altered; its columns are only checked.
+struct TTabelaSQL
+{
+    const char* Nome;
+    const char* Criar;
+    std::vector<const char*> Colunas;
+};
+
+const std::vector<TTabelaSQL>& Esquema()
+{
+    static const std::vector<TTabelaSQL> esquema = {
+        {"empresa",
+         "CREATE TABLE IF NOT EXISTS empresa (cnpj VARCHAR(14) NOT NULL PRIMARY KEY, nome VARCHAR(50), "
+         "estado VARCHAR(2), cidade VARCHAR(60), cep VARCHAR(8), fone1 VARCHAR(20), fone2 VARCHAR(20), "
+         "fone3 VARCHAR(20))",
+         {"cnpj", "nome", "estado", "cidade", "cep", "fone1", "fone2", "fone3"}},
+        {"meiopgto",
+         "CREATE TABLE IF NOT EXISTS meiopgto (cod VARCHAR(36) NOT NULL PRIMARY KEY, descricao VARCHAR(40), "
+         "convenio VARCHAR(6), bb_chavepix VARCHAR(150), bb_clientid VARCHAR(500), bb_clientsecret VARCHAR(600), "
+         "configuracao TEXT, timeout INTEGER(4), dataexc DATETIME)",
+         {"cod", "descricao", "convenio", "bb_chavepix", "bb_clientid", "bb_clientsecret", "configuracao", "timeout",
+          "dataexc"}},
+        {"transacoes",
+         "CREATE TABLE IF NOT EXISTS transacoes (pk VARCHAR(36) NOT NULL PRIMARY KEY, codmeio VARCHAR(36), "
+         "datahora DATETIME, valor DECIMAL(12,2), comentario VARCHAR(100), txid VARCHAR(80), e2e VARCHAR(80), "
+         "copiaecola VARCHAR(200), qrcode VARCHAR(200), infopagador VARCHAR(50), dataexpiracao DATETIME, "
+         "status INTEGER(2))",
+         {"pk", "codmeio", "datahora", "valor", "comentario", "txid", "e2e", "copiaecola", "qrcode", "infopagador",
+          "dataexpiracao", "status"}},
+        {"operador",
+         "CREATE TABLE IF NOT EXISTS operador (operador VARCHAR(3) NOT NULL PRIMARY KEY, senha VARCHAR(36))",
+         {"operador", "senha"}},
+    };
+    return esquema;
+}
+
+// One credential line of "configuracao": its name, whether it is kept scrambled, and the record's property.
+struct TCredencial
+{
+    const char* Nome;
+    bool Cifrada;
+    std::string TkoMeioPgto::*Propriedade;
+};
+
+const std::vector<TCredencial>& CredenciaisDe(std::string_view convenio)
+{
+    using M = TkoMeioPgto;
+    static const std::vector<TCredencial> nenhuma;
+    static const std::vector<std::pair<std::string_view, std::vector<TCredencial>>> tabela = {
+        {kConvenioPagSeguro,
+         {{"pagSeguroChavePIX", false, &M::PagSeguroChavePix},
+          {"pagSeguroClientID", true, &M::PagSeguroClientID},
+          {"pagSeguroClientSecret", true, &M::PagSeguroClientSecret},
+          {"pagSeguroArquivoChavePrivada", false, &M::PagSeguroArquivoChavePrivada},
+          {"pagSeguroCertificado", false, &M::PagSeguroCertificado}}},
+        {kConvenioSicredi,
+         {{"sicrediChavePIX", false, &M::SicrediChavePix},
+          {"sicrediClientID", true, &M::SicrediClientID},
+          {"sicrediClientSecret", true, &M::SicrediClientSecret},
+          {"sicrediArquivoChavePrivada", false, &M::SicrediArquivoChavePrivada},
+          {"sicrediCertificado", false, &M::SicrediCertificado}}},
+        {kConvenioSantander,
+         {{"santanderChavePIX", false, &M::SantanderChavePix},
+          {"santanderConsumerKey", true, &M::SantanderConsumerKey},
+          {"santanderConsumerSecret", true, &M::SantanderConsumerSecret},
+          {"santanderArquivoPFX", false, &M::SantanderArquivoPFX},
+          {"santanderSenhaPFX", true, &M::SantanderSenhaPFX}}},
+        {kConvenioSicoob,
+         {{"sicoobChavePIX", false, &M::SicoobChavePix},
+          {"sicoobClientID", true, &M::SicoobClientID},
+          {"sicoobArquivoChavePrivada", false, &M::SicoobArquivoChavePrivada},
+          {"sicoobArquivoCertificado", false, &M::SicoobArquivoCertificado}}},
+        {kConvenioItau,
+         {{"itauChavePIX", false, &M::ItauChavePix},
+          {"itauClientID", true, &M::ItauClientID},
+          {"itauClientSecret", true, &M::ItauClientSecret},
+          {"itauArquivoChavePrivada", false, &M::ItauArquivoChavePrivada},
+          {"itauArquivoCertificado", false, &M::ItauArquivoCertificado}}},
+    };
+    for (const auto& [codigo, nomes] : tabela) {
+        if (codigo == convenio) {
+            return nomes;
+        }
+    }
+    return nenhuma;
+}
+
+// "name=value" lines of a text; CR, LF or CR LF end a line; blank lines are skipped.
+std::vector<std::string> Linhas(const std::string& texto)
+{
+    std::vector<std::string> linhas;
+    std::string atual;
+    for (std::size_t i = 0; i <= texto.size(); ++i) {
+        if (i == texto.size() || texto[i] == '\r' || texto[i] == '\n') {
+            if (!atual.empty()) {
+                linhas.push_back(std::move(atual));
+            }
+            atual.clear();
+        }
+        else {
+            atual += texto[i];
+        }
+    }
+    return linhas;
+}
+
+// The plain credential values of a row's PSP, read from its "configuracao" text, in the PSP's order.
+std::vector<std::string> LerConfiguracao(const std::string& convenio, const std::string& configuracao)
+{
+    const auto& nomes = CredenciaisDe(convenio);
+    std::vector<std::string> valores(nomes.size());
+    std::vector<bool> lido(nomes.size(), false);
+    for (const auto& linha : Linhas(configuracao)) {
+        const auto igual = linha.find('=');
+        if (igual == std::string::npos) {
+            continue;
+        }
+        const std::string_view nome = std::string_view(linha).substr(0, igual);
+        for (std::size_t i = 0; i < nomes.size(); ++i) {
+            if (!lido[i] && IgualSemCaixa(nome, nomes[i].Nome)) {
+                const std::string valor = linha.substr(igual + 1);
+                valores[i] = nomes[i].Cifrada ? DecifrarCredencial(valor, true) : valor;
+                lido[i] = true;
+                break;
+            }
+        }
+    }
+    return valores;
+}
+
+// Opens the store's connection for one operation and closes it at the end, also on failure.
+class TAbertura
+{
+public:
+    explicit TAbertura(TkoConexao& conexao) : FConexao(conexao) { FConexao.Abrir(); }
+    ~TAbertura() { FConexao.Fechar(); }
+    TAbertura(const TAbertura&) = delete;
+    TAbertura& operator=(const TAbertura&) = delete;
+
+private:
+    TkoConexao& FConexao;
+};
+
+void LimparTabela(TkoTabela& tabela)
+{
+    if (!tabela.Active()) {
+        tabela.Open();
+    }
+    tabela.Cancel();
+    tabela.EmptyDataSet();
+}
+
+void DefinirTexto(TkoTabela& tabela, std::string_view campo, const std::string& valor)
+{
+    tabela.FieldByName(campo).SetAsString(valor);
+}
+
+std::string SelectTransacoes(const std::string& cWhere)
+{
+    std::string sql = "select * from transacoes";
+    if (!cWhere.empty()) {
+        sql += "\n" + cWhere;
+    }
+    return sql;
+}
+
+void AplicarParametros(TkoQuery& q, const TkoParametrosSQL& parametros)
+{
+    for (const auto& [nome, valor] : parametros) {
+        q.Parametro(nome, valor);
+    }
+}
+
+} // namespace
+
+std::vector<std::string> NomesDaConfiguracao(const std::string& convenio)
+{
+    std::vector<std::string> nomes;
+    for (const auto& c : CredenciaisDe(convenio)) {
+        nomes.emplace_back(c.Nome);
+    }
+    return nomes;
+}
+
+TkoFiltroSQL FiltroTransacoes(TDataHora agora)
+{
+    const TDataHora hoje = agora.Data();
+    return {"where (status=1)  or (status=2 and datahora>=:d2 )  or (status=3 and datahora>=:d1 )  or (status=4 "
+            "and datahora>=:d1 )  order by status, datahora desc ",
+            {{"d2", hoje.IncDias(-2).Formatar("yyyy-mm-dd")}, {"d1", hoje.IncDias(-1).Formatar("yyyy-mm-dd")}}};
+}
+
+TkoFiltroSQL FiltroPorPK(const std::string& pk)
+{
+    return {"where pk=:pk", {{"pk", pk}}};
+}
+
+std::string TkoSQLite::ArquivoBanco()
+{
+    return PastaDoPrograma() + "database.sqlite";
+}
+
+TkoSQLite::TkoSQLite()
+{
+    FConexao.Database = ArquivoBanco();
+    try {
+        TAbertura aberta(FConexao);
+        // Checked before anything is created, so a damaged file is left exactly as it was.
+        ConferirColunas();
+        CriarTabelas();
+    }
+    catch (const EkoArmazenamento& e) {
+        throw EkoArmazenamento("Não foi possível usar o banco de dados \"" + FConexao.Database + "\": " + e.what() +
+                               ". O arquivo foi mantido como está.");
+    }
+}
+
+TkoSQLite::~TkoSQLite() = default;
+
+void TkoSQLite::CriarTabelas()
+{
+    for (const auto& tabela : Esquema()) {
+        FConexao.Executar(tabela.Criar);
+    }
+}
+
+void TkoSQLite::ConferirColunas()
+{
+    TkoQuery q(FConexao, "select name from pragma_table_info(:tabela)");
+    for (const auto& tabela : Esquema()) {
+        q.Parametro("tabela", tabela.Nome).Abrir();
+        std::vector<std::string> existentes;
+        for (q.Primeiro(); !q.Eof(); q.Proximo()) {
+            existentes.push_back(q.Campo(0).AsString());
+        }
+        if (existentes.empty()) {
+            continue; // created next
+        }
+        for (const char* coluna : tabela.Colunas) {
+            bool achou = false;
+            for (const auto& e : existentes) {
+                achou = achou || IgualSemCaixa(e, coluna);
+            }
+            if (!achou) {
+                throw EkoArmazenamento(std::string("a tabela \"") + tabela.Nome + "\" não tem a coluna \"" + coluna +
+                                       "\"");
+            }
+        }
+    }
+}
+
+void TkoSQLite::CarregarEmpresa(TkoTabela& cliEmpresa)
+{
+    LimparTabela(cliEmpresa);
+    TAbertura aberta(FConexao);
+    TkoQuery q(FConexao, "select * from empresa");
+    q.Abrir();
+    if (q.Eof()) {
+        return;
+    }
+    cliEmpresa.Append();
+    for (const char* campo : {"cnpj", "nome", "estado", "cidade", "cep", "fone1", "fone2", "fone3"}) {
+        DefinirTexto(cliEmpresa, campo, q.Campo(campo).AsString());
+    }
+    cliEmpresa.Post();
+}
+
+void TkoSQLite::CarregarMeioPgto(TkoMeios& meios, bool trazerExcluidos)
+{
+    TAbertura aberta(FConexao);
+    TkoQuery q(FConexao, trazerExcluidos ? "select * from meiopgto" : "select * from meiopgto\nwhere dataexc is null");
+    q.Abrir();
+    meios.Limpar();
+    for (; !q.Eof(); q.Proximo()) {
+        TkoMeioPgto* meio = meios.GetCod(q.Campo("cod").AsString());
+        if (meio == nullptr) {
+            continue; // a blank key names no payment method
+        }
+        meio->Convenio = q.Campo("convenio").AsString();
+        meio->Descricao = q.Campo("descricao").AsString();
+        meio->bb_ChavePIX = q.Campo("bb_chavepix").AsString();
+        meio->bb_ClientID = DecifrarCredencial(q.Campo("bb_clientid").AsString(), false);
+        meio->bb_ClientSecret = DecifrarCredencial(q.Campo("bb_clientsecret").AsString(), false);
+        const auto& nomes = CredenciaisDe(meio->Convenio);
+        const auto valores = LerConfiguracao(meio->Convenio, q.Campo("configuracao").AsString());
+        for (std::size_t i = 0; i < nomes.size(); ++i) {
+            meio->*(nomes[i].Propriedade) = valores[i];
+        }
+        meio->SetTimeOut(static_cast<int>(q.Campo("timeout").AsInteger()));
+    }
+}
+
+void TkoSQLite::CarregarMeioPgto(TkoTabela& cliMeios, bool trazerExcluidos)
+{
+    LimparTabela(cliMeios);
+    TAbertura aberta(FConexao);
+    TkoQuery q(FConexao, trazerExcluidos ? "select * from meiopgto" : "select * from meiopgto\nwhere dataexc is null");
+    q.Abrir();
+    cliMeios.DisableControls();
+    try {
+        for (; !q.Eof(); q.Proximo()) {
+            const std::string convenio = q.Campo("convenio").AsString();
+            cliMeios.Append();
+            DefinirTexto(cliMeios, "cod", q.Campo("cod").AsString());
+            DefinirTexto(cliMeios, "descricao", q.Campo("descricao").AsString());
+            DefinirTexto(cliMeios, "convenio", convenio);
+            DefinirTexto(cliMeios, "bb_chavePIX", q.Campo("bb_chavepix").AsString());
+            DefinirTexto(cliMeios, "bb_clientID", DecifrarCredencial(q.Campo("bb_clientid").AsString(), false));
+            DefinirTexto(cliMeios, "bb_clientSecret", DecifrarCredencial(q.Campo("bb_clientsecret").AsString(), false));
+            cliMeios.FieldByName("timeout").SetAsInteger(q.Campo("timeout").AsInteger());
+            const auto& nomes = CredenciaisDe(convenio);
+            const auto valores = LerConfiguracao(convenio, q.Campo("configuracao").AsString());
+            for (std::size_t i = 0; i < nomes.size(); ++i) {
+                DefinirTexto(cliMeios, nomes[i].Nome, valores[i]);
+            }
+            cliMeios.Post();
+        }
+        cliMeios.First();
+    }
+    catch (...) {
+        cliMeios.Cancel();
+        cliMeios.EnableControls();
+        throw;
+    }
+    cliMeios.EnableControls();
+}
+
+void TkoSQLite::CarregarOperador(TkoTabela& cliOperador)
+{
+    LimparTabela(cliOperador);
+    TAbertura aberta(FConexao);
+    TkoQuery q(FConexao, "select * from operador");
+    q.Abrir();
+    if (q.Eof()) {
+        return;
+    }
+    cliOperador.Append();
+    DefinirTexto(cliOperador, "operador", q.Campo("operador").AsString());
+    DefinirTexto(cliOperador, "senha", q.Campo("senha").AsString());
+    cliOperador.Post();
+}
+
+void TkoSQLite::CarregarTransacoes(TkoTabela& cliTransacoes, const std::string& cWhere,
+                                   const TkoParametrosSQL& parametros)
+{
+    TAbertura aberta(FConexao);
+    TkoQuery q(FConexao, SelectTransacoes(cWhere));
+    AplicarParametros(q, parametros);
+    q.Abrir();
+
+    static constexpr const char* kColunas[] = {"pk",         "codmeio",     "datahora",      "valor",
+                                               "comentario", "txid",        "e2e",           "copiaecola",
+                                               "qrcode",     "infopagador", "dataexpiracao", "status"};
+    constexpr std::size_t n = std::size(kColunas);
+    int colunas[n];
+    TkoCampo* campos[n];
+    for (std::size_t i = 0; i < n; ++i) {
+        colunas[i] = q.IndiceDaColuna(kColunas[i]);
+        if (colunas[i] < 0) {
+            throw EkoArmazenamento(std::string("Campo \"") + kColunas[i] + "\" não encontrado");
+        }
+        campos[i] = &cliTransacoes.FieldByName(kColunas[i]);
+    }
+
+    LimparTabela(cliTransacoes);
+    cliTransacoes.DisableControls();
+    try {
+        for (; !q.Eof(); q.Proximo()) {
+            cliTransacoes.Append();
+            for (std::size_t i = 0; i < n; ++i) {
+                const TkoCampoSQL valor = q.Campo(colunas[i]);
+                TkoCampo& campo = *campos[i];
+                if (valor.Nulo()) {
+                    continue; // a new row's fields are already null
+                }
+                switch (campo.Tipo()) {
+                case TTipoCampo::tcDataHora:
+                case TTipoCampo::tcData:
+                    campo.SetAsDataHora(valor.AsDataHora());
+                    break;
+                case TTipoCampo::tcDecimal:
+                case TTipoCampo::tcReal:
+                    campo.SetAsMoeda(valor.AsMoeda());
+                    break;
+                case TTipoCampo::tcInteiro:
+                    campo.SetAsInteger(valor.AsInteger());
+                    break;
+                default:
+                    campo.SetAsString(valor.AsString());
+                }
+            }
+            cliTransacoes.Post();
+        }
+        cliTransacoes.First();
+    }
+    catch (...) {
+        cliTransacoes.Cancel();
+        cliTransacoes.EnableControls();
+        throw;
+    }
+    cliTransacoes.EnableControls();
+}
+
+void TkoSQLite::CarregarTransacoes(TkoTransacoes& transacoes, const std::string& cWhere,
+                                   const TkoParametrosSQL& parametros)
+{
+    TAbertura aberta(FConexao);
+    TkoQuery q(FConexao, SelectTransacoes(cWhere));
+    AplicarParametros(q, parametros);
+    q.Abrir();
+    transacoes.Limpar();
+    // Keys are unique in the file; the index only spares a walk of the list per row.
+    std::unordered_map<std::string, TkoTransacao*> porPK;
+    for (; !q.Eof(); q.Proximo()) {
+        const std::string pk = q.Campo("pk").AsString();
+        TkoTransacao*& t = porPK[pk];
+        if (t == nullptr) {
+            t = transacoes.GetPK(pk);
+        }
+        t->CodMeio = q.Campo("codmeio").AsString();
+        t->DataHora = q.Campo("datahora").AsDataHora();
+        t->Valor = q.Campo("valor").AsMoeda();
+        t->Comentario = q.Campo("comentario").AsString();
+        t->TxID = q.Campo("txid").AsString();
+        t->E2E = q.Campo("e2e").AsString();
+        t->DataExpiracao = q.Campo("dataexpiracao").AsDataHora();
+        t->infoPagador = q.Campo("infoPagador").AsString();
+        t->Status = static_cast<int>(q.Campo("status").AsInteger());
+    }
+}
+
+void TkoSQLite::DeletarTransacoes()
+{
+    TAbertura aberta(FConexao);
+    TkoQuery q(FConexao, "delete from transacoes where datahora < :data");
+    q.Parametro("data", Agora() - std::chrono::hours(4800));
+    q.Executar();
+}
+
+void TkoSQLite::GravarConclusao(const TkoTransacao& transacao)
+{
+    TAbertura aberta(FConexao);
+    TkoQuery q(FConexao, "update transacoes set status=:status, e2e=:e2e, infopagador=:infopagador where pk=:pk");
+    q.Parametro("status", transacao.Status)
+        .Parametro("e2e", transacao.E2E)
+        .Parametro("infopagador", transacao.infoPagador)
+        .Parametro("pk", transacao.PK);
+    q.Executar();
+}
+
+void TkoSQLite::GravarEmpresa(TkoTabela& cliEmpresa)
+{
+    TAbertura aberta(FConexao);
+    TkoGuardaTransacao guarda(FConexao);
+    TkoQuery primeira(FConexao, "select rowid as linha from empresa limit 1");
+    primeira.Abrir();
+    TkoQuery q(FConexao, primeira.Eof()
+                             ? "insert into empresa (cnpj, nome, estado, cidade, cep, fone1, fone2, fone3) "
+                               "values (:cnpj, :nome, :estado, :cidade, :cep, :fone1, :fone2, :fone3)"
+                             : "update empresa set cnpj=:cnpj, nome=:nome, estado=:estado, cidade=:cidade, cep=:cep, "
+                               "fone1=:fone1, fone2=:fone2, fone3=:fone3 where rowid=:linha");
+    if (!primeira.Eof()) {
+        q.Parametro("linha", TkoValorSQL{primeira.Campo("linha").AsInteger()});
+    }
+    for (const char* campo : {"cnpj", "nome", "estado", "cidade", "cep", "fone1", "fone2", "fone3"}) {
+        q.Parametro(campo, cliEmpresa.FieldByName(campo).AsString());
+    }
+    q.Executar();
+    guarda.Confirmar();
+}
+
+void TkoSQLite::GravarMeioPgto(TkoTabela& cliMeios)
+{
+    TAbertura aberta(FConexao);
+    TkoGuardaTransacao guarda(FConexao);
+    TkoQuery atualiza(FConexao, "update meiopgto set descricao=:descricao, convenio=:convenio, "
+                                "bb_chavepix=:bb_chavepix, bb_clientid=:bb_clientid, "
+                                "bb_clientsecret=:bb_clientsecret, configuracao=:configuracao, timeout=:timeout "
+                                "where cod=:cod");
+    TkoQuery insere(FConexao, "insert into meiopgto (cod, descricao, convenio, bb_chavepix, bb_clientid, "
+                              "bb_clientsecret, configuracao, timeout) values (:cod, :descricao, :convenio, "
+                              ":bb_chavepix, :bb_clientid, :bb_clientsecret, :configuracao, :timeout)");
+    std::set<std::string> presentes;
+    for (cliMeios.First(); !cliMeios.Eof(); cliMeios.Next()) {
+        const auto texto = [&](std::string_view campo) { return cliMeios.FieldByName(campo).AsString(); };
+        const std::string cod = texto("cod");
+        const std::string convenio = texto("convenio");
+        presentes.insert(cod);
+
+        // The settings screen builds "configuracao" from the credential fields just before saving; a table
+        // saved without that step still keeps its credentials.
+        std::string plano = texto("configuracao");
+        if (Aparar(plano).empty()) {
+            plano = MontarConfiguracao(convenio, [&](const std::string& nome) {
+                const TkoCampo* campo = cliMeios.FindField(nome);
+                return campo != nullptr ? campo->AsString() : std::string();
+            });
+        }
+        const auto& nomes = CredenciaisDe(convenio);
+        std::string configuracao;
+        for (const auto& linha : Linhas(plano)) {
+            const auto igual = linha.find('=');
+            if (igual != std::string::npos && igual + 1 == linha.size()) {
+                continue; // no line for an empty value
+            }
+            std::string gravada = linha;
+            for (const auto& c : nomes) {
+                if (c.Cifrada && igual != std::string::npos &&
+                    IgualSemCaixa(std::string_view(linha).substr(0, igual), c.Nome)) {
+                    gravada = linha.substr(0, igual + 1) + CifrarCredencial(linha.substr(igual + 1), true);
+                    break;
+                }
+            }
+            configuracao += gravada + "\r\n";
+        }
+
+        for (TkoQuery* q : {&atualiza, &insere}) {
+            q->Parametro("cod", cod)
+                .Parametro("descricao", texto("descricao"))
+                .Parametro("convenio", convenio)
+                .Parametro("bb_chavepix", texto("bb_chavePIX"))
+                .Parametro("bb_clientid", CifrarCredencial(texto("bb_clientID"), false))
+                .Parametro("bb_clientsecret", CifrarCredencial(texto("bb_clientSecret"), false))
+                .Parametro("configuracao", configuracao)
+                .Parametro("timeout", TkoValorSQL{cliMeios.FieldByName("timeout").AsInteger()});
+        }
+        if (atualiza.Executar() == 0) {
+            insere.Executar();
+        }
+    }
+
+    TkoQuery ativos(FConexao, "select cod from meiopgto where dataexc is null");
+    ativos.Abrir();
+    TkoQuery retira(FConexao, "update meiopgto set dataexc=:agora where cod=:cod and dataexc is null");
+    for (; !ativos.Eof(); ativos.Proximo()) {
+        const std::string cod = ativos.Campo("cod").AsString();
+        if (presentes.count(cod) == 0) {
+            retira.Parametro("agora", Agora()).Parametro("cod", cod).Executar();
+        }
+    }
+    guarda.Confirmar();
+    cliMeios.First();
+}
+
+void TkoSQLite::GravarOperador(TkoTabela& cliOperador)
+{
+    TAbertura aberta(FConexao);
+    TkoGuardaTransacao guarda(FConexao);
+    TkoQuery atualiza(FConexao, "update operador set senha=:senha where operador=:operador");
+    TkoQuery insere(FConexao, "insert into operador (operador, senha) values (:operador, :senha)");
+    for (cliOperador.First(); !cliOperador.Eof(); cliOperador.Next()) {
+        const std::string operador = cliOperador.FieldByName("operador").AsString();
+        const std::string senha = cliOperador.FieldByName("senha").AsString();
+        atualiza.Parametro("operador", operador).Parametro("senha", senha);
+        if (atualiza.Executar() == 0) {
+            insere.Parametro("operador", operador).Parametro("senha", senha).Executar();
+        }
+    }
+    guarda.Confirmar();
+}
+
+void TkoSQLite::GravarTransacao(const TkoTransacao& t)
+{
+    TAbertura aberta(FConexao);
+    TkoQuery q(FConexao, "insert into transacoes (pk, codmeio, datahora, valor, comentario, txid, e2e, copiaecola, "
+                         "qrcode, infopagador, dataexpiracao, status) values (:pk, :codmeio, :datahora, :valor, "
+                         ":comentario, :txid, :e2e, :copiaecola, :qrcode, :infopagador, :dataexpiracao, :status)");
+    q.Parametro("pk", t.PK)
+        .Parametro("codmeio", t.CodMeio)
+        .Parametro("datahora", t.DataHora)
+        .Parametro("valor", t.Valor)
+        .Parametro("comentario", t.Comentario)
+        .Parametro("txid", t.TxID)
+        .Parametro("e2e", t.E2E)
+        .Parametro("copiaecola", t.CopiaECola)
+        .Parametro("qrcode", t.qrCode)
+        .Parametro("infopagador", t.infoPagador)
+        .Parametro("dataexpiracao", t.DataExpiracao)
+        .Parametro("status", t.Status);
+    q.Executar();
+}
+
+} // namespace tecoro

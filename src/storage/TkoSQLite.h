@@ -1,0 +1,107 @@
+// The store: the only code that reads or writes "database.sqlite". Short-lived and cheap: make one per
+// operation (screen, report, monitor pass), on one thread; each thread makes its own. Every operation opens
+// the connection, runs, and closes it again, also when it fails. Failures are EkoArmazenamento carrying the
+// engine's message (file locked, disk full, key violation) or the credential scrambler's.
+#pragma once
+
+#include "storage/TkoConexao.h"
+#include "storage/TkoQuery.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tecoro {
+
+class TkoTabela;
+class TkoMeios;
+class TkoTransacao;
+class TkoTransacoes;
+
+// Values for the named parameters (":nome") of a condition, bound by the engine and never pasted into it.
+using TkoParametrosSQL = std::vector<std::pair<std::string, TkoValorSQL>>;
+
+// A condition for CarregarTransacoes together with its parameters.
+struct TkoFiltroSQL
+{
+    std::string Texto;
+    TkoParametrosSQL Parametros;
+};
+
+// The transactions view of the main window on the day of agora: every pending charge, received ones since the
+// start of the day before yesterday, expired and cancelled ones since the start of yesterday; pending first,
+// then received, expired and cancelled, each newest first.
+TkoFiltroSQL FiltroTransacoes(TDataHora agora);
+// One transaction by its key.
+TkoFiltroSQL FiltroPorPK(const std::string& pk);
+
+class TkoSQLite
+{
+public:
+    // Opens PastaDoPrograma() + "database.sqlite" (created when missing), creates the four tables that are
+    // missing and checks that the existing ones have every column. A file that is not a database, is damaged
+    // or lacks a column throws EkoArmazenamento naming the file; the file is left exactly as it was.
+    TkoSQLite();
+    ~TkoSQLite();
+    TkoSQLite(const TkoSQLite&) = delete;
+    TkoSQLite& operator=(const TkoSQLite&) = delete;
+
+    TkoConexao& Conexao() { return FConexao; }
+    static std::string ArquivoBanco();
+
+    // Empties the company table, then adds the first stored company, if any.
+    void CarregarEmpresa(TkoTabela& cliEmpresa);
+    // The payment methods (without the deleted ones unless trazerExcluidos), credentials in plain text. The
+    // list is emptied only once the select has run; the table before it.
+    void CarregarMeioPgto(TkoMeios& meios, bool trazerExcluidos);
+    void CarregarMeioPgto(TkoTabela& cliMeios, bool trazerExcluidos);
+    // Empties the operator table, then adds the first stored operator, if any.
+    void CarregarOperador(TkoTabela& cliOperador);
+    // "select * from transacoes" followed by cWhere (may be empty; its values as named parameters). The
+    // target is emptied only once the select has run, so a failed select leaves it as it was; a table is
+    // left on its first row. The list overload does not read CopiaECola and qrCode.
+    void CarregarTransacoes(TkoTabela& cliTransacoes, const std::string& cWhere,
+                            const TkoParametrosSQL& parametros = {});
+    void CarregarTransacoes(TkoTransacoes& transacoes, const std::string& cWhere,
+                            const TkoParametrosSQL& parametros = {});
+    // Deletes the transactions created more than 4800 hours (200 days) before now, whatever their status.
+    void DeletarTransacoes();
+    // Writes Status, E2E and infoPagador into the stored row with the same PK; no such row: nothing.
+    void GravarConclusao(const TkoTransacao& transacao);
+    // Overwrites the first stored company (key included) with the table's current row, or adds it.
+    void GravarEmpresa(TkoTabela& cliEmpresa);
+    // Upserts every row of the table (credentials scrambled) and marks deleted every stored method that is not
+    // in it and not yet deleted. All or nothing: a failure leaves the stored methods as they were.
+    void GravarMeioPgto(TkoTabela& cliMeios);
+    // Upserts every operator row of the table (its password hash).
+    void GravarOperador(TkoTabela& cliOperador);
+    // Inserts the transaction; an existing PK fails with the engine's key violation.
+    void GravarTransacao(const TkoTransacao& transacao);
+
+private:
+    void CriarTabelas();
+    void ConferirColunas();
+
+    TkoConexao FConexao{koTipoConexao::kotcSqlLite};
+};
+
+// The "configuracao" text of a payment method of PSP convenio built from its plain credential values, as
+// "name=value" lines ended by CR LF, names in their fixed order, empty values left out. valor(name) gives the
+// value of a name. Empty for "BB" and unknown codes.
+template <typename F> std::string MontarConfiguracao(const std::string& convenio, F&& valor);
+// The credential names of a PSP's "configuracao" in their order; empty for "BB" and unknown codes.
+std::vector<std::string> NomesDaConfiguracao(const std::string& convenio);
+
+template <typename F> std::string MontarConfiguracao(const std::string& convenio, F&& valor)
+{
+    std::string texto;
+    for (const auto& nome : NomesDaConfiguracao(convenio)) {
+        const std::string v = valor(nome);
+        if (!v.empty()) {
+            texto += nome + "=" + v + "\r\n";
+        }
+    }
+    return texto;
+}
+
+} // namespace tecoro

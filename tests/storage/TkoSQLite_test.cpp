@@ -1,0 +1,549 @@
+#include "domain/TkoClients.h"
+#include "domain/TkoCripto64.h"
+#include "domain/TkoMeioPgto.h"
+#include "domain/TkoTabela.h"
+#include "domain/TkoTransacao.h"
+#include "domain/TkoUtil.h"
+#include "storage/EkoArmazenamento.h"
+#include "storage/TkoSQLite.h"
+#include "support/TkoTesteAmbiente.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tecoro {
+namespace {
+
+// Runs SQL straight on the file, as another program (or an older version) would have left it.
+void ExecutarNoArquivo(const std::string& sql)
+{
+    TkoConexao c(koTipoConexao::kotcSqlLite);
+    c.Database = TkoSQLite::ArquivoBanco();
+    c.Executar(sql);
+}
+
+std::vector<std::string> Coluna(const std::string& sql, const std::string& coluna)
+{
+    TkoConexao c(koTipoConexao::kotcSqlLite);
+    c.Database = TkoSQLite::ArquivoBanco();
+    c.Abrir();
+    TkoQuery q(c, sql);
+    q.Abrir();
+    std::vector<std::string> valores;
+    for (; !q.Eof(); q.Proximo()) {
+        valores.push_back(q.Campo(coluna).AsString());
+    }
+    return valores;
+}
+
+class TkoSQLiteTeste : public ::testing::Test
+{
+protected:
+    teste::TPastaTemporaria FPasta;
+    teste::TRelogioFalso FRelogio{TDataHora::Criar(2026, 12, 13, 10, 0, 0)};
+};
+
+TEST_F(TkoSQLiteTeste, PrimeiroInicioCriaAsQuatroTabelasVaziasEDepoisNadaMuda)
+{
+    {
+        TkoSQLite banco;
+    }
+    EXPECT_EQ(Coluna("select name from sqlite_master where type='table' order by name", "name"),
+              (std::vector<std::string>{"empresa", "meiopgto", "operador", "transacoes"}));
+    for (const char* tabela : {"empresa", "meiopgto", "transacoes", "operador"}) {
+        EXPECT_EQ(Coluna(std::string("select count(*) as n from ") + tabela, "n"), std::vector<std::string>{"0"});
+    }
+    ExecutarNoArquivo("insert into operador values ('000', 'X')");
+    const std::string antes = FPasta.Ler("database.sqlite");
+    {
+        TkoSQLite banco;
+    }
+    EXPECT_TRUE(FPasta.Ler("database.sqlite") == antes) << "o arquivo foi alterado";
+}
+
+TEST_F(TkoSQLiteTeste, ArquivoDanificadoDaErroComONomeDoArquivoEFicaIntacto)
+{
+    struct Caso
+    {
+        const char* Nome;
+        std::string Conteudo; // empty: built by Sql on a fresh file
+        const char* Sql;
+    };
+    const Caso casos[] = {
+        {"texto qualquer", "isto nao e um banco de dados, e sim um texto comprido o bastante para parecer um", ""},
+        {"cabecalho estragado", std::string("SQLite format 3\0", 16) + std::string(4080, '\x5a'), ""},
+        {"coluna faltando", "",
+         "create table transacoes (pk varchar(36) primary key, codmeio varchar(36), datahora datetime)"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        teste::TPastaTemporaria pasta;
+        if (c.Conteudo.empty()) {
+            ExecutarNoArquivo(c.Sql);
+        }
+        else {
+            pasta.Escrever("database.sqlite", c.Conteudo);
+        }
+        const std::string antes = pasta.Ler("database.sqlite");
+        try {
+            TkoSQLite banco;
+            FAIL() << "arquivo aceito";
+        }
+        catch (const EkoArmazenamento& e) {
+            const std::string mensagem = e.what();
+            EXPECT_NE(mensagem.find(TkoSQLite::ArquivoBanco()), std::string::npos) << mensagem;
+            EXPECT_NE(mensagem.find("banco de dados"), std::string::npos) << mensagem;
+        }
+        EXPECT_TRUE(pasta.Ler("database.sqlite") == antes) << "o arquivo foi alterado";
+    }
+}
+
+TEST_F(TkoSQLiteTeste, EmpresaCarregaAPrimeiraEGravarSobrescreveAPrimeira)
+{
+    TkoSQLite banco;
+    auto empresa = TkoClients::CriaCliEmpresa();
+    banco.CarregarEmpresa(*empresa);
+    EXPECT_EQ(empresa->RecordCount(), 0);
+
+    empresa->Append();
+    empresa->FieldByName("cnpj").SetAsString("11222333000181");
+    empresa->FieldByName("nome").SetAsString("Padaria Pão Quente");
+    empresa->FieldByName("cidade").SetAsString("Curitiba");
+    empresa->FieldByName("contato").SetAsString("não é gravado");
+    empresa->Post();
+    banco.GravarEmpresa(*empresa);
+    EXPECT_EQ(Coluna("select cnpj from empresa", "cnpj"), std::vector<std::string>{"11222333000181"});
+
+    empresa->Edit();
+    empresa->FieldByName("cnpj").SetAsString("99999999000191");
+    empresa->Post();
+    banco.GravarEmpresa(*empresa);
+    EXPECT_EQ(Coluna("select cnpj from empresa", "cnpj"), std::vector<std::string>{"99999999000191"});
+
+    ExecutarNoArquivo("insert into empresa (cnpj, nome) values ('00000000000000', 'Segunda')");
+    banco.CarregarEmpresa(*empresa);
+    ASSERT_EQ(empresa->RecordCount(), 1);
+    EXPECT_EQ(empresa->FieldByName("cnpj").AsString(), "99999999000191");
+    EXPECT_EQ(empresa->FieldByName("nome").AsString(), "Padaria Pão Quente");
+    EXPECT_EQ(empresa->FieldByName("cidade").AsString(), "Curitiba");
+    EXPECT_EQ(empresa->FieldByName("contato").AsString(), "");
+}
+
+void AdicionarMeio(TkoTabela& t, const std::string& cod, const std::string& descricao)
+{
+    t.Append();
+    t.FieldByName("cod").SetAsString(cod);
+    t.FieldByName("descricao").SetAsString(descricao);
+    t.FieldByName("convenio").SetAsString("BB");
+    t.FieldByName("timeout").SetAsInteger(30);
+    t.Post();
+}
+
+TEST_F(TkoSQLiteTeste, GravarMeioPgtoAtualizaInsereERetiraOsQueFaltam)
+{
+    TkoSQLite banco;
+    auto meios = TkoClients::CriaCliMeioPgto();
+    AdicionarMeio(*meios, "a", "A");
+    AdicionarMeio(*meios, "b", "B");
+    AdicionarMeio(*meios, "c", "C");
+    banco.GravarMeioPgto(*meios);
+    ExecutarNoArquivo(
+        "insert into meiopgto (cod, descricao, dataexc) values ('velho', 'Velho', '2020-01-01 00:00:00')");
+
+    FRelogio.Avancar(std::chrono::hours(1));
+    auto novos = TkoClients::CriaCliMeioPgto();
+    AdicionarMeio(*novos, "a", "A nova");
+    AdicionarMeio(*novos, "d", "D");
+    banco.GravarMeioPgto(*novos);
+
+    TkoMeios ativos;
+    banco.CarregarMeioPgto(ativos, false);
+    std::set<std::string> cods;
+    for (const auto& m : ativos) {
+        cods.insert(m->Cod);
+    }
+    EXPECT_EQ(cods, (std::set<std::string>{"a", "d"}));
+    EXPECT_EQ(ativos.GetCod("a")->Descricao, "A nova");
+    EXPECT_EQ(ativos.GetCod("a")->GetTimeOut(), 30);
+
+    TkoMeios todos;
+    banco.CarregarMeioPgto(todos, true);
+    EXPECT_EQ(todos.GetCount(), 5);
+    EXPECT_EQ(Coluna("select dataexc from meiopgto where cod in ('b','c') order by cod", "dataexc"),
+              (std::vector<std::string>{"2026-12-13 11:00:00", "2026-12-13 11:00:00"}));
+    EXPECT_EQ(Coluna("select dataexc from meiopgto where cod='velho'", "dataexc"),
+              std::vector<std::string>{"2020-01-01 00:00:00"});
+}
+
+// Real-looking secrets: Base64 texts with "+" and "/", ids with "-", "_" and ".", non-ASCII.
+struct TCasoCredencial
+{
+    const char* Convenio;
+    std::vector<std::pair<const char*, std::string>> Campos; // table field, value
+    std::vector<const char*> Legiveis;                       // values that stay readable in the file
+};
+
+const std::vector<TCasoCredencial>& CasosCredencial()
+{
+    static const std::vector<TCasoCredencial> casos = {
+        {"BB",
+         {{"bb_chavePIX", "financeiro@padaria.com.br"},
+          {"bb_clientID", "eyJpZCI6ImFiYy0xMjMiLCJjb2RpZ29QdWJsaWNhZG9yIjowfQ.x_y-z"},
+          {"bb_clientSecret", "eyJpZCI6IjRlZmQ+L2YxLWIiLCJjb2RpZ28iOjB9/Zz=="}},
+         {"financeiro@padaria.com.br"}},
+        {"PAGSEG",
+         {{"pagSeguroChavePIX", "+5541999998888"},
+          {"pagSeguroClientID", "a1b2c3d4-e5f6-7890-abcd-ef1234567890"},
+          {"pagSeguroClientSecret", "s3cr3t+/with~every.char_-!ção"},
+          {"pagSeguroArquivoChavePrivada", "/home/caixa/certs/pagseguro.key"},
+          {"pagSeguroCertificado", "/home/caixa/certs/pagseguro.pem"}},
+         {"+5541999998888", "/home/caixa/certs/pagseguro.key", "/home/caixa/certs/pagseguro.pem"}},
+        {"SICRED",
+         {{"sicrediChavePIX", "12345678000190"},
+          {"sicrediClientID", "Q2xpZW50ZUlE"},
+          {"sicrediClientSecret", "\xff\xfe binary?"},
+          {"sicrediArquivoChavePrivada", "C:\\certs\\sicredi.key"},
+          {"sicrediCertificado", "C:\\certs\\sicredi.cer"}},
+         {"12345678000190", "C:\\certs\\sicredi.key", "C:\\certs\\sicredi.cer"}},
+        {"SANTAN",
+         {{"santanderChavePIX", "5f0c7e1a-8b2d-4c3e-9f4a-1b2c3d4e5f60"},
+          {"santanderConsumerKey", "abc"},
+          {"santanderConsumerSecret", "kJ8+/Lm9=="},
+          {"santanderArquivoPFX", "/certs/santander.pfx"},
+          {"santanderSenhaPFX", "senha com espaço & símbolos #1"}},
+         {"5f0c7e1a-8b2d-4c3e-9f4a-1b2c3d4e5f60", "/certs/santander.pfx"}},
+        {"SICOOB",
+         {{"sicoobChavePIX", "pix@sicoob.example"},
+          {"sicoobClientID", "9b5c6d7e-0000-1111-2222-333344445555"},
+          {"sicoobArquivoChavePrivada", "/certs/sicoob.key"},
+          {"sicoobArquivoCertificado", "/certs/sicoob.pem"}},
+         {"pix@sicoob.example", "/certs/sicoob.key", "/certs/sicoob.pem"}},
+        {"ITAU",
+         {{"itauChavePix", "itau@empresa.example"},
+          {"itauClientID", "b1e2-c3d4_itau.client"},
+          {"itauClientSecret", "Zm9v+YmFy/YmF6"},
+          {"itauArquivoChavePrivada", "/certs/itau.key"},
+          {"itauArquivoCertificado", "/certs/itau.crt"}},
+         {"itau@empresa.example", "/certs/itau.key", "/certs/itau.crt"}},
+    };
+    return casos;
+}
+
+class TkoSQLiteCredencial : public TkoSQLiteTeste, public ::testing::WithParamInterface<TCasoCredencial>
+{
+};
+
+TEST_P(TkoSQLiteCredencial, SegredosVoltamExatamenteEOsCifradosNaoFicamLegiveis)
+{
+    const auto& caso = GetParam();
+    TkoSQLite banco;
+    auto meios = TkoClients::CriaCliMeioPgto();
+    meios->Append();
+    meios->FieldByName("cod").SetAsString("m1");
+    meios->FieldByName("descricao").SetAsString("Conta");
+    meios->FieldByName("convenio").SetAsString(caso.Convenio);
+    meios->FieldByName("timeout").SetAsInteger(15);
+    for (const auto& [campo, valor] : caso.Campos) {
+        meios->FieldByName(campo).SetAsString(valor);
+    }
+    meios->Post();
+    banco.GravarMeioPgto(*meios);
+
+    // What the file holds: scrambled values use letters and digits only; plain ones are there as typed.
+    const std::string configuracao = Coluna("select configuracao from meiopgto", "configuracao").at(0);
+    const std::string bb = Coluna("select bb_clientid || bb_clientsecret as t from meiopgto", "t").at(0);
+    std::set<std::string> legiveis(caso.Legiveis.begin(), caso.Legiveis.end());
+    for (const auto& [campo, valor] : caso.Campos) {
+        const bool legivel = legiveis.count(valor) > 0;
+        const std::string arquivo = configuracao + bb + Coluna("select bb_chavepix from meiopgto", "bb_chavepix")[0];
+        EXPECT_EQ(arquivo.find(valor) != std::string::npos, legivel) << campo;
+    }
+    EXPECT_TRUE(configuracao.empty() || configuracao.substr(configuracao.size() - 2) == "\r\n");
+    std::string cifrados = bb;
+    for (const auto& linha : SepararTexto(configuracao, "\r\n")) {
+        const std::string valor = ParteDoTexto(linha, "=", 2);
+        if (!linha.empty() && legiveis.count(valor) == 0) {
+            cifrados += valor;
+        }
+    }
+    EXPECT_FALSE(cifrados.empty());
+    for (char c : cifrados) {
+        EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c))) << cifrados;
+    }
+
+    auto lidos = TkoClients::CriaCliMeioPgto();
+    banco.CarregarMeioPgto(*lidos, false);
+    ASSERT_EQ(lidos->RecordCount(), 1);
+    for (const auto& [campo, valor] : caso.Campos) {
+        EXPECT_EQ(lidos->FieldByName(campo).AsString(), valor) << campo;
+    }
+    EXPECT_EQ(lidos->FieldByName("configuracao").AsString(), "");
+
+    TkoMeios lista;
+    banco.CarregarMeioPgto(lista, false);
+    ASSERT_EQ(lista.GetCount(), 1);
+    const TkoMeioPgto& m = *lista.GetIndice(0);
+    const std::vector<std::pair<const char*, std::string>> propriedades = {
+        {"bb_chavePIX", m.bb_ChavePIX},
+        {"bb_clientID", m.bb_ClientID},
+        {"bb_clientSecret", m.bb_ClientSecret},
+        {"pagSeguroChavePIX", m.PagSeguroChavePix},
+        {"pagSeguroClientID", m.PagSeguroClientID},
+        {"pagSeguroClientSecret", m.PagSeguroClientSecret},
+        {"pagSeguroArquivoChavePrivada", m.PagSeguroArquivoChavePrivada},
+        {"pagSeguroCertificado", m.PagSeguroCertificado},
+        {"sicrediChavePIX", m.SicrediChavePix},
+        {"sicrediClientID", m.SicrediClientID},
+        {"sicrediClientSecret", m.SicrediClientSecret},
+        {"sicrediArquivoChavePrivada", m.SicrediArquivoChavePrivada},
+        {"sicrediCertificado", m.SicrediCertificado},
+        {"santanderChavePIX", m.SantanderChavePix},
+        {"santanderConsumerKey", m.SantanderConsumerKey},
+        {"santanderConsumerSecret", m.SantanderConsumerSecret},
+        {"santanderArquivoPFX", m.SantanderArquivoPFX},
+        {"santanderSenhaPFX", m.SantanderSenhaPFX},
+        {"sicoobChavePIX", m.SicoobChavePix},
+        {"sicoobClientID", m.SicoobClientID},
+        {"sicoobArquivoChavePrivada", m.SicoobArquivoChavePrivada},
+        {"sicoobArquivoCertificado", m.SicoobArquivoCertificado},
+        {"itauChavePix", m.ItauChavePix},
+        {"itauClientID", m.ItauClientID},
+        {"itauClientSecret", m.ItauClientSecret},
+        {"itauArquivoChavePrivada", m.ItauArquivoChavePrivada},
+        {"itauArquivoCertificado", m.ItauArquivoCertificado},
+    };
+    for (const auto& [nome, lido] : propriedades) {
+        std::string esperado;
+        for (const auto& [campo, valor] : caso.Campos) {
+            if (std::string(campo) == nome) {
+                esperado = valor;
+            }
+        }
+        EXPECT_EQ(lido, esperado) << nome;
+    }
+    EXPECT_EQ(m.Convenio, caso.Convenio);
+    EXPECT_EQ(m.GetTimeOut(), 15);
+}
+
+INSTANTIATE_TEST_SUITE_P(PorConvenio, TkoSQLiteCredencial, ::testing::ValuesIn(CasosCredencial()),
+                         [](const auto& info) { return std::string(info.param.Convenio); });
+
+TEST_F(TkoSQLiteTeste, LinhasDeOutroConvenioSaoIgnoradasEConfiguracaoDaTelaEhRespeitada)
+{
+    TkoSQLite banco;
+    auto meios = TkoClients::CriaCliMeioPgto();
+    meios->Append();
+    meios->FieldByName("cod").SetAsString("m1");
+    meios->FieldByName("convenio").SetAsString("SICOOB");
+    // As the settings screen builds it: names in any case, an empty value, a line of another PSP.
+    meios->FieldByName("configuracao")
+        .SetAsString("SICOOBCHAVEPIX=chave\r\nsicoobClientID=id+/=\nsicoobArquivoChavePrivada=\r\nitauClientID=x\r\n");
+    meios->Post();
+    banco.GravarMeioPgto(*meios);
+    const std::string configuracao = Coluna("select configuracao from meiopgto", "configuracao").at(0);
+    EXPECT_EQ(configuracao.find("sicoobArquivoChavePrivada"), std::string::npos) << configuracao;
+    EXPECT_EQ(configuracao.find("id+/="), std::string::npos) << configuracao;
+
+    TkoMeios lista;
+    banco.CarregarMeioPgto(lista, true);
+    const TkoMeioPgto& m = *lista.GetIndice(0);
+    EXPECT_EQ(m.SicoobChavePix, "chave");
+    EXPECT_EQ(m.SicoobClientID, "id+/=");
+    EXPECT_EQ(m.ItauClientID, "");
+}
+
+TkoTransacao Transacao(const std::string& pk, TDataHora quando, int status)
+{
+    TkoTransacao t;
+    t.PK = pk;
+    t.CodMeio = "m1";
+    t.DataHora = quando;
+    t.Valor = TkoMoeda::DeCentavos(12345);
+    t.Comentario = "café";
+    t.TxID = "tx" + pk;
+    t.DataExpiracao = quando.IncMinutos(10);
+    t.Status = status;
+    t.CopiaECola = std::string(250, 'c');
+    t.qrCode = t.CopiaECola;
+    t.infoPagador = std::string(60, 'i');
+    return t;
+}
+
+TEST_F(TkoSQLiteTeste, TransacaoGravadaVoltaInteiraNaTabelaENaListaSemCopiaECola)
+{
+    TkoSQLite banco;
+    const TkoTransacao t = Transacao("p1", TDataHora::Criar(2026, 12, 13, 9, 30, 15), 1);
+    banco.GravarTransacao(t);
+    EXPECT_THROW(banco.GravarTransacao(t), EkoArmazenamento);
+
+    auto tabela = TkoClients::CriaCliTransacoes();
+    banco.CarregarTransacoes(*tabela, "");
+    ASSERT_EQ(tabela->RecordCount(), 1);
+    EXPECT_EQ(tabela->FieldByName("pk").AsString(), "p1");
+    EXPECT_EQ(tabela->FieldByName("datahora").AsDataHora(), t.DataHora);
+    EXPECT_EQ(tabela->FieldByName("dataexpiracao").AsDataHora(), t.DataExpiracao);
+    EXPECT_EQ(tabela->FieldByName("valor").AsMoeda(), t.Valor);
+    EXPECT_EQ(tabela->FieldByName("status").AsInteger(), 1);
+    EXPECT_EQ(tabela->FieldByName("comentario").AsString(), "café");
+    EXPECT_EQ(tabela->FieldByName("copiaecola").AsString(), std::string(200, 'c'));
+    EXPECT_EQ(tabela->FieldByName("qrcode").AsString(), std::string(200, 'c'));
+    EXPECT_EQ(tabela->FieldByName("infopagador").AsString(), std::string(50, 'i'));
+
+    TkoTransacao paga = t;
+    paga.Status = 2;
+    paga.E2E = "E0000000020261213093015abcdefghij";
+    paga.infoPagador = "obrigado";
+    banco.GravarConclusao(paga);
+
+    TkoTransacoes lista;
+    banco.CarregarTransacoes(lista, FiltroPorPK("p1").Texto, FiltroPorPK("p1").Parametros);
+    ASSERT_EQ(lista.GetCount(), 1);
+    const TkoTransacao& lida = *lista.GetIndice(0);
+    EXPECT_EQ(lida.Status, 2);
+    EXPECT_EQ(lida.E2E, paga.E2E);
+    EXPECT_EQ(lida.infoPagador, "obrigado");
+    EXPECT_EQ(lida.Valor, t.Valor);
+    EXPECT_EQ(lida.DataHora, t.DataHora);
+    EXPECT_EQ(lida.TxID, "txp1");
+    EXPECT_EQ(lida.CopiaECola, "");
+    EXPECT_EQ(lida.qrCode, "");
+}
+
+TEST_F(TkoSQLiteTeste, ValoresDigitadosNaCondicaoNaoMudamOSql)
+{
+    TkoSQLite banco;
+    banco.GravarTransacao(Transacao("p1", Agora(), 1));
+    for (const std::string pk : {"x\" or \"1\"=\"1", "x' or '1'='1", "p1\"; delete from transacoes; --"}) {
+        TkoTransacoes lista;
+        const auto filtro = FiltroPorPK(pk);
+        banco.CarregarTransacoes(lista, filtro.Texto, filtro.Parametros);
+        EXPECT_EQ(lista.GetCount(), 0) << pk;
+    }
+    EXPECT_EQ(Coluna("select count(*) as n from transacoes", "n"), std::vector<std::string>{"1"});
+}
+
+TEST_F(TkoSQLiteTeste, VisaoDoDiaMostraPendentesERecentesNaOrdemCerta)
+{
+    TkoSQLite banco;
+    const TDataHora hoje = Agora().Data();
+    struct Linha
+    {
+        const char* PK;
+        int Dias; // before today
+        int Hora;
+        int Status;
+        bool NaVisao;
+    };
+    const Linha linhas[] = {
+        {"pendente-antiga", 30, 10, 1, true}, {"pendente-hoje", 0, 9, 1, true},  {"recebida-2d", 2, 0, 2, true},
+        {"recebida-3d", 3, 23, 2, false},     {"recebida-hoje", 0, 8, 2, true},  {"expirada-1d", 1, 0, 3, true},
+        {"expirada-2d", 2, 23, 3, false},     {"cancelada-hoje", 0, 7, 4, true}, {"cancelada-2d", 2, 12, 4, false},
+    };
+    for (const auto& l : linhas) {
+        banco.GravarTransacao(Transacao(l.PK, hoje.IncDias(-l.Dias).IncMinutos(60 * l.Hora), l.Status));
+    }
+    auto tabela = TkoClients::CriaCliTransacoes();
+    const auto filtro = FiltroTransacoes(Agora());
+    banco.CarregarTransacoes(*tabela, filtro.Texto, filtro.Parametros);
+    std::vector<std::string> vistos;
+    for (tabela->First(); !tabela->Eof(); tabela->Next()) {
+        vistos.push_back(tabela->FieldByName("pk").AsString());
+    }
+    EXPECT_EQ(vistos, (std::vector<std::string>{"pendente-hoje", "pendente-antiga", "recebida-hoje", "recebida-2d",
+                                                "expirada-1d", "cancelada-hoje"}));
+    tabela->First();
+    EXPECT_EQ(tabela->RecNo(), 1);
+}
+
+TEST_F(TkoSQLiteTeste, CondicaoComErroDeixaATabelaComoEstava)
+{
+    TkoSQLite banco;
+    banco.GravarTransacao(Transacao("p1", Agora(), 1));
+    auto tabela = TkoClients::CriaCliTransacoes();
+    banco.CarregarTransacoes(*tabela, "");
+    EXPECT_THROW(banco.CarregarTransacoes(*tabela, "where coluna_que_nao_existe=1"), EkoArmazenamento);
+    EXPECT_EQ(tabela->RecordCount(), 1);
+    EXPECT_FALSE(banco.Conexao().Aberta());
+}
+
+TEST_F(TkoSQLiteTeste, DeletarTransacoesApagaAsDeMaisDe200DiasQualquerStatus)
+{
+    TkoSQLite banco;
+    const TDataHora agora = Agora();
+    banco.GravarTransacao(Transacao("201-pendente", agora.IncDias(-201), 1));
+    banco.GravarTransacao(Transacao("201-recebida", agora.IncDias(-201), 2));
+    banco.GravarTransacao(Transacao("200-e-1s", agora.IncDias(-200).IncSegundos(-1), 2));
+    banco.GravarTransacao(Transacao("200-mais-1s", agora.IncDias(-200).IncSegundos(1), 4));
+    banco.GravarTransacao(Transacao("199-pendente", agora.IncDias(-199), 1));
+    banco.DeletarTransacoes();
+    EXPECT_EQ(Coluna("select pk from transacoes order by pk", "pk"),
+              (std::vector<std::string>{"199-pendente", "200-mais-1s"}));
+}
+
+TEST_F(TkoSQLiteTeste, GravarOperadorInsereUmaVezEDepoisAtualiza)
+{
+    TkoSQLite banco;
+    auto operador = TkoClients::CriaCliOperador();
+    operador->Append();
+    operador->FieldByName("operador").SetAsString("000");
+    operador->FieldByName("senha").SetAsString("D41D8CD98F00B204E9800998ECF8427E");
+    operador->Post();
+    banco.GravarOperador(*operador);
+    operador->Edit();
+    operador->FieldByName("senha").SetAsString("900150983CD24FB0D6963F7D28E17F72");
+    operador->Post();
+    banco.GravarOperador(*operador);
+
+    auto lido = TkoClients::CriaCliOperador();
+    banco.CarregarOperador(*lido);
+    ASSERT_EQ(lido->RecordCount(), 1);
+    EXPECT_EQ(lido->FieldByName("operador").AsString(), "000");
+    EXPECT_EQ(lido->FieldByName("senha").AsString(), "900150983CD24FB0D6963F7D28E17F72");
+}
+
+// Databases written before any value could hold other characters keep reading back unchanged.
+TEST_F(TkoSQLiteTeste, CredenciaisGravadasAModaAntigaContinuamLegiveis)
+{
+    {
+        TkoSQLite banco;
+    }
+    const auto cifrar = [](const std::string& v) { return TkoCripto64::Criptografar(CodificarBase64(v)); };
+    ExecutarNoArquivo("insert into meiopgto (cod, convenio, bb_clientid, bb_clientsecret, configuracao, timeout) "
+                      "values ('bb', 'BB', '" +
+                      TkoCripto64::Criptografar("ClientId123") + "', '" + TkoCripto64::Criptografar("Segredo9") +
+                      "', '', 3)");
+    ExecutarNoArquivo("insert into meiopgto (cod, convenio, configuracao) values ('san', 'SANTAN', "
+                      "'santanderChavePIX=chave@x.example\r\nSANTANDERCONSUMERKEY=" +
+                      cifrar("abc") + "\r\nsantanderConsumerSecret=" + cifrar("s3cr3t.k-y_") +
+                      "\r\nsantanderSenhaPFX=" + cifrar("ç") + "\r\n')");
+    TkoSQLite banco;
+    TkoMeios meios;
+    banco.CarregarMeioPgto(meios, false);
+    ASSERT_EQ(meios.GetCount(), 2);
+    const TkoMeioPgto& bb = *meios.GetCod("bb");
+    EXPECT_EQ(bb.bb_ClientID, "ClientId123");
+    EXPECT_EQ(bb.bb_ClientSecret, "Segredo9");
+    EXPECT_EQ(bb.GetTimeOut(), 5);
+    const TkoMeioPgto& san = *meios.GetCod("san");
+    EXPECT_EQ(san.SantanderChavePix, "chave@x.example");
+    EXPECT_EQ(san.SantanderConsumerKey, "abc");
+    EXPECT_EQ(san.SantanderConsumerSecret, "s3cr3t.k-y_");
+    EXPECT_EQ(san.SantanderSenhaPFX, "ç");
+
+    // Saved again, a value that always worked is stored the same way: three characters, eight scrambled ones.
+    auto tabela = TkoClients::CriaCliMeioPgto();
+    banco.CarregarMeioPgto(*tabela, false);
+    banco.GravarMeioPgto(*tabela);
+    const std::string configuracao = Coluna("select configuracao from meiopgto where cod='san'", "configuracao").at(0);
+    EXPECT_NE(configuracao.find("santanderConsumerKey=" + cifrar("abc") + "\r\n"), std::string::npos) << configuracao;
+    EXPECT_EQ(cifrar("abc").size(), 8u);
+    EXPECT_EQ(Coluna("select bb_clientid from meiopgto where cod='bb'", "bb_clientid").at(0),
+              TkoCripto64::Criptografar("ClientId123"));
+}
+
+} // namespace
+} // namespace tecoro
