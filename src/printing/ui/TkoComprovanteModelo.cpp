@@ -1,0 +1,140 @@
+#include "domain/TkoUtil.h"
+#include "printing/ui/TkoComprovante.h"
+#include "printing/ui/TkoDocumento.h"
+
+namespace tecoro {
+
+namespace {
+
+std::vector<std::pair<std::string, std::string>> Valores(const TkoDadosComprovante& d)
+{
+    // The order of replacement is part of the template's meaning: "[#qrcode#]" fills "[#qrCode#]".
+    return {
+        {"[#nome#]", d.Nome},
+        {"[#infAdic#]", d.Comentario},
+        {"[#valor#]", "R$ " + d.Valor.Formatar()},
+        {"[#qrcode#]", d.QrCode},
+        {"[#inicio#]", "Data/Hora: " + d.DataHora.Formatar("dd/mm/yy hh:nn:ss")},
+        {"[#termino#]", "Expira...: " + d.DataExpiracao.Formatar("dd/mm/yy hh:nn:ss")},
+        {"[#TxID#]", "TxID.: " + d.TxID},
+        {"[#e2e#]", "E2e..: " + d.E2E},
+    };
+}
+
+TkoElementoRel Rotulo(const std::string& texto, double topo, double tamanho)
+{
+    TkoElementoRel e;
+    e.Texto = QString::fromStdString(texto);
+    e.Topo = topo;
+    e.Ancora = TkoAncora::kaLargura;
+    e.Alinhamento = Qt::AlignHCenter;
+    e.TamanhoFonte = tamanho;
+    return e;
+}
+
+TkoElementoRel Relogio(TkoTipoElemento tipo, double topo)
+{
+    TkoElementoRel e;
+    e.Tipo = tipo;
+    e.Topo = topo;
+    e.Largura = 75;
+    e.Ancora = TkoAncora::kaDireita;
+    e.Alinhamento = Qt::AlignHCenter;
+    e.TamanhoFonte = 8;
+    return e;
+}
+
+TkoElementoRel Imagem(const QImage& imagem, double largura, double altura)
+{
+    TkoElementoRel e;
+    e.Tipo = TkoTipoElemento::keImagem;
+    e.Largura = largura;
+    e.Altura = altura;
+    e.Imagem = imagem;
+    e.Esticar = true;
+    return e;
+}
+
+TkoBandaRel Banda(double altura, std::vector<TkoElementoRel> elementos)
+{
+    TkoBandaRel b;
+    b.Altura = altura;
+    b.Elementos = std::move(elementos);
+    return b;
+}
+
+} // namespace
+
+std::string TextoComprovanteBobina(const TkoDadosComprovante& dados)
+{
+    std::vector<std::string> linhas{
+        "</zera></ce><a><e></fn>PIX</e></a>",
+        "</ce></linha_dupla>",
+        "<n>[#nome#]</n>",
+        "</ae>  [#inicio#]",
+        "</ae>  [#termino#]",
+    };
+    if (!Aparar(dados.E2E).empty()) {
+        linhas.insert(linhas.end(),
+                      {"</ce></linha_dupla>", "</ce><a>Comprovante Pgto</a>", "</ae>  [#TxID#]", "</ae>  [#e2e#]"});
+    }
+    linhas.push_back("</ce></linha_dupla>");
+    linhas.push_back("<e><a>[#valor#]</a></e>");
+    if (!Aparar(dados.Comentario).empty()) {
+        linhas.push_back("<a>  [#infAdic#]</a>");
+    }
+    linhas.push_back(std::string("<qrcode_error>0</qrcode_error><qrcode>[#qrCode#]</qrcode></ce>") +
+                     kEnderecoComprovante);
+    linhas.push_back("");
+    linhas.push_back("</corte_parcial>");
+    std::string modelo;
+    for (std::size_t i = 0; i < linhas.size(); ++i) {
+        modelo += (i > 0 ? "\n" : "") + linhas[i];
+    }
+    return PreencherModelo(modelo, Valores(dados));
+}
+
+TkoRelatorio RelatorioComprovanteA4(const TkoDadosComprovante& dados, const QImage& logo)
+{
+    TkoRelatorio rel;
+    rel.Titulo = QStringLiteral("Comprovante");
+    rel.Fonte = QStringLiteral("Lucida Console");
+    rel.TamanhoFonte = 8;
+    rel.Papel = QPageSize::A4;
+    rel.MargensMm = QMarginsF(5, 5, 5, 10);
+    rel.Zoom = 1.0;
+
+    TkoElementoRel nome = Rotulo(dados.Nome, 30, 16);
+    nome.Esquerda = 6;
+    TkoElementoRel logotipo = Imagem(logo, 212, 84);
+    logotipo.Proporcional = true;
+    rel.Titulos.push_back(
+        Banda(110, {logotipo, Relogio(TkoTipoElemento::keData, 12), Relogio(TkoTipoElemento::keHora, 22), nome,
+                    Rotulo("Data/Hora: " + dados.DataHora.Formatar("dd/mm/yyyy hh:nn"), 80, 8),
+                    Rotulo("Expira em: " + dados.DataExpiracao.Formatar("dd/mm/yyyy hh:nn"), 90, 8)}));
+
+    TkoElementoRel valor = Rotulo("R$ " + dados.Valor.Formatar(), 3, 16);
+    valor.Negrito = true;
+    rel.Titulos.push_back(Banda(25, {valor}));
+
+    TkoElementoRel qr = Imagem(ImagemQRCode(dados.QrCode), 300, 300);
+    qr.Ancora = TkoAncora::kaCentro;
+    qr.Suavizar = false;
+    rel.Titulos.push_back(Banda(305, {qr}));
+
+    std::vector<TkoElementoRel> rodape;
+    const std::string comentario = Aparar(dados.Comentario);
+    if (!comentario.empty()) {
+        rodape.push_back(Rotulo(comentario, 1, 12));
+    }
+    rodape.push_back(Rotulo(kEnderecoComprovante, comentario.empty() ? 1 : 20, 7));
+    rel.Titulos.push_back(Banda(30, std::move(rodape)));
+    return rel;
+}
+
+TkoImpressao LerTipoImpressao(const std::string& valor)
+{
+    return IgualSemCaixa(valor, "koiBobina") ? TkoImpressao::koiBobina : TkoImpressao::koiA4;
+}
+
+} // namespace tecoro

@@ -1,0 +1,78 @@
+#include "printing/ui/TkoDocumento.h"
+
+#include <qrencode.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+namespace tecoro {
+
+namespace {
+
+std::string Minusculas(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+} // namespace
+
+std::string PreencherModelo(const std::string& modelo, const std::vector<std::pair<std::string, std::string>>& valores)
+{
+    // The text as pieces; only template pieces are searched, so values are never scanned again.
+    struct TPedaco
+    {
+        std::string Texto;
+        bool DoModelo;
+    };
+    std::vector<TPedaco> pedacos{{modelo, true}};
+    for (const auto& [marca, valor] : valores) {
+        const std::string procura = Minusculas(marca);
+        for (std::size_t i = 0; i < pedacos.size(); ++i) {
+            if (!pedacos[i].DoModelo) {
+                continue;
+            }
+            const std::size_t pos = Minusculas(pedacos[i].Texto).find(procura);
+            if (pos == std::string::npos) {
+                continue;
+            }
+            std::string antes = pedacos[i].Texto.substr(0, pos);
+            std::string depois = pedacos[i].Texto.substr(pos + marca.size());
+            pedacos[i].Texto = std::move(antes);
+            pedacos.insert(pedacos.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                           {TPedaco{valor, false}, TPedaco{std::move(depois), true}});
+            break;
+        }
+    }
+    std::string resultado;
+    for (const auto& p : pedacos) {
+        resultado += p.Texto;
+    }
+    return resultado;
+}
+
+QImage ImagemQRCode(const std::string& texto)
+{
+    const std::string dados = "\xEF\xBB\xBF" + texto;
+    std::unique_ptr<QRcode, decltype(&QRcode_free)> qr(
+        QRcode_encodeData(static_cast<int>(dados.size()), reinterpret_cast<const unsigned char*>(dados.data()), 0,
+                          QR_ECLEVEL_L),
+        &QRcode_free);
+    if (!qr) {
+        return {};
+    }
+    const int lado = qr->width + 2;
+    QImage imagem(lado, lado, QImage::Format_RGB32);
+    imagem.fill(Qt::white);
+    for (int y = 0; y < qr->width; ++y) {
+        for (int x = 0; x < qr->width; ++x) {
+            if (qr->data[y * qr->width + x] & 1) {
+                imagem.setPixel(x + 1, y + 1, qRgb(0, 0, 0));
+            }
+        }
+    }
+    return imagem;
+}
+
+} // namespace tecoro

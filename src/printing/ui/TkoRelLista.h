@@ -1,0 +1,123 @@
+// The reconciliation list ("Lista de Conferência"): the charges of a period, optionally of one payment
+// method and one status, by day with a subtotal per day and a grand total. On the paper roll, as an A4 page
+// in the report preview, or as a CSV file for the shop's accountant. Window thread only.
+#pragma once
+
+#include "domain/TDataHora.h"
+#include "domain/TkoMoeda.h"
+#include "printing/ui/TkoImpressaoBobina.h"
+#include "printing/ui/TkoRelatorio.h"
+#include "storage/TkoQuery.h"
+
+#include <QImage>
+#include <QString>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tecoro {
+
+// One listed charge, with its day and the names shown for its payment method and status.
+struct TkoLinhaLista
+{
+    std::string PK;
+    std::string CodMeio;
+    std::string CodMeio_int; // the payment method's description; empty when unknown
+    TDataHora DataHora;
+    TDataHora Data; // the day of DataHora
+    TkoMoeda Valor;
+    std::string Comentario;
+    int Status = 0;
+    std::string Status_int; // the status name, or its number when unknown
+};
+
+// The rows as the report engine reads them, by the transactions table's field names ("datahora", "data",
+// "codmeio_int", "comentario", "status_int", "valor"). Keeps a reference to the rows.
+class TkoFonteLista final : public TkoFonteDadosRel
+{
+public:
+    explicit TkoFonteLista(const std::vector<TkoLinhaLista>& linhas) : FLinhas(linhas) {}
+    int Linhas() const override { return static_cast<int>(FLinhas.size()); }
+    TkoValorRel Valor(int linha, const std::string& campo) const override;
+
+private:
+    const std::vector<TkoLinhaLista>& FLinhas;
+};
+
+// The condition of the selection, with the values bound as parameters.
+struct TkoFiltroLista
+{
+    std::string Where;
+    std::map<std::string, TkoValorSQL> Parametros;
+};
+
+// "where 1=1" and, in this order, the lower and upper bounds of datahora (zero dates leave them open), the
+// payment method (blank: all) and the status (0 or below: all).
+TkoFiltroLista MontarFiltroLista(TDataHora dataIni, TDataHora dataFin, const std::string& codMeio, int codStatus);
+
+// The roll list's tagged text (lines separated by "\n"), printed at agora.
+std::string TextoListaBobina(const std::vector<TkoLinhaLista>& linhas, TDataHora agora);
+// The A4 list as a report bound to the rows (the report keeps a pointer to them).
+TkoRelatorio RelatorioListaA4(const TkoFonteDadosRel& dados, const QImage& logo);
+// The rows as CSV: ";" between fields, CR LF after each line, "1.234,56" amounts, a header line; UTF-8 with a
+// byte-order mark so spreadsheet programs read the accents right.
+std::string TextoListaCSV(const std::vector<TkoLinhaLista>& linhas);
+
+class TkoRelListaClass
+{
+public:
+    virtual ~TkoRelListaClass() = default;
+
+    TDataHora DataIni;
+    TDataHora DataFin;
+    std::string CodMeio;
+    int CodStatus = 0;
+
+    // The selected and prepared rows of the last Imprimir, in the store's order.
+    const std::vector<TkoLinhaLista>& CliTransacoes() const { return FLinhas; }
+    virtual void Imprimir() = 0;
+
+protected:
+    // Selects the rows with the filter and fills their day, status name and payment-method name (deleted
+    // methods included). Store errors pass through.
+    void SelecionarEPreparar();
+
+    std::vector<TkoLinhaLista> FLinhas;
+};
+
+class TkoRelListaBobina : public TkoRelListaClass
+{
+public:
+    // Reads the printer settings ("wLinhasEntreCupons" stays 0 for the list).
+    TkoRelListaBobina();
+    // Failures before printing propagate; a failure while the bytes are sent is shown in red.
+    void Imprimir() override;
+
+private:
+    TkoConfigBobina FConfig;
+};
+
+class TkoRelListaA4 : public TkoRelListaClass
+{
+public:
+    QImage Logo;
+    // Shows the list in the report preview.
+    void Imprimir() override;
+};
+
+class TkoRelListaCSV : public TkoRelListaClass
+{
+public:
+    // The file to write; when empty, Imprimir asks for one ("Salvar lista") and does nothing if none is given.
+    QString Arquivo;
+    // Throws ETecoro when the file cannot be written.
+    void Imprimir() override;
+};
+
+// The main window's "Lista de Conferência", once the filter form was confirmed: tipo "bobina" prints on the
+// roll, "csv" saves a file, anything else shows the A4 list with the logo.
+void ExecutarListaConferencia(const std::string& tipo, TDataHora dataIni, TDataHora dataFin, const std::string& codMeio,
+                              int codStatus, const QImage& logo);
+
+} // namespace tecoro

@@ -1,0 +1,235 @@
+#include "domain/TkoUtil.h"
+#include "printing/ui/TkoDocumento.h"
+#include "printing/ui/TkoRelLista.h"
+
+#include <memory>
+#include <optional>
+
+namespace tecoro {
+
+namespace {
+
+TkoElementoRel Elemento(TkoTipoElemento tipo, double esquerda, double topo, double largura, double tamanho = 0)
+{
+    TkoElementoRel e;
+    e.Tipo = tipo;
+    e.Esquerda = esquerda;
+    e.Topo = topo;
+    e.Largura = largura;
+    e.TamanhoFonte = tamanho;
+    return e;
+}
+
+TkoElementoRel Coluna(const std::string& campo, double esquerda, double largura, const std::string& formato = {})
+{
+    TkoElementoRel e = Elemento(TkoTipoElemento::keCampo, esquerda, 1, largura);
+    e.Campo = campo;
+    e.Formato = formato;
+    return e;
+}
+
+TkoElementoRel SomaDoValor(double topo)
+{
+    TkoElementoRel e = Elemento(TkoTipoElemento::keSoma, 0, topo, 80);
+    e.Campo = "valor";
+    e.Ancora = TkoAncora::kaDireita;
+    e.Alinhamento = Qt::AlignRight;
+    e.Negrito = true;
+    return e;
+}
+
+TkoElementoRel RotuloNegrito(const char* texto, double topo)
+{
+    TkoElementoRel e = Elemento(TkoTipoElemento::keRotulo, 1, topo, 120);
+    e.Texto = QString::fromUtf8(texto);
+    e.Negrito = true;
+    return e;
+}
+
+std::string CampoCSV(std::string texto, bool livre)
+{
+    // Free text could start a spreadsheet formula; an apostrophe keeps it plain text.
+    if (livre && !texto.empty() && std::string_view("=+-@").find(texto.front()) != std::string_view::npos) {
+        texto.insert(texto.begin(), '\'');
+    }
+    if (texto.find_first_of(";\"\r\n") == std::string::npos) {
+        return texto;
+    }
+    std::string r = "\"";
+    for (char c : texto) {
+        r += c;
+        if (c == '"') {
+            r += '"';
+        }
+    }
+    return r + "\"";
+}
+
+} // namespace
+
+TkoValorRel TkoFonteLista::Valor(int linha, const std::string& campo) const
+{
+    const TkoLinhaLista& l = FLinhas.at(static_cast<std::size_t>(linha));
+    if (campo == "datahora") {
+        return l.DataHora;
+    }
+    if (campo == "data") {
+        return l.Data;
+    }
+    if (campo == "codmeio_int") {
+        return l.CodMeio_int;
+    }
+    if (campo == "comentario") {
+        return l.Comentario;
+    }
+    if (campo == "status_int") {
+        return l.Status_int;
+    }
+    if (campo == "valor") {
+        return l.Valor;
+    }
+    return {};
+}
+
+TkoFiltroLista MontarFiltroLista(TDataHora dataIni, TDataHora dataFin, const std::string& codMeio, int codStatus)
+{
+    TkoFiltroLista f{"where 1=1", {}};
+    if (!dataIni.Zero()) {
+        f.Where += " and datahora >= :dataini";
+        f.Parametros["dataini"] = dataIni.FormatarISO();
+    }
+    if (!dataFin.Zero()) {
+        f.Where += " and datahora <= :datafin";
+        f.Parametros["datafin"] = dataFin.FormatarISO();
+    }
+    if (!Aparar(codMeio).empty()) {
+        f.Where += " and codmeio = :codmeio";
+        f.Parametros["codmeio"] = codMeio;
+    }
+    if (codStatus > 0) {
+        f.Where += " and status = :status";
+        f.Parametros["status"] = std::int64_t{codStatus};
+    }
+    return f;
+}
+
+std::string TextoListaBobina(const std::vector<TkoLinhaLista>& linhas, TDataHora agora)
+{
+    std::string t;
+    auto linha = [&t](const std::string& s) { t += s + "\n"; };
+    linha("</zera></ce><a><e></fn>Relação de Transações</e></a>");
+    linha("</ce>Tecoro");
+    linha("</ce></linha_dupla>");
+    linha("</ad>" + agora.Formatar("dd/mm/yyyy hh:nn:ss") + "  ");
+    std::optional<TDataHora> dia;
+    TkoMoeda soma, total;
+    for (const auto& l : linhas) {
+        if (!dia || l.Data != *dia) {
+            if (dia) {
+                linha("</ce></linha_simples>");
+                linha("</ad>Subtotal: R$ " + soma.Formatar() + "  ");
+                soma = TkoMoeda{};
+            }
+            dia = l.Data;
+            linha("<e></ce>" + l.Data.Formatar("dd/mm/yyyy") + "</e>");
+        }
+        linha("</ae>" + l.DataHora.Formatar("hh:nn:ss") + " " + AjustarTexto(l.CodMeio_int, 20) + " " + l.Comentario);
+        linha("</ad>" + l.Status_int + "  R$ " + l.Valor.Formatar() + "  ");
+        soma += l.Valor;
+        total += l.Valor;
+    }
+    linha("</ce></linha_simples>");
+    linha("</ad>Subtotal: R$ " + soma.Formatar() + "  ");
+    linha("</ce></linha_dupla>");
+    linha("</ad>Total: R$ " + total.Formatar() + "  ");
+    linha("");
+    linha(std::string("</ce>Tecoro - ") + kEnderecoComprovante);
+    t += "</corte_parcial>";
+    return t;
+}
+
+TkoRelatorio RelatorioListaA4(const TkoFonteDadosRel& dados, const QImage& logo)
+{
+    TkoRelatorio rel;
+    rel.Titulo = QStringLiteral("Lista para conferência");
+    rel.Fonte = QStringLiteral("Lucida Console");
+    rel.TamanhoFonte = 8;
+    rel.Papel = QPageSize::A4;
+    rel.MargensMm = QMarginsF(5, 5, 5, 5);
+    rel.Zoom = 1.4;
+    rel.Dados = &dados;
+
+    TkoElementoRel logotipo = Elemento(TkoTipoElemento::keImagem, 0, 0, 180);
+    logotipo.Altura = 70;
+    logotipo.Imagem = logo;
+    logotipo.Esticar = true;
+    logotipo.Proporcional = true;
+    TkoElementoRel titulo = Elemento(TkoTipoElemento::keRotulo, 25, 15, 0, 15);
+    titulo.Texto = QStringLiteral("Lista de Conferência");
+    titulo.Ancora = TkoAncora::kaLargura;
+    titulo.Alinhamento = Qt::AlignHCenter;
+    TkoElementoRel data = Elemento(TkoTipoElemento::keData, 0, 3, 75, 8);
+    data.Ancora = TkoAncora::kaDireita;
+    data.Alinhamento = Qt::AlignHCenter;
+    TkoElementoRel hora = data;
+    hora.Tipo = TkoTipoElemento::keHora;
+    hora.Topo = 15;
+    rel.CabecalhoPagina = TkoBandaRel{100, {}, {}, false, {logotipo, titulo, data, hora}};
+
+    TkoGrupoRel grupo;
+    grupo.Campo = "data";
+    TkoElementoRel dia = Elemento(TkoTipoElemento::keCampo, 0, 2, 0, 13);
+    dia.Campo = "data";
+    dia.Formato = "dd/mm/yyyy";
+    dia.Ancora = TkoAncora::kaCentro;
+    dia.AutoTamanho = true;
+    dia.Cor = Qt::white;
+    dia.Negrito = true;
+    grupo.Cabecalho = TkoBandaRel{23, QColor(0x80, 0x80, 0x80), {}, false, {dia}};
+    grupo.Rodape = TkoBandaRel{17, {}, {}, false, {RotuloNegrito("subtotal:", 1), SomaDoValor(1)}};
+    rel.Grupos.push_back(grupo);
+
+    TkoElementoRel valor = Coluna("valor", 0, 80);
+    valor.Ancora = TkoAncora::kaDireita;
+    valor.Alinhamento = Qt::AlignRight;
+    rel.Detalhe = TkoBandaRel{17,
+                              Qt::white,
+                              QColor(0xE5, 0xE5, 0xE5),
+                              false,
+                              {Coluna("datahora", 0, 67, "hh:nn:ss"), Coluna("codmeio_int", 70, 135),
+                               Coluna("comentario", 208, 358), Coluna("status_int", 570, 66), valor}};
+
+    rel.Sumario = TkoBandaRel{17, QColor(0xD6, 0xD6, 0xD6), {}, false, {RotuloNegrito("total:", 3), SomaDoValor(3)}};
+
+    // The first field keeps the page number and shows nothing; the second shows it with the page count.
+    auto pagina = std::make_shared<QString>();
+    TkoElementoRel campoPagina = Elemento(TkoTipoElemento::kePagina, 0, 2, 100, 7);
+    campoPagina.Texto = QStringLiteral("%1");
+    campoPagina.AoObterTexto = [pagina](QString& texto, const TkoContextoRel&) {
+        *pagina = texto;
+        texto.clear();
+    };
+    TkoElementoRel campoPaginas = Elemento(TkoTipoElemento::kePagina, 0, 1, 120, 8);
+    campoPaginas.Texto = QStringLiteral("%2");
+    campoPaginas.Ancora = TkoAncora::kaDireita;
+    campoPaginas.Alinhamento = Qt::AlignRight;
+    campoPaginas.AoObterTexto = [pagina](QString& texto, const TkoContextoRel&) {
+        texto = QStringLiteral("Página: ") + *pagina + QStringLiteral(" de ") + texto;
+    };
+    rel.RodapePagina = TkoBandaRel{30, {}, {}, true, {campoPagina, campoPaginas}};
+    return rel;
+}
+
+std::string TextoListaCSV(const std::vector<TkoLinhaLista>& linhas)
+{
+    std::string t = "\xEF\xBB\xBF"
+                    "Data;Hora;Meio de Pagamento;Comentário;Status;Valor\r\n";
+    for (const auto& l : linhas) {
+        t += l.Data.Formatar("dd/mm/yyyy") + ";" + l.DataHora.Formatar("hh:nn:ss") + ";" +
+             CampoCSV(l.CodMeio_int, true) + ";" + CampoCSV(l.Comentario, true) + ";" + CampoCSV(l.Status_int, true) +
+             ";" + l.Valor.Formatar() + "\r\n";
+    }
+    return t;
+}
+
+} // namespace tecoro

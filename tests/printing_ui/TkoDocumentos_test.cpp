@@ -1,0 +1,345 @@
+#include "TkoDocumentos_test.h"
+
+#include "TPdfTeste.h"
+
+#include "printing/ui/TkoComprovante.h"
+#include "printing/ui/TkoDocumento.h"
+#include "printing/ui/TkoRelLista.h"
+#include "support/TkoTesteAmbiente.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <qrencode.h>
+
+using namespace tecoro;
+
+namespace {
+
+QStringList Linhas(const std::string& texto)
+{
+    return QString::fromStdString(texto).split(QLatin1Char('\n'));
+}
+
+TkoDadosComprovante Pendente()
+{
+    TkoDadosComprovante d;
+    d.Nome = "PADARIA PÃO QUENTE";
+    d.DataHora = TDataHora::Criar(2026, 12, 13, 9, 5, 7);
+    d.DataExpiracao = TDataHora::Criar(2026, 12, 13, 10, 5, 7);
+    d.Valor = TkoMoeda::DeCentavos(123450);
+    d.TxID = "7d9f0335c2a84c0ba2e1e8a0f6b6a8c1";
+    d.QrCode = "00020101021226850014br.gov.bcb.pix2563qr.exemplo.com/v2/cobv/7d9f0335c2a84c0ba2e1e8a0f6b6a8c1"
+               "5204000053039865802BR5913PAO QUENTE6009SAO PAULO62070503***6304ABCD";
+    return d;
+}
+
+// A paged list: rows of three days, the second day's rows in two payment methods.
+std::vector<TkoLinhaLista> TresDias(int porDia)
+{
+    std::vector<TkoLinhaLista> linhas;
+    for (int dia = 0; dia < 3; ++dia) {
+        for (int n = 0; n < porDia; ++n) {
+            TkoLinhaLista l;
+            l.DataHora = TDataHora::Criar(2026, 12, 10 + dia, 8 + n % 10, n % 60, 30);
+            l.Data = l.DataHora.Data();
+            l.Valor = TkoMoeda::DeCentavos(1000 * (dia + 1) + n * 25);
+            l.CodMeio_int = n % 2 == 0 ? "Banco do Brasil" : "Sicredi";
+            l.Comentario = "Mesa " + std::to_string(n + 1);
+            l.Status = 2;
+            l.Status_int = "Recebido";
+            linhas.push_back(l);
+        }
+    }
+    return linhas;
+}
+
+} // namespace
+
+void TkoDocumentosTeste::preencherModelo_data()
+{
+    QTest::addColumn<QString>("modelo");
+    QTest::addColumn<QString>("esperado");
+    QTest::addRow("sem diferença de caixa") << "<qrcode>[#qrCode#]</qrcode> [#NOME#]"
+                                            << "<qrcode>Q</qrcode> Ana";
+    QTest::addRow("só a primeira ocorrência") << "[#nome#] e [#nome#]"
+                                              << "Ana e [#nome#]";
+    QTest::addRow("valor posto não é relido") << "[#valor#] [#nome#]"
+                                              << "R$ 1,00 Ana [#valor#]";
+    QTest::addRow("marca ausente") << "sem marcas"
+                                   << "sem marcas";
+}
+
+void TkoDocumentosTeste::preencherModelo()
+{
+    QFETCH(QString, modelo);
+    QFETCH(QString, esperado);
+    // The name holds another placeholder: it must come out as typed, and the template's own one filled.
+    const std::string nome = modelo.contains(QStringLiteral("[#valor#] [#nome#]")) ? "Ana [#valor#]" : "Ana";
+    const std::string r =
+        PreencherModelo(modelo.toStdString(), {{"[#nome#]", nome}, {"[#valor#]", "R$ 1,00"}, {"[#qrcode#]", "Q"}});
+    QCOMPARE(QString::fromStdString(r), esperado);
+}
+
+void TkoDocumentosTeste::qrCodeLegivelEComZonaDeSilencio()
+{
+    const std::string texto = "https://pix.exemplo.com/qr/v2/ação";
+    const QImage qr = ImagemQRCode(texto);
+    QRcode* referencia =
+        QRcode_encodeData(static_cast<int>(texto.size() + 3),
+                          reinterpret_cast<const unsigned char*>(("\xEF\xBB\xBF" + texto).c_str()), 0, QR_ECLEVEL_L);
+    QVERIFY(referencia != nullptr);
+    const int largura = referencia->width;
+    QCOMPARE(qr.width(), largura + 2);
+    QCOMPARE(qr.height(), largura + 2);
+    for (int i = 0; i < qr.width(); ++i) { // the quiet zone is white all round
+        QCOMPARE(qr.pixel(i, 0), qRgb(255, 255, 255));
+        QCOMPARE(qr.pixel(0, i), qRgb(255, 255, 255));
+        QCOMPARE(qr.pixel(i, qr.height() - 1), qRgb(255, 255, 255));
+        QCOMPARE(qr.pixel(qr.width() - 1, i), qRgb(255, 255, 255));
+    }
+    for (int y = 0; y < largura; ++y) {
+        for (int x = 0; x < largura; ++x) {
+            const bool escuro = referencia->data[y * largura + x] & 1;
+            QCOMPARE(qr.pixel(x + 1, y + 1), escuro ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+        }
+    }
+    QRcode_free(referencia);
+}
+
+void TkoDocumentosTeste::comprovanteBobina_data()
+{
+    QTest::addColumn<QString>("e2e");
+    QTest::addColumn<QString>("comentario");
+    QTest::addRow("pendente sem comentário") << ""
+                                             << "";
+    QTest::addRow("pendente com comentário só de brancos") << ""
+                                                           << "   ";
+    QTest::addRow("pago com comentário") << "E18236120202612131205s0123456789"
+                                         << "Mesa 4";
+}
+
+void TkoDocumentosTeste::comprovanteBobina()
+{
+    QFETCH(QString, e2e);
+    QFETCH(QString, comentario);
+    TkoDadosComprovante d = Pendente();
+    d.E2E = e2e.toStdString();
+    d.Comentario = comentario.toStdString();
+    QStringList esperado{
+        "</zera></ce><a><e></fn>PIX</e></a>",  "</ce></linha_dupla>",
+        "<n>PADARIA PÃO QUENTE</n>",           "</ae>  Data/Hora: 13/12/26 09:05:07",
+        "</ae>  Expira...: 13/12/26 10:05:07",
+    };
+    if (!e2e.isEmpty()) {
+        esperado << "</ce></linha_dupla>"
+                 << "</ce><a>Comprovante Pgto</a>"
+                 << "</ae>  TxID.: 7d9f0335c2a84c0ba2e1e8a0f6b6a8c1"
+                 << "</ae>  E2e..: " + e2e;
+    }
+    esperado << "</ce></linha_dupla>"
+             << "<e><a>R$ 1.234,50</a></e>";
+    if (!comentario.trimmed().isEmpty()) {
+        esperado << "<a>  " + comentario + "</a>";
+    }
+    esperado << "<qrcode_error>0</qrcode_error><qrcode>" + QString::fromStdString(d.QrCode) + "</qrcode></ce>" +
+                    kEnderecoComprovante
+             << ""
+             << "</corte_parcial>";
+    QCOMPARE(Linhas(TextoComprovanteBobina(d)), esperado);
+}
+
+void TkoDocumentosTeste::comprovanteA4EmPdf_data()
+{
+    QTest::addColumn<QString>("comentario");
+    QTest::addRow("com comentário") << "  Mesa 4 - balcão  ";
+    QTest::addRow("comentário só de brancos") << "   ";
+}
+
+void TkoDocumentosTeste::comprovanteA4EmPdf()
+{
+    QFETCH(QString, comentario);
+    teste::TRelogioFalso relogio(TDataHora::Criar(2026, 12, 13, 9, 6, 0));
+    TkoDadosComprovante d = Pendente();
+    d.Comentario = comentario.toStdString();
+    QImage logo(424, 168, QImage::Format_RGB32);
+    logo.fill(QColor(0x1E, 0x60, 0xA8));
+    const TkoRelatorio rel = RelatorioComprovanteA4(d, logo);
+    QCOMPARE(rel.Titulo, QStringLiteral("Comprovante"));
+
+    // The web address sits 1 from its band's top, or 20 below a comment label.
+    const auto paginas = rel.Montar();
+    QCOMPARE(paginas.size(), size_t{1});
+    const TkoBandaPosta& ultima = paginas[0].Bandas.back();
+    const TkoItemPagina& endereco = ultima.Itens.back();
+    QCOMPARE(endereco.Texto, QString::fromUtf8(kEnderecoComprovante));
+    QCOMPARE(endereco.Caixa.top() - ultima.Caixa.top(), comentario.trimmed().isEmpty() ? 1.0 : 20.0);
+    QCOMPARE(ultima.Itens.size(), size_t(comentario.trimmed().isEmpty() ? 1 : 2));
+
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("comprovante.pdf"));
+    QCOMPARE(rel.GravarPDF(arquivo), 1);
+    QCOMPARE(teste::PaginasDoPdf(arquivo), 1);
+    const QString texto = teste::TextoDoPdf(arquivo);
+    for (const char* esperado : {"PADARIA PÃO QUENTE", "Data/Hora: 13/12/2026 09:05", "Expira em: 13/12/2026 10:05",
+                                 "R$ 1.234,50", "13/12/2026", "09:06:00", "www.tecoro.com.br"}) {
+        QVERIFY2(texto.contains(QString::fromUtf8(esperado)), esperado);
+    }
+    QCOMPARE(texto.contains(QStringLiteral("Mesa 4 - balcão")), !comentario.trimmed().isEmpty());
+
+    // The QR code is drawn with hard edges: a 300-unit square of only black and white pixels.
+    const QImage pagina = teste::PaginaComoImagem(arquivo, 1);
+    const TkoItemPagina& qr = paginas[0].Bandas.at(2).Itens.at(0);
+    QCOMPARE(qr.Caixa.size(), QSizeF(300, 300));
+    int escuros = 0;
+    for (int y = int(qr.Caixa.top()) + 3; y < int(qr.Caixa.bottom()) - 3; y += 7) {
+        for (int x = int(qr.Caixa.left()) + 3; x < int(qr.Caixa.right()) - 3; x += 7) {
+            const int cinza = qGray(pagina.pixel(x, y));
+            escuros += cinza < 60 ? 1 : 0;
+        }
+    }
+    QVERIFY(escuros > 300); // about a third of 1,600 samples fall on dark modules
+}
+
+void TkoDocumentosTeste::filtroDaLista_data()
+{
+    QTest::addColumn<bool>("comInicio");
+    QTest::addColumn<bool>("comFim");
+    QTest::addColumn<QString>("codMeio");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("where");
+    QTest::addRow("tudo") << true << true << "abc\" or \"1\"=\"1" << 2
+                          << "where 1=1 and datahora >= :dataini and datahora <= :datafin and codmeio = :codmeio and "
+                             "status = :status";
+    QTest::addRow("sem limites") << false << false << "  " << 0 << "where 1=1";
+    QTest::addRow("só o início") << true << false << "" << -1 << "where 1=1 and datahora >= :dataini";
+}
+
+void TkoDocumentosTeste::filtroDaLista()
+{
+    QFETCH(bool, comInicio);
+    QFETCH(bool, comFim);
+    QFETCH(QString, codMeio);
+    QFETCH(int, status);
+    QFETCH(QString, where);
+    const TDataHora ini = comInicio ? TDataHora::Criar(2026, 12, 1) : TDataHora();
+    const TDataHora fim = comFim ? TDataHora::Criar(2026, 12, 31, 23, 59, 59) : TDataHora();
+    const TkoFiltroLista f = MontarFiltroLista(ini, fim, codMeio.toStdString(), status);
+    QCOMPARE(QString::fromStdString(f.Where), where);
+    // Values travel only as parameters, as the store compares them: date-times in their text form.
+    std::map<std::string, TkoValorSQL> esperados;
+    if (comInicio) {
+        esperados["dataini"] = std::string("2026-12-01 00:00:00");
+    }
+    if (comFim) {
+        esperados["datafin"] = std::string("2026-12-31 23:59:59");
+    }
+    if (!codMeio.trimmed().isEmpty()) {
+        esperados["codmeio"] = codMeio.toStdString();
+    }
+    if (status > 0) {
+        esperados["status"] = std::int64_t{status};
+    }
+    QVERIFY(f.Parametros == esperados);
+}
+
+void TkoDocumentosTeste::listaBobinaSemLinhas()
+{
+    const TDataHora agora = TDataHora::Criar(2026, 12, 13, 18, 30, 5);
+    const QStringList esperado{"</zera></ce><a><e></fn>Relação de Transações</e></a>",
+                               "</ce>Tecoro",
+                               "</ce></linha_dupla>",
+                               "</ad>13/12/2026 18:30:05  ",
+                               "</ce></linha_simples>",
+                               "</ad>Subtotal: R$ 0,00  ",
+                               "</ce></linha_dupla>",
+                               "</ad>Total: R$ 0,00  ",
+                               "",
+                               QStringLiteral("</ce>Tecoro - ") + kEnderecoComprovante,
+                               "</corte_parcial>"};
+    QCOMPARE(Linhas(TextoListaBobina({}, agora)), esperado);
+}
+
+void TkoDocumentosTeste::listaBobinaTresDias()
+{
+    std::vector<TkoLinhaLista> linhas = TresDias(2);
+    linhas[0].CodMeio_int = "Banco Cooperativo Sicredi"; // 25 characters: cut to 20
+    linhas[1].CodMeio_int = "Itaú";                      // padded to 20 with blanks
+    linhas[2].Status_int = "7";                          // a status the table does not know shows its number
+    const QStringList l = Linhas(TextoListaBobina(linhas, TDataHora::Criar(2026, 12, 13, 18, 0, 0)));
+
+    QCOMPARE(l.at(4), QStringLiteral("<e></ce>10/12/2026</e>"));
+    QCOMPARE(l.at(5), QStringLiteral("</ae>08:00:30 Banco Cooperativo Si Mesa 1"));
+    QCOMPARE(l.at(6), QStringLiteral("</ad>Recebido  R$ 10,00  "));
+    QCOMPARE(l.at(7), QStringLiteral("</ae>09:01:30 ") + QStringLiteral("Itaú").leftJustified(20) + " Mesa 2");
+    QCOMPARE(l.at(10), QStringLiteral("</ad>Subtotal: R$ 20,25  ")); // after the first day's two rows
+    QCOMPARE(l.at(11), QStringLiteral("<e></ce>11/12/2026</e>"));
+    QCOMPARE(l.at(13), QStringLiteral("</ad>7  R$ 20,00  "));
+
+    // Three headings, three subtotals, and a total that is their sum.
+    TkoMoeda somaSubtotais;
+    int titulos = 0, subtotais = 0;
+    for (const QString& s : l) {
+        titulos += s.startsWith(QStringLiteral("<e></ce>")) ? 1 : 0;
+        if (s.startsWith(QStringLiteral("</ad>Subtotal: R$ "))) {
+            ++subtotais;
+            somaSubtotais += *TkoMoeda::Ler(s.mid(18).trimmed().toStdString());
+        }
+    }
+    TkoMoeda total;
+    for (const auto& r : linhas) {
+        total += r.Valor;
+    }
+    QCOMPARE(titulos, 3);
+    QCOMPARE(subtotais, 3);
+    QVERIFY(somaSubtotais == total);
+    QCOMPARE(l.at(l.size() - 4), QStringLiteral("</ad>Total: R$ ") + QString::fromStdString(total.Formatar()) + "  ");
+}
+
+void TkoDocumentosTeste::listaA4TresPaginas()
+{
+    teste::TRelogioFalso relogio(TDataHora::Criar(2026, 12, 13, 18, 0, 0));
+    const std::vector<TkoLinhaLista> linhas = TresDias(45);
+    const TkoFonteLista fonte(linhas);
+    QImage logo(360, 140, QImage::Format_RGB32);
+    logo.fill(QColor(0x1E, 0x60, 0xA8));
+    const TkoRelatorio rel = RelatorioListaA4(fonte, logo);
+    QCOMPARE(rel.Titulo, QStringLiteral("Lista para conferência"));
+    QCOMPARE(rel.Zoom, 1.4);
+
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("lista.pdf"));
+    QCOMPARE(rel.GravarPDF(arquivo), 3);
+    QCOMPARE(teste::PaginasDoPdf(arquivo), 3);
+    const QString texto = teste::TextoDoPdf(arquivo);
+    for (int p = 1; p <= 3; ++p) {
+        QVERIFY(texto.contains(QStringLiteral("Página: %1 de 3").arg(p)));
+    }
+    QVERIFY(!texto.contains(QStringLiteral("Página: 4")));
+    TkoMoeda total;
+    for (const auto& l : linhas) {
+        total += l.Valor;
+    }
+    for (const char* esperado : {"Lista de Conferência", "10/12/2026", "11/12/2026", "12/12/2026",
+                                 "subtotal:", "total:", "Banco do Brasil", "Mesa 45", "Recebido", "18:00:00"}) {
+        QVERIFY2(texto.contains(QString::fromUtf8(esperado)), esperado);
+    }
+    QVERIFY(texto.contains(QString::fromStdString(total.Formatar())));
+}
+
+void TkoDocumentosTeste::listaCSV()
+{
+    std::vector<TkoLinhaLista> linhas = TresDias(1);
+    linhas[0].Comentario = "Mesa; \"4\"";
+    linhas[1].Comentario = "=SOMA(A1:A9)";
+    linhas[2].Valor = TkoMoeda::DeCentavos(123456);
+    const QStringList l = QString::fromStdString(TextoListaCSV(linhas)).split(QStringLiteral("\r\n"));
+    QVERIFY(TextoListaCSV({}).starts_with("\xEF\xBB\xBF")); // the mark is dropped when read as UTF-8 below
+    QCOMPARE(l.size(), 5); // header, three rows, and the empty text after the last line end
+    QCOMPARE(l.at(0), QStringLiteral("Data;Hora;Meio de Pagamento;Comentário;Status;Valor"));
+    QCOMPARE(l.at(1), QStringLiteral("10/12/2026;08:00:30;Banco do Brasil;\"Mesa; \"\"4\"\"\";Recebido;10,00"));
+    QCOMPARE(l.at(2), QStringLiteral("11/12/2026;08:00:30;Banco do Brasil;'=SOMA(A1:A9);Recebido;20,00"));
+    QCOMPARE(l.at(3), QStringLiteral("12/12/2026;08:00:30;Banco do Brasil;Mesa 1;Recebido;1.234,56"));
+    QCOMPARE(l.at(4), QString());
+}
+
+QTEST_MAIN(TkoDocumentosTeste)
