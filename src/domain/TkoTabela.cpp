@@ -651,19 +651,35 @@ bool TkoCampo::AsBoolean() const
     throw ETabela("O campo '" + FNome + "' não é lógico");
 }
 
+void TkoCampo::Atribuir(TkoValor valor)
+{
+    if (ReadOnly()) {
+        throw std::logic_error("O campo '" + FNome + "' não pode ser alterado");
+    }
+    FTabela.Celula(FIndice) = std::move(valor);
+    FTabela.Alterou(FTabela.FCursor);
+}
+
 void TkoCampo::SetValor(const TkoValor& valor)
 {
     if (ReadOnly()) {
         throw std::logic_error("O campo '" + FNome + "' não pode ser alterado");
     }
-    TkoValor convertido = Converter(valor);
-    FTabela.Celula(FIndice) = std::move(convertido);
-    FTabela.Alterou(FTabela.FCursor);
+    Atribuir(Converter(valor));
 }
 
 void TkoCampo::SetAsString(std::string_view texto)
 {
-    SetValor(TkoValor{std::string(texto)});
+    // Text into text: one copy, already cut (loading a large view sets many of these).
+    if (FTipo == TTipoCampo::tcTexto) {
+        Atribuir(CortarTexto(texto, static_cast<std::size_t>(FTamanho)));
+    }
+    else if (FTipo == TTipoCampo::tcMemo || FTipo == TTipoCampo::tcImagem) {
+        Atribuir(std::string(texto));
+    }
+    else {
+        SetValor(TkoValor{std::string(texto)});
+    }
 }
 
 void TkoCampo::SetAsInteger(std::int64_t valor)

@@ -148,6 +148,7 @@ private:
     TkoValor ValorNaLinha(int linha) const;
     // Converts v to this field's kind (cutting text); throws ETabela when it does not fit.
     TkoValor Converter(const TkoValor& v) const;
+    void Atribuir(TkoValor valor);
     std::string TextoDe(const TkoValor& v, bool exibicao) const;
     TkoValor Agregar() const;
 
