@@ -1,0 +1,237 @@
+#include "pix/TBRCode.h"
+
+#include "pix/TPixExcecoes.h"
+#include "pix/TPixUtil.h"
+
+#include <cstdio>
+
+namespace tecoro {
+
+namespace {
+
+void DoisDigitos(std::string& s, unsigned v)
+{
+    s += static_cast<char>('0' + (v / 10) % 10);
+    s += static_cast<char>('0' + v % 10);
+}
+
+} // namespace
+
+std::string TTLV::AsString() const
+{
+    std::string r;
+    r.reserve(V.size() + 4);
+    DoisDigitos(r, T);
+    DoisDigitos(r, static_cast<unsigned>(V.size()));
+    r += V;
+    return r;
+}
+
+void TEMVList::ConferirTag(int tag)
+{
+    if (tag < 0 || tag >= 100) {
+        throw EPixException("O ID máximo para EMV é 99");
+    }
+}
+
+void TEMVList::SetValueID(int tag, std::string_view valor)
+{
+    ConferirTag(tag);
+    if (valor.size() >= 100) {
+        throw EPixException("O tamanho máximo para conteúdo EMV é 99");
+    }
+    FValores[static_cast<std::size_t>(tag)] = valor;
+}
+
+const std::string& TEMVList::GetValueID(int tag) const
+{
+    ConferirTag(tag);
+    return FValores[static_cast<std::size_t>(tag)];
+}
+
+int TEMVList::Count() const
+{
+    int n = 0;
+    for (const auto& v : FValores) {
+        n += v.empty() ? 0 : 1;
+    }
+    return n;
+}
+
+void TEMVList::Clear()
+{
+    for (auto& v : FValores) {
+        v.clear();
+    }
+}
+
+std::string TEMVList::AsString() const
+{
+    std::string r;
+    r.reserve(160);
+    for (unsigned tag = 0; tag < FValores.size(); ++tag) {
+        if (FValores[tag].empty()) {
+            continue;
+        }
+        const std::string v = Aparar(FValores[tag]);
+        if (!v.empty()) {
+            DoisDigitos(r, tag);
+            DoisDigitos(r, static_cast<unsigned>(v.size()));
+            r += v;
+        }
+    }
+    return r;
+}
+
+std::string TBRCode::NumeroComDigitos(int v, int digitos)
+{
+    char buf[24];
+    const int n = std::snprintf(buf, sizeof buf, "%0*d", digitos, v);
+    return std::string(buf, static_cast<std::size_t>(n > 0 ? n : 0));
+}
+
+void TBRCode::Clear()
+{
+    TEMVList::Clear();
+    MerchantAccountInformation.Clear();
+    MerchantAccountOtherInformation.Clear();
+    AdditionalDataField.Clear();
+    UnreservedTemplates.Clear();
+    AddDefaultValues();
+}
+
+void TBRCode::AddDefaultValues()
+{
+    SetPayloadFormatIndicator(1);
+    SetMerchantCategoryCode(0);
+    SetTransactionCurrency(986);
+    SetCountryCode("BR");
+}
+
+void TBRCode::SetPayloadFormatIndicator(int v)
+{
+    SetValueID(0, NumeroComDigitos(v, 2));
+}
+
+void TBRCode::SetPointOfInformationMethod(int v)
+{
+    SetValueID(1, NumeroComDigitos(v, 2));
+}
+
+void TBRCode::SetMerchantCategoryCode(int v)
+{
+    if (v != 0 && (v < 100 || v > 9999)) {
+        throw EPixException("MCC fora da Faixa, 0100-9999");
+    }
+    SetValueID(52, NumeroComDigitos(v, 4));
+}
+
+void TBRCode::SetTransactionCurrency(int v)
+{
+    SetValueID(53, NumeroComDigitos(v, 3));
+}
+
+void TBRCode::SetTransactionAmount(TkoMoeda v)
+{
+    SetValueID(54, v > TkoMoeda() ? FormatarValorPIX(v) : std::string());
+}
+
+void TBRCode::SetCountryCode(std::string_view v)
+{
+    std::string s(v.substr(0, 2));
+    s.resize(2, ' ');
+    for (char& c : s) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    SetValueID(58, s);
+}
+
+void TBRCode::SetMerchantName(std::string_view v)
+{
+    SetValueID(59, RemoverAcentos(CortarTexto(Aparar(v), 25)));
+}
+
+void TBRCode::SetMerchantCity(std::string_view v)
+{
+    SetValueID(60, RemoverAcentos(CortarTexto(Aparar(v), 15)));
+}
+
+void TBRCode::SetPostalCode(std::string_view v)
+{
+    SetValueID(61, SomenteDigitos(v));
+}
+
+void TBRCode::Obrigatorio(bool presente, const char* campo) const
+{
+    if (!presente && !IgnoreErrors) {
+        throw EPixException(FormatarMensagem("Campo obrigatório, não informado: %s", {campo}));
+    }
+}
+
+void TPIXQRCodeDinamico::AddDefaultValues()
+{
+    TBRCode::AddDefaultValues();
+    SetPointOfInformationMethod(12);
+    AdditionalDataField.SetValueID(5, "***");
+}
+
+void TPIXQRCodeDinamico::SetURL(std::string_view v)
+{
+    std::string s = Aparar(v);
+    if (s.starts_with("https://")) {
+        s.erase(0, 8);
+    }
+    MerchantAccountInformation.SetValueID(25, s);
+}
+
+void TPIXQRCodeDinamico::SetTxId(std::string_view v)
+{
+    std::string s = Aparar(v);
+    if (s.empty() || s == "***") {
+        s = "***";
+    }
+    else if (!IgnoreErrors) {
+        const std::string msg = ConferirTxId(s, 35, 26);
+        if (!msg.empty()) {
+            throw EPixException(msg);
+        }
+    }
+    AdditionalDataField.SetValueID(5, s);
+}
+
+std::string TPIXQRCodeDinamico::AsString()
+{
+    Obrigatorio(!Aparar(URL()).empty(), "URL");
+    const std::string& pfi = GetValueID(0);
+    Obrigatorio(!pfi.empty() && pfi.find_first_not_of('0') != std::string::npos, "PayloadFormatIndicator");
+    Obrigatorio(!Aparar(GetValueID(52)).empty(), "MerchantCategoryCode");
+    const std::string& moeda = GetValueID(53);
+    Obrigatorio(!moeda.empty() && moeda.find_first_not_of('0') != std::string::npos, "TransactionCurrency");
+    Obrigatorio(!Aparar(GetValueID(58)).empty(), "CountryCode");
+    Obrigatorio(!Aparar(GetValueID(59)).empty(), "MerchantName");
+    Obrigatorio(!Aparar(GetValueID(60)).empty(), "MerchantCity");
+
+    if (MerchantAccountInformation.Count() > 0) {
+        MerchantAccountInformation.SetValueID(0, "br.gov.bcb.pix");
+        SetValueID(26, MerchantAccountInformation.AsString());
+    }
+    else {
+        SetValueID(26, "");
+    }
+    SetValueID(62, AdditionalDataField.Count() > 0 ? AdditionalDataField.AsString() : std::string());
+    SetValueID(27, "");
+    SetValueID(80, "");
+    SetValueID(63, "");
+
+    std::string r = TEMVList::AsString();
+    r += "6304";
+    char crc[8];
+    std::snprintf(crc, sizeof crc, "%04X", static_cast<unsigned>(CalcularCRC16(r)));
+    SetValueID(63, crc);
+    r += crc;
+    return r;
+}
+
+} // namespace tecoro
