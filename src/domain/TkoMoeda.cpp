@@ -134,6 +134,13 @@ std::string TkoMoeda::Formatar() const
     return c < 0 ? "-" + r : r;
 }
 
+std::string TkoMoeda::FormatarSemGrupo() const
+{
+    std::string r = FormatarPonto();
+    r[r.size() - 3] = ',';
+    return r;
+}
+
 std::string TkoMoeda::FormatarPonto() const
 {
     const std::int64_t c = Centavos();

@@ -39,6 +39,8 @@ public:
 
     // "#,0.00" under Brazilian settings: "1.234,56", "-0,50", "0,00".
     std::string Formatar() const;
+    // "#0.00" under Brazilian settings: "1234,56" (no grouping).
+    std::string FormatarSemGrupo() const;
     // Two decimals with "." and no grouping: "1234.56" (PIX API and database).
     std::string FormatarPonto() const;
 

@@ -44,6 +44,7 @@ TEST(TkoMoeda, FormataComArredondamentoDeCentavos)
     EXPECT_EQ(TkoMoeda::DeDecimosMilesimos(12350).FormatarPonto(), "1.24");
     EXPECT_EQ(TkoMoeda::DeDecimosMilesimos(-12350).FormatarPonto(), "-1.24");
     EXPECT_EQ(TkoMoeda::DeReais(1000000).FormatarPonto(), "1000000.00");
+    EXPECT_EQ(TkoMoeda::DeCentavos(-123456).FormatarSemGrupo(), "-1234,56");
 }
 
 TEST(TkoMoeda, SomaSemErroDePontoFlutuante)
