@@ -3,6 +3,7 @@
 #include "storage/EkoArmazenamento.h"
 
 #include <sqlite3.h>
+#include <thread>
 
 namespace tecoro {
 
@@ -31,8 +32,22 @@ void TkoConexao::Abrir()
         throw EkoArmazenamento("Não foi possível abrir o banco de dados \"" + Database + "\": " + mensagem);
     }
     sqlite3_extended_result_codes(banco, 1);
-    sqlite3_busy_timeout(banco, kEsperaPorTravaMs);
+    sqlite3_busy_handler(banco, &TkoConexao::AguardarTrava, this);
     FBanco = banco;
+}
+
+int TkoConexao::AguardarTrava(void* conexao, int tentativas)
+{
+    auto* self = static_cast<TkoConexao*>(conexao);
+    const auto agora = std::chrono::steady_clock::now();
+    if (tentativas == 0) {
+        self->FInicioDaEspera = agora;
+    }
+    if (agora - self->FInicioDaEspera >= std::chrono::milliseconds(kEsperaPorTravaMs)) {
+        return 0; // give up: the statement fails with "database is locked"
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 1;
 }
 
 void TkoConexao::Fechar() noexcept

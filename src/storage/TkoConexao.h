@@ -2,6 +2,7 @@
 // A connection and everything made on it belong to one thread; other threads open their own.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 struct sqlite3;
@@ -12,7 +13,8 @@ enum class koTipoConexao { kotcIndefinido, kotcMySQL, kotcSqlLite };
 
 // How long a statement waits for a lock held by another connection before failing with "database is locked".
 // The window and the charge monitor each write through their own connection; their writes are short, so a
-// few seconds is far more than either ever holds the file.
+// few seconds is far more than either ever holds the file. The wait retries every millisecond, so a connection
+// that writes often cannot keep the other one out by taking the lock again between its retries.
 inline constexpr int kEsperaPorTravaMs = 5000;
 
 class TkoConexao
@@ -44,7 +46,10 @@ public:
     sqlite3* Handle() const { return FBanco; }
 
 private:
+    static int AguardarTrava(void* conexao, int tentativas);
+
     sqlite3* FBanco = nullptr;
+    std::chrono::steady_clock::time_point FInicioDaEspera;
 };
 
 // Turns the engine's result code into an EkoArmazenamento carrying the engine's message (and what was being

@@ -222,8 +222,8 @@ std::string TkoSQLite::ArquivoBanco()
 TkoSQLite::TkoSQLite()
 {
     FConexao.Database = ArquivoBanco();
+    TAbertura aberta(FConexao); // its failure already names the file
     try {
-        TAbertura aberta(FConexao);
         // Checked before anything is created, so a damaged file is left exactly as it was.
         ConferirColunas();
         CriarTabelas();

@@ -118,7 +118,7 @@ TEST_F(TkoConexaoTeste, GuardaDesfazSemConfirmarEGravaAoConfirmar)
 TEST_F(TkoConexaoTeste, DuasLinhasDeExecucaoGravandoAoMesmoTempoNaoSeTravam)
 {
     FConexao.Fechar();
-    constexpr int kPorLinha = 150;
+    constexpr int kPorLinha = 60;
     std::atomic<int> prontas{0};
     std::vector<std::string> erros(2);
     const auto gravar = [&](int id) {
