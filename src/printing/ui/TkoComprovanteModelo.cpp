@@ -1,4 +1,5 @@
 #include "domain/TkoUtil.h"
+#include "forms/TkoQRCode.h"
 #include "printing/ui/TkoComprovante.h"
 #include "printing/ui/TkoDocumento.h"
 
@@ -117,7 +118,7 @@ TkoRelatorio RelatorioComprovanteA4(const TkoDadosComprovante& dados, const QIma
     valor.Negrito = true;
     rel.Titulos.push_back(Banda(25, {valor}));
 
-    TkoElementoRel qr = Imagem(ImagemQRCode(dados.QrCode), 300, 300);
+    TkoElementoRel qr = Imagem(DesenharQRCode(dados.QrCode), 300, 300);
     qr.Ancora = TkoAncora::kaCentro;
     qr.Suavizar = false;
     rel.Titulos.push_back(Banda(305, {qr}));

@@ -1,10 +1,7 @@
 #include "printing/ui/TkoDocumento.h"
 
-#include <qrencode.h>
-
 #include <algorithm>
 #include <cctype>
-#include <memory>
 
 namespace tecoro {
 
@@ -50,29 +47,6 @@ std::string PreencherModelo(const std::string& modelo, const std::vector<std::pa
         resultado += p.Texto;
     }
     return resultado;
-}
-
-QImage ImagemQRCode(const std::string& texto)
-{
-    const std::string dados = "\xEF\xBB\xBF" + texto;
-    std::unique_ptr<QRcode, decltype(&QRcode_free)> qr(
-        QRcode_encodeData(static_cast<int>(dados.size()), reinterpret_cast<const unsigned char*>(dados.data()), 0,
-                          QR_ECLEVEL_L),
-        &QRcode_free);
-    if (!qr) {
-        return {};
-    }
-    const int lado = qr->width + 2;
-    QImage imagem(lado, lado, QImage::Format_RGB32);
-    imagem.fill(Qt::white);
-    for (int y = 0; y < qr->width; ++y) {
-        for (int x = 0; x < qr->width; ++x) {
-            if (qr->data[y * qr->width + x] & 1) {
-                imagem.setPixel(x + 1, y + 1, qRgb(0, 0, 0));
-            }
-        }
-    }
-    return imagem;
 }
 
 } // namespace tecoro

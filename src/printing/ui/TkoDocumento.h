@@ -2,8 +2,6 @@
 // printer settings of "config.ini" with the one roll print that every document goes through.
 #pragma once
 
-#include <QImage>
-
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,9 +17,5 @@ inline constexpr const char* kEnderecoProduto = "https://www.tecoro.com.br/pix";
 // Replaces each placeholder, in the given order, at its first occurrence in the template without regard to
 // case. Only the template's own text is searched: a value put in earlier is never taken for a placeholder.
 std::string PreencherModelo(const std::string& modelo, const std::vector<std::pair<std::string, std::string>>& valores);
-
-// The text as a QR code: byte mode with the UTF-8 text after a byte-order mark, error correction L, one pixel
-// per module, a quiet zone of one module. A null image when the text cannot be encoded.
-QImage ImagemQRCode(const std::string& texto);
 
 } // namespace tecoro

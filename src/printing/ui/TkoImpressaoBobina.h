@@ -3,9 +3,21 @@
 // port has taken the bytes.
 #pragma once
 
+#include "printing/TPosPrinterTipos.h"
+
+#include <array>
 #include <string>
+#include <string_view>
 
 namespace tecoro {
+
+// The printer models' names, in the order of TPosPrinterModelo (and of the settings screen's list).
+inline constexpr std::array<std::string_view, 14> kNomesModelos = {
+    "ppTexto",     "ppEscPosEpson", "ppEscBematech", "ppEscDaruma",   "ppEscVox",    "ppEscDiebold", "ppEscEpsonP2",
+    "ppCustomPos", "ppEscPosStar",  "ppEscZJiang",   "ppEscGPrinter", "ppEscDatecs", "ppEscSunmi",   "ppExterno"};
+
+// The model named nome, matched without regard to case; the plain-text model for any other text.
+TPosPrinterModelo ModeloPorNome(std::string_view nome);
 
 struct TkoConfigBobina
 {

@@ -7,12 +7,11 @@
 #include "domain/TkoMoeda.h"
 #include "printing/ui/TkoImpressaoBobina.h"
 #include "printing/ui/TkoRelatorio.h"
-#include "storage/TkoQuery.h"
+#include "storage/TkoSQLite.h"
 
 #include <QImage>
 #include <QString>
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -45,16 +44,9 @@ private:
     const std::vector<TkoLinhaLista>& FLinhas;
 };
 
-// The condition of the selection, with the values bound as parameters.
-struct TkoFiltroLista
-{
-    std::string Where;
-    std::map<std::string, TkoValorSQL> Parametros;
-};
-
-// "where 1=1" and, in this order, the lower and upper bounds of datahora (zero dates leave them open), the
-// payment method (blank: all) and the status (0 or below: all).
-TkoFiltroLista MontarFiltroLista(TDataHora dataIni, TDataHora dataFin, const std::string& codMeio, int codStatus);
+// "where 1=1" and, in this order, with the values bound as parameters, the lower and upper bounds of datahora (zero
+// dates leave them open), the payment method (blank: all) and the status (0 or below: all).
+TkoFiltroSQL MontarFiltroLista(TDataHora dataIni, TDataHora dataFin, const std::string& codMeio, int codStatus);
 
 // The roll list's tagged text (lines separated by "\n"), printed at agora.
 std::string TextoListaBobina(const std::vector<TkoLinhaLista>& linhas, TDataHora agora);

@@ -91,24 +91,24 @@ TkoValorRel TkoFonteLista::Valor(int linha, const std::string& campo) const
     return {};
 }
 
-TkoFiltroLista MontarFiltroLista(TDataHora dataIni, TDataHora dataFin, const std::string& codMeio, int codStatus)
+TkoFiltroSQL MontarFiltroLista(TDataHora dataIni, TDataHora dataFin, const std::string& codMeio, int codStatus)
 {
-    TkoFiltroLista f{"where 1=1", {}};
+    TkoFiltroSQL f{"where 1=1", {}};
     if (!dataIni.Zero()) {
-        f.Where += " and datahora >= :dataini";
-        f.Parametros["dataini"] = dataIni.FormatarISO();
+        f.Texto += " and datahora >= :dataini";
+        f.Parametros.emplace_back("dataini", dataIni.FormatarISO());
     }
     if (!dataFin.Zero()) {
-        f.Where += " and datahora <= :datafin";
-        f.Parametros["datafin"] = dataFin.FormatarISO();
+        f.Texto += " and datahora <= :datafin";
+        f.Parametros.emplace_back("datafin", dataFin.FormatarISO());
     }
     if (!Aparar(codMeio).empty()) {
-        f.Where += " and codmeio = :codmeio";
-        f.Parametros["codmeio"] = codMeio;
+        f.Texto += " and codmeio = :codmeio";
+        f.Parametros.emplace_back("codmeio", codMeio);
     }
     if (codStatus > 0) {
-        f.Where += " and status = :status";
-        f.Parametros["status"] = std::int64_t{codStatus};
+        f.Texto += " and status = :status";
+        f.Parametros.emplace_back("status", std::int64_t{codStatus});
     }
     return f;
 }

@@ -1,0 +1,148 @@
+#include "printing/TPaginaDeCodigo.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <iconv.h>
+#include <memory>
+
+namespace tecoro {
+
+namespace {
+
+// Length of the UTF-8 sequence that starts with b (1 for a stray byte, so that it is skipped alone).
+std::size_t TamanhoUTF8(unsigned char b)
+{
+    if (b >= 0xF0 && b <= 0xF4) {
+        return 4;
+    }
+    if (b >= 0xE0) {
+        return b <= 0xEF ? 3 : 1;
+    }
+    return b >= 0xC2 ? 2 : 1;
+}
+
+// One converter per code page for the thread's life: opening one costs more than a receipt's conversion.
+class TConversor
+{
+public:
+    explicit TConversor(const char* pagina) : FCd(iconv_open(pagina, "UTF-8")) {}
+    ~TConversor()
+    {
+        if (FCd != reinterpret_cast<iconv_t>(-1)) {
+            iconv_close(FCd);
+        }
+    }
+    TConversor(const TConversor&) = delete;
+    TConversor& operator=(const TConversor&) = delete;
+
+    std::string Converter(std::string_view texto)
+    {
+        std::string saida(texto.size(), '\0');
+        if (FCd == reinterpret_cast<iconv_t>(-1)) {
+            return std::string(texto);
+        }
+        iconv(FCd, nullptr, nullptr, nullptr, nullptr);
+        char* entrada = const_cast<char*>(texto.data());
+        std::size_t resta = texto.size();
+        char* destino = saida.data();
+        std::size_t livre = saida.size();
+        while (resta > 0) {
+            if (iconv(FCd, &entrada, &resta, &destino, &livre) != static_cast<std::size_t>(-1)) {
+                break;
+            }
+            if (errno == E2BIG) {
+                break; // cannot happen: an 8-bit page never needs more bytes than UTF-8
+            }
+            // A character this page lacks, or bytes that are not UTF-8 (also a truncated last one).
+            const std::size_t n = std::min(resta, TamanhoUTF8(static_cast<unsigned char>(*entrada)));
+            entrada += n;
+            resta -= n;
+            *destino++ = '?';
+            --livre;
+        }
+        saida.resize(saida.size() - livre);
+        return saida;
+    }
+
+private:
+    iconv_t FCd;
+};
+
+std::string SemAcentos(std::string_view texto)
+{
+    // Latin-1 letters U+00C0..U+00FF folded to their base letter; "?" marks the ones with none.
+    static const char kBase[] = "AAAAAAACEEEEIIII"
+                                "DNOOOOOxOUUUUYTs"
+                                "aaaaaaaceeeeiiii"
+                                "dnooooo/ouuuuyty";
+    std::string saida;
+    saida.reserve(texto.size());
+    for (std::size_t i = 0; i < texto.size();) {
+        const auto b = static_cast<unsigned char>(texto[i]);
+        if (b < 0x80) {
+            const bool mantem = b == 0x08 || b == 0x0A || b == 0x0D || (b >= 0x20 && b <= 0x7E);
+            saida.push_back(mantem ? static_cast<char>(b) : ' ');
+            ++i;
+            continue;
+        }
+        const std::size_t n = std::min(texto.size() - i, TamanhoUTF8(b));
+        char c = ' ';
+        if (n == 2) {
+            const unsigned cp = ((b & 0x1Fu) << 6) | (static_cast<unsigned char>(texto[i + 1]) & 0x3Fu);
+            if (cp >= 0xC0 && cp <= 0xFF && cp != 0xD7 && cp != 0xF7) {
+                c = kBase[cp - 0xC0];
+            }
+        }
+        saida.push_back(c);
+        i += n;
+    }
+    return saida;
+}
+
+bool SoASCII(std::string_view texto)
+{
+    for (const char c : texto) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::string ConverterPaginaDeCodigo(std::string_view texto, TPosPaginaCodigo pagina)
+{
+    if (pagina == TPosPaginaCodigo::pcNone) {
+        return SemAcentos(texto);
+    }
+    if (pagina == TPosPaginaCodigo::pcUTF8 || SoASCII(texto)) {
+        return std::string(texto); // every page here keeps ASCII as it is
+    }
+    thread_local std::array<std::unique_ptr<TConversor>, 7> conversores;
+    auto& c = conversores[static_cast<std::size_t>(pagina)];
+    if (!c) {
+        const char* nome = "IBM850";
+        switch (pagina) {
+        case TPosPaginaCodigo::pc437:
+            nome = "IBM437";
+            break;
+        case TPosPaginaCodigo::pc852:
+            nome = "IBM852";
+            break;
+        case TPosPaginaCodigo::pc860:
+            nome = "IBM860";
+            break;
+        case TPosPaginaCodigo::pc1252:
+            nome = "CP1252";
+            break;
+        default:
+            break;
+        }
+        c = std::make_unique<TConversor>(nome);
+    }
+    return c->Converter(texto);
+}
+
+} // namespace tecoro

@@ -1,0 +1,22 @@
+// Loading what the documents print, through the store. Window thread only; store errors pass through.
+#pragma once
+
+#include "printing/ui/TkoComprovante.h"
+#include "printing/ui/TkoRelLista.h"
+
+#include <string>
+#include <vector>
+
+namespace tecoro {
+
+class TkoSQLite;
+
+// The transaction whose pk is pk (bound as a parameter) and the company's name (empty without a company).
+// Throws ETecoro("Transação não encontrada.") when there is no such transaction.
+TkoDadosComprovante CarregarDadosComprovante(TkoSQLite& banco, const std::string& pk);
+
+// The transactions that match the filter, in the store's order, each with its day, its status name (its
+// number when unknown) and its payment method's description (deleted methods included; empty when unknown).
+std::vector<TkoLinhaLista> CarregarLinhasLista(TkoSQLite& banco, const TkoFiltroSQL& filtro);
+
+} // namespace tecoro
