@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -141,7 +142,15 @@ public:
 
 private:
     friend class TkoTabela;
-    struct TLookup;
+    struct TLookup
+    {
+        TkoTabela* Picker = nullptr; // null once the picker is gone
+        int Chave = -1;              // index of the key field in this table
+        bool Cache = false;
+        std::string CampoResultado;
+        std::string CampoChavePicker;
+        std::unordered_map<std::string, std::string> Valores; // key text -> result text, first picker row wins
+    };
     TkoCampo(TkoTabela& tabela, int indice, std::string nome, char letra, TTipoCampo tipo, int tamanho, int decimais);
 
     // The value in row linha (display and aggregate fields computed); null when the row does not exist.

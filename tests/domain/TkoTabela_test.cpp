@@ -244,6 +244,7 @@ TEST_F(TkoTabelaTeste, LocateConverteOValorAoTipoDoCampo)
     EXPECT_EQ(T.RecNo(), 3);
     EXPECT_TRUE(T.Locate("nome", std::string("ana"), true));
     EXPECT_EQ(T.RecNo(), 1);
+    EXPECT_FALSE(T.Locate("nome", std::string("Caio da Silva"))); // not cut to the field's 5 characters
     EXPECT_FALSE(T.Locate("qtd", std::string("vinte")));
     EXPECT_EQ(T.RecNo(), 1);
     EXPECT_THROW(T.Locate("preco", std::int64_t{1}), ETabela);
