@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tecoro::teste {
@@ -21,7 +22,10 @@ public:
         ++Conexoes;
     }
     void EnviaString(std::string_view dados) override { FEscritas.emplace_back(dados); }
+    bool PodeLer() const override { return !Resposta.empty(); }
+    std::string LeString(int, std::size_t, std::string_view) override { return std::exchange(Resposta, {}); }
     int Conexoes = 0;
+    std::string Resposta; // what the next read returns, once
 
 private:
     std::vector<std::string>& FEscritas;
@@ -76,13 +80,14 @@ struct TImpressoraGravada
     TPosPrinter Impressora;
     TPortaGravada* Porta = nullptr;
 
-    explicit TImpressoraGravada(TPosPrinterModelo modelo)
+    explicit TImpressoraGravada(TPosPrinterModelo modelo, TDeviceType tipo = TDeviceType::dtNenhum,
+                                const std::string& nomeDaPorta = "NULL")
     {
         auto porta = std::make_unique<TPortaGravada>(&Impressora.Device, Escritas);
         Porta = porta.get();
-        Impressora.Device.SubstituirPorta(TDeviceType::dtNenhum, std::move(porta));
+        Impressora.Device.SubstituirPorta(tipo, std::move(porta));
         Impressora.SetModelo(modelo);
-        Impressora.SetPorta("NULL");
+        Impressora.SetPorta(nomeDaPorta);
         Impressora.ConfigQRCode.SetTipo(2);
         Impressora.ConfigQRCode.SetLarguraModulo(8);
     }
