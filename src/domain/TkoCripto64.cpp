@@ -3,6 +3,7 @@
 #include "domain/TkoUtil.h"
 
 #include <array>
+#include <cstdint>
 
 namespace tecoro {
 
@@ -31,7 +32,7 @@ constexpr std::array<std::string_view, kTabelas> kT = {
     "nEQiOCctxo69qHfVerX14I30zgjyRhTaApLPNJumdsSD85U7wYMkKlGZvBWFb2", // 13
 };
 
-using TIndice = std::array<signed char, 256>; // position from 0 of each byte, -1 when absent
+using TIndice = std::array<std::int16_t, 256>; // position from 0 of each byte, -1 when absent
 
 constexpr TIndice Indice(std::string_view alfabeto)
 {
@@ -40,7 +41,7 @@ constexpr TIndice Indice(std::string_view alfabeto)
         v = -1;
     }
     for (std::size_t i = 0; i < alfabeto.size(); ++i) {
-        r[static_cast<unsigned char>(alfabeto[i])] = static_cast<signed char>(i);
+        r[static_cast<unsigned char>(alfabeto[i])] = static_cast<std::int16_t>(i);
     }
     return r;
 }
