@@ -51,7 +51,7 @@ std::string SemSerial(const std::string& nome)
         return nome;
     }
     const std::string dentro = nome.substr(abre + 1, fecha - abre - 1);
-    if (!Comeca(Maiusculas(dentro), "COM") && !Comeca(dentro, "/dev/tty")) {
+    if (!Comeca(Maiusculas(dentro), "COM") && !Comeca(dentro, "/")) {
         return nome;
     }
     return nome.substr(0, abre + 1) + "VCOM" + nome.substr(fecha);
@@ -309,6 +309,7 @@ void TDevice::DetectarTipoEProtocoloDispositivoUSB(TTipoHardware& tipo, int& pro
     protocolo = achado->Protocolo;
     if (FDeviceType == TDeviceType::dtUSB && !achado->Serial.empty()) {
         SetPorta(achado->Serial); // the printer is driven through the serial line it presents
+        FDeviceType = TDeviceType::dtSerial;
     }
 }
 

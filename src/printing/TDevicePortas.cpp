@@ -70,7 +70,8 @@ void TDeviceLPT::Conectar(const std::string& porta, int timeoutMs)
         std::error_code ec;
         std::filesystem::remove(caminho, ec); // each activation starts an empty file
     }
-    std::FILE* f = std::fopen(caminho.c_str(), "wb");
+    // A device node must exist already: opening it must never create a plain file in its place.
+    std::FILE* f = std::fopen(caminho.c_str(), Arquivo() ? "wb" : "r+b");
     if (f == nullptr) {
         const int erro = errno;
         if (!Arquivo()) {
@@ -86,7 +87,7 @@ void TDeviceLPT::EnviaString(std::string_view dados)
     const std::string caminho = Caminho();
     std::error_code ec;
     const bool acrescentar = Arquivo() && std::filesystem::exists(caminho, ec);
-    std::FILE* f = std::fopen(caminho.c_str(), acrescentar ? "ab" : "wb");
+    std::FILE* f = std::fopen(caminho.c_str(), acrescentar ? "ab" : (Arquivo() ? "wb" : "r+b"));
     if (f == nullptr) {
         throw EDeviceException(plataforma::MensagemDoSistema(errno));
     }

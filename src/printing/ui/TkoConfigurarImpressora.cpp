@@ -1,6 +1,7 @@
 #include "printing/ui/TkoConfigurarImpressora.h"
 
 #include "domain/TkoAvisos.h"
+#include "domain/TkoMoeda.h"
 #include "domain/TkoRelogio.h"
 #include "domain/TkoUtil.h"
 #include "printing/TDevice.h"
