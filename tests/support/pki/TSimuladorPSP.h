@@ -1,0 +1,113 @@
+// Runs tecoro-psp-simulator as a child process for one test (or one suite) and talks to its control port.
+//
+// The constructor starts the simulator on free loopback ports with the PKI's server certificate, its CA as the
+// client CA, and waits until it listens (throws std::runtime_error when it does not within 30 s); the destructor
+// stops it (SIGTERM, then SIGKILL) and reaps it. Control calls throw std::runtime_error on any refusal.
+// One object per thread; several simulators may run at once. The first one makes the process ignore SIGPIPE, so
+// that a peer hanging up fails a call instead of killing the test. If the test process dies, the simulator exits.
+//
+//   tecoro::teste::TSimuladorPSP sim("SICOOB", pki);
+//   ... point the client at sim.URL() with pki.ArquivoCA() as trusted CA ...
+//   auto recebidas = sim.Requisicoes();
+//   EXPECT_TRUE(recebidas[0].CertificadoCliente);
+#pragma once
+
+#include "support/pki/TPKITeste.h"
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <utility>
+#include <vector>
+
+namespace tecoro::teste {
+
+// One request as the simulator received it.
+struct TRequisicaoSimulador
+{
+    std::string Metodo;
+    std::string Caminho;  // raw path as sent, e.g. "/pix/v1/cob/"
+    std::string Consulta; // raw query without "?", e.g. "gw-dev-app-key=abc"
+    std::string Versao;   // "HTTP/1.0" or "HTTP/1.1"
+    std::string Corpo;
+    std::vector<std::pair<std::string, std::string>> Cabecalhos; // as received (names in their own case)
+    bool CertificadoCliente = false;                             // a client certificate was presented and verified
+    std::string TitularCertificado;                              // its common name
+    int Status = 0; // status the simulator answered; 0 when it dropped the connection
+
+    // Value of the first header named `nome` (any case); std::nullopt when absent.
+    std::optional<std::string> Cabecalho(const std::string& nome) const;
+};
+
+// Instruction for the next PSP request whose raw path contains `Caminho` (any request when empty).
+struct TRespostaForcada
+{
+    std::optional<int> Status{};        // alone: served normally, only the status replaced
+    std::optional<std::string> Corpo{}; // given: not served; this body (of TipoConteudo) is the answer
+    std::string TipoConteudo = "application/json";
+    int AtrasoMs = 0;
+    std::string Compressao{}; // "gzip" or "deflate"
+    bool Derrubar = false;    // close the connection without answering
+    std::string Caminho{};
+    int Vezes = 1;
+};
+
+class TSimuladorPSP
+{
+public:
+    struct TOpcoes
+    {
+        std::string ClientId{}, ClientSecret{}; // accepted credentials; empty accepts any non-empty value
+        std::string BasePath{};                 // e.g. "/secure"; URL() includes it
+        bool CertificadoOpcional = false;       // ask for a client certificate without requiring it
+        bool ServidorEstranho = false;          // serve the certificate signed by the untrusted CA
+    };
+
+    // `psp`: "BB", "ITAU", "SANTAN", "SICRED", "SICOOB" or "PAGSEG".
+    TSimuladorPSP(const std::string& psp, const TPKITeste& pki);
+    TSimuladorPSP(const std::string& psp, const TPKITeste& pki, const TOpcoes& opcoes);
+    ~TSimuladorPSP();
+    TSimuladorPSP(const TSimuladorPSP&) = delete;
+    TSimuladorPSP& operator=(const TSimuladorPSP&) = delete;
+
+    int Porta() const { return FPorta; }
+    int PortaControle() const { return FPortaControle; }
+    // "https://127.0.0.1:<porta>" followed by the base path; the PSP's own paths follow it.
+    std::string URL() const;
+
+    std::vector<TRequisicaoSimulador> Requisicoes() const;
+    void LimparRequisicoes() const;
+
+    // Charges as the PSP's consult would answer them (with "pix" once paid).
+    nlohmann::json Cobrancas() const;
+    nlohmann::json Cobranca(const std::string& txid) const;
+    // Pays an active charge; empty texts take the simulator's defaults (the charge's amount, no message).
+    nlohmann::json Pagar(const std::string& txid, const std::string& infoPagador = "",
+                         const std::string& valor = "") const;
+    // Active -> REMOVIDA_PELO_PSP.
+    nlohmann::json Expirar(const std::string& txid) const;
+    // Forgets the charge: the PSP answers 404 for it afterwards.
+    void Excluir(const std::string& txid) const;
+
+    void ResponderProxima(const TRespostaForcada& r) const;
+    // Compresses every answer from now on ("gzip", "deflate"; "" turns it off).
+    void Comprimir(const std::string& tipo) const;
+    // Invalidates every token issued so far: API calls answer 401 until a new token is fetched.
+    void ExpirarTokens() const;
+    // "expires_in" of later token answers, in seconds; 0 omits it (tokens then never expire).
+    void DefinirValidadeToken(int segundos) const;
+    // Back to a fresh simulator: no charges, tokens, instructions, records or compression.
+    void Reiniciar() const;
+
+private:
+    std::string Controle(const std::string& metodo, const std::string& caminho, const std::string& corpo = "") const;
+
+    pid_t FPid = -1;
+    int FVida = -1; // write end of the child's stdin: when this process dies, the simulator exits
+    int FPorta = 0;
+    int FPortaControle = 0;
+    std::string FBasePath;
+};
+
+} // namespace tecoro::teste

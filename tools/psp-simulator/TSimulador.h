@@ -1,0 +1,117 @@
+// The simulated PSP: its charges, tokens and queued answer instructions, and the record of what it received.
+// One object serves both ports; every member function may be called from any server thread.
+#pragma once
+
+#include "TPerfilPSP.h"
+#include "TUtilSimulador.h"
+
+#include <deque>
+#include <httplib.h>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tecoro::simulador {
+
+using TJson = nlohmann::ordered_json;
+
+struct TConfiguracao
+{
+    const TPerfilPSP* Perfil = nullptr;
+    std::string ClientId;     // empty: any non-empty client id is accepted
+    std::string ClientSecret; // empty: any non-empty secret is accepted
+    std::string BasePath;     // prefix every PSP request must carry (stripped before routing); empty for none
+    bool Verboso = false;     // one line per PSP request on stderr
+};
+
+// An instruction from the control port for the next PSP request (whose path contains `Caminho`, when set).
+struct TRespostaForcada
+{
+    std::optional<int> Status;        // alone: the request is served normally and only the status is replaced
+    std::optional<std::string> Corpo; // given: the request is not served, this body is the answer
+    std::string TipoConteudo = "application/json";
+    int AtrasoMs = 0;       // wait before answering
+    std::string Compressao; // "gzip" or "deflate"
+    bool Derrubar = false;  // close the connection without any answer
+    std::string Caminho;
+    int Vezes = 1; // how many matching requests it applies to
+};
+
+struct TRequisicaoRecebida
+{
+    std::string Metodo, Caminho, Consulta, Versao, Corpo; // path and query raw, as sent (query without "?")
+    std::vector<std::pair<std::string, std::string>> Cabecalhos;
+    bool CertificadoCliente = false; // a client certificate was presented (and verified)
+    std::string TitularCertificado;  // its subject common name
+    int Status = 0;                  // status answered; 0 when the connection was dropped
+};
+
+class TSimulador
+{
+public:
+    explicit TSimulador(TConfiguracao configuracao);
+
+    // Serves one request of the PSP port (any method and path).
+    void Atender(const httplib::Request& req, httplib::Response& res);
+    // Installs the routes of the control port ("/controle/...").
+    void RegistrarControle(httplib::Server& servidor);
+
+private:
+    struct TPagamento
+    {
+        std::string EndToEndId, Valor, Horario, InfoPagador;
+    };
+    struct TCobranca
+    {
+        std::string TxId, Status = "ATIVA", Location, Valor, Chave;
+        int Revisao = 0;
+        long long LocId = 0;
+        TRelogio::time_point Criacao;
+        int Expiracao = 86400;
+        bool TextoImagem = false; // created on the homologation path that names the payload differently
+        TJson Solicitada;         // the request's optional members kept as sent (devedor, solicitacaoPagador...)
+        std::optional<TPagamento> Pagamento;
+    };
+    struct TResposta
+    {
+        int Status = 200;
+        std::string Corpo, Tipo = "application/json";
+    };
+
+    TResposta Processar(const httplib::Request& req, const std::string& caminho, const std::string& consulta);
+    TResposta Token(const httplib::Request& req, const std::string& consulta);
+    TResposta API(const httplib::Request& req, const std::string& resto, const std::string& consulta);
+    TResposta Criar(const std::string& txid, const std::string& corpo, bool textoImagem);
+    TResposta Consultar(const std::string& txid);
+    TResposta Revisar(const std::string& txid, const std::string& corpo);
+
+    TResposta Erro(int status, const std::string& tipo, const std::string& titulo, const std::string& detalhe,
+                   const std::vector<std::pair<std::string, std::string>>& violacoes = {});
+    TResposta ErroAcesso(const std::string& detalhe);
+    static TResposta ErroOAuth(int status, const std::string& erro, const std::string& descricao);
+    static TResposta Json(int status, const TJson& corpo);
+
+    TJson MontarCobranca(TCobranca& c, bool completa);
+    void AtualizarExpiracao(TCobranca& c) const;
+    std::optional<TRespostaForcada> TomarRespostaForcada(const std::string& caminho);
+    static TJson RequisicaoParaJson(const TRequisicaoRecebida& r);
+
+    const TConfiguracao FConfiguracao;
+    const TPerfilPSP& FPerfil;
+    std::mutex FMutex;
+    std::mt19937_64 FGerador;
+    std::map<std::string, TCobranca> FCobrancas;
+    std::map<std::string, TRelogio::time_point> FTokens; // token -> expiry (max() for never)
+    std::deque<TRespostaForcada> FRespostas;
+    std::vector<TRequisicaoRecebida> FRecebidas;
+    std::string FCompressao; // applied to every answer when set
+    int FValidadeToken = 300;
+    long long FProximoLoc = 1;
+};
+
+} // namespace tecoro::simulador

@@ -1,0 +1,128 @@
+#include "TUtilSimulador.h"
+
+#include <cstdio>
+#include <ctime>
+#include <regex>
+#include <stdexcept>
+#include <zlib.h>
+
+namespace tecoro::simulador {
+
+namespace {
+
+std::tm UTC(TRelogio::time_point t)
+{
+    const std::time_t s = TRelogio::to_time_t(t);
+    std::tm tm{};
+    gmtime_r(&s, &tm);
+    return tm;
+}
+
+std::string TLV(int tag, const std::string& valor)
+{
+    char cabeca[5];
+    std::snprintf(cabeca, sizeof cabeca, "%02d%02zu", tag, valor.size());
+    return cabeca + valor;
+}
+
+// CRC-16/CCITT-FALSE, as the BR Code closes its payload.
+unsigned CRC16(const std::string& dados)
+{
+    unsigned crc = 0xFFFF;
+    for (unsigned char c : dados) {
+        crc ^= static_cast<unsigned>(c) << 8;
+        for (int i = 0; i < 8; ++i) {
+            crc = (crc & 0x8000) ? ((crc << 1) ^ 0x1021) : (crc << 1);
+            crc &= 0xFFFF;
+        }
+    }
+    return crc;
+}
+
+} // namespace
+
+std::string HorarioISO(TRelogio::time_point t)
+{
+    const std::tm tm = UTC(t);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count() % 1000;
+    char texto[96];
+    std::snprintf(texto, sizeof texto, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1,
+                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
+    return texto;
+}
+
+std::string HorarioCompacto(TRelogio::time_point t)
+{
+    const std::tm tm = UTC(t);
+    char texto[64];
+    std::snprintf(texto, sizeof texto, "%04d%02d%02d%02d%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
+                  tm.tm_min);
+    return texto;
+}
+
+std::string TextoAleatorio(std::mt19937_64& gerador, size_t tamanho, bool soMaiusculas)
+{
+    static const std::string todos = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static const std::string maiusculas = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const std::string& alfabeto = soMaiusculas ? maiusculas : todos;
+    std::uniform_int_distribution<size_t> d(0, alfabeto.size() - 1);
+    std::string s(tamanho, ' ');
+    for (auto& c : s) {
+        c = alfabeto[d(gerador)];
+    }
+    return s;
+}
+
+std::string BRCodeDinamico(const std::string& location, const std::string& valor)
+{
+    std::string payload = TLV(0, "01") + TLV(1, "12") + TLV(26, TLV(0, "br.gov.bcb.pix") + TLV(25, location)) +
+                          TLV(52, "0000") + TLV(53, "986") + TLV(54, valor) + TLV(58, "BR") + TLV(59, "SIMULADOR PSP") +
+                          TLV(60, "SAO PAULO") + TLV(62, TLV(5, "***")) + "6304";
+    char crc[5];
+    std::snprintf(crc, sizeof crc, "%04X", CRC16(payload));
+    return payload + crc;
+}
+
+std::string Comprimir(const std::string& dados, const std::string& tipo)
+{
+    int janela = 0;
+    if (tipo == "gzip") {
+        janela = 15 + 16;
+    }
+    else if (tipo == "deflate") {
+        janela = 15;
+    }
+    else {
+        throw std::runtime_error("compressão desconhecida: " + tipo);
+    }
+    z_stream z{};
+    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, janela, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        throw std::runtime_error("zlib: deflateInit2 falhou");
+    }
+    std::string saida(deflateBound(&z, static_cast<uLong>(dados.size())) + 32, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(dados.data()));
+    z.avail_in = static_cast<uInt>(dados.size());
+    z.next_out = reinterpret_cast<Bytef*>(saida.data());
+    z.avail_out = static_cast<uInt>(saida.size());
+    const int r = deflate(&z, Z_FINISH);
+    saida.resize(z.total_out);
+    deflateEnd(&z);
+    if (r != Z_STREAM_END) {
+        throw std::runtime_error("zlib: deflate falhou");
+    }
+    return saida;
+}
+
+bool TxIdValido(const std::string& txid)
+{
+    static const std::regex padrao("[A-Za-z0-9]{26,35}");
+    return std::regex_match(txid, padrao);
+}
+
+bool ValorValido(const std::string& valor)
+{
+    static const std::regex padrao("[0-9]{1,10}\\.[0-9]{2}");
+    return std::regex_match(valor, padrao);
+}
+
+} // namespace tecoro::simulador
