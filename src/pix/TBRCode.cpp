@@ -148,14 +148,31 @@ void TBRCode::SetCountryCode(std::string_view v)
     SetValueID(58, s);
 }
 
+namespace {
+
+// The payload must stay printable ASCII: the folding keeps line breaks and backspaces, which a
+// payer's app would choke on.
+std::string TextoDoPayload(std::string_view v, std::size_t maximo)
+{
+    std::string s = RemoverAcentos(CortarTexto(Aparar(v), maximo));
+    for (char& c : s) {
+        if (static_cast<unsigned char>(c) < 32) {
+            c = ' ';
+        }
+    }
+    return s;
+}
+
+} // namespace
+
 void TBRCode::SetMerchantName(std::string_view v)
 {
-    SetValueID(59, RemoverAcentos(CortarTexto(Aparar(v), 25)));
+    SetValueID(59, TextoDoPayload(v, 25));
 }
 
 void TBRCode::SetMerchantCity(std::string_view v)
 {
-    SetValueID(60, RemoverAcentos(CortarTexto(Aparar(v), 15)));
+    SetValueID(60, TextoDoPayload(v, 15));
 }
 
 void TBRCode::SetPostalCode(std::string_view v)
@@ -183,7 +200,22 @@ void TPIXQRCodeDinamico::SetURL(std::string_view v)
     if (s.starts_with("https://")) {
         s.erase(0, 8);
     }
-    MerchantAccountInformation.SetValueID(25, s);
+    // A location is a URL: bytes outside printable ASCII are percent-encoded so the payload stays ASCII
+    // and its lengths count what the payer's app reads.
+    std::string url;
+    for (char c : s) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b <= 32 || b >= 127) {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            url += '%';
+            url += kHex[b >> 4];
+            url += kHex[b & 15];
+        }
+        else {
+            url += c;
+        }
+    }
+    MerchantAccountInformation.SetValueID(25, url);
 }
 
 void TPIXQRCodeDinamico::SetTxId(std::string_view v)
