@@ -1,0 +1,149 @@
+#include "app/TkoTecoroCobrancaDemo.h"
+
+#include "app/TkoRestClient.h"
+#include "domain/TkoExcecao.h"
+#include "domain/TkoUtil.h"
+#include "pix/TPixUtil.h"
+#include "storage/TkoConfig.h"
+
+#include <cctype>
+#include <nlohmann/json.hpp>
+
+namespace tecoro {
+
+namespace {
+
+std::string EnderecoServico(const std::string& caminho)
+{
+    std::string base = Aparar(LerConfig(config::wDemoServico));
+    while (!base.empty() && base.back() == '/') {
+        base.pop_back();
+    }
+    return base + caminho;
+}
+
+void ExigirResposta(TkoRestClient& rest, const char* acao)
+{
+    if (!rest.Executar()) {
+        throw ETecoro(std::string("Serviço de demonstração inacessível (") + acao +
+                      "): " + rest.Client().ErroTransferencia);
+    }
+}
+
+// Amount in reais as a JSON number: 12.5 for R$ 12,50, 10 for R$ 10,00.
+nlohmann::ordered_json NumeroEmReais(TkoMoeda valor)
+{
+    const std::int64_t centavos = valor.Centavos();
+    if (centavos % 100 == 0) {
+        return centavos / 100;
+    }
+    return static_cast<double>(centavos) / 100.0;
+}
+
+} // namespace
+
+void TkoTecoroCobrancaDemo::Autenticar()
+{
+    TkoRestClient rest;
+    rest.URL = EnderecoServico("/v1/autenticar");
+    rest.Requisicao().Metodo = "POST";
+    rest.Requisicao().Accept = "application/json";
+    rest.QueryParam("email", LerConfig(config::wDemoEmail), TkoTipoParametro::pkFormulario);
+    rest.QueryParam("senha", LerConfig(config::wDemoSenha), TkoTipoParametro::pkFormulario);
+    rest.QueryParam("chave", LerConfig(config::wDemoChave), TkoTipoParametro::pkFormulario);
+    ExigirResposta(rest, "autenticar");
+    FToken.clear();
+    if (rest.Resposta().StatusCode == 500) {
+        throw ETecoro("Serviço de demonstração com erro ao autenticar: " + rest.Resposta().Conteudo);
+    }
+    if (rest.Resposta().StatusCode == 200) {
+        const auto json = nlohmann::json::parse(rest.Resposta().Conteudo, nullptr, false);
+        if (json.is_object() && json.contains("token") && json["token"].is_string()) {
+            FToken = json["token"].get<std::string>();
+        }
+    }
+}
+
+bool TkoTecoroCobrancaDemo::CriarCobranca()
+{
+    Autenticar();
+    nlohmann::ordered_json corpo;
+    corpo["txid"] = TxID;
+    corpo["valor"] = NumeroEmReais(Valor);
+    corpo["comentario"] = Comentario;
+
+    TkoRestClient rest;
+    rest.URL = EnderecoServico("/v1/demonstracao");
+    rest.Requisicao().Metodo = "POST";
+    rest.Requisicao().Accept = "application/json";
+    rest.QueryParam("token", FToken, TkoTipoParametro::pkCabecalho);
+    rest.QueryParam("corpo", corpo.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                    TkoTipoParametro::pkCorpo);
+    ExigirResposta(rest, "registrar cobrança");
+    const int status = rest.Resposta().StatusCode;
+    if (status == 200 || status == 201) {
+        Erro.clear();
+        return true;
+    }
+    Erro = rest.Resposta().Conteudo;
+    return false;
+}
+
+bool TkoTecoroCobrancaDemo::Pagou()
+{
+    Autenticar();
+    nlohmann::ordered_json corpo;
+    corpo["txid"] = TxID;
+
+    TkoRestClient rest;
+    // The txid also rides in the query: not every server hands a GET's body to its handler.
+    rest.URL = EnderecoServico("/v1/demonstracao?txid=" + CodificarFormulario(TxID));
+    rest.Requisicao().Metodo = "GET";
+    rest.Requisicao().Accept = "application/json";
+    rest.QueryParam("token", FToken, TkoTipoParametro::pkCabecalho);
+    rest.QueryParam("corpo", corpo.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                    TkoTipoParametro::pkCorpo);
+    ExigirResposta(rest, "consultar pagamento");
+    const int status = rest.Resposta().StatusCode;
+    if (status == 500) {
+        throw ETecoro("Serviço de demonstração com erro ao consultar pagamento: " + rest.Resposta().Conteudo);
+    }
+    if (status != 200 && status != 201) {
+        return false;
+    }
+    const auto json = nlohmann::json::parse(rest.Resposta().Conteudo, nullptr, false);
+    if (!json.is_object() || !json.contains("dados") || !json["dados"].is_array() || json["dados"].empty()) {
+        return false;
+    }
+    const auto& primeiro = json["dados"][0];
+    return primeiro.is_object() && primeiro.contains("datapaga") && !primeiro["datapaga"].is_null();
+}
+
+std::string EnderecoPaginaDemonstracao(const std::string& txid, TkoMoeda valor, const std::string& comentario)
+{
+    std::string valorTexto = valor.ArredondadoCentavos().FormatarPonto();
+    for (char& c : valorTexto) {
+        if (c == '.') {
+            c = ',';
+        }
+    }
+    std::string endereco = Aparar(LerConfig(config::wDemoPagina)) + "#/" + txid + "/" + valorTexto;
+    if (!Aparar(comentario).empty()) {
+        // Percent-encoding keeps "#", "/", "?" and "%" of the comment from breaking the link.
+        static const char* kHex = "0123456789ABCDEF";
+        endereco += "/";
+        for (unsigned char c : RemoverAcentos(comentario)) {
+            if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+                endereco += static_cast<char>(c);
+            }
+            else {
+                endereco += '%';
+                endereco += kHex[c >> 4];
+                endereco += kHex[c & 15];
+            }
+        }
+    }
+    return endereco;
+}
+
+} // namespace tecoro

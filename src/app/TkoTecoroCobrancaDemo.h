@@ -1,0 +1,37 @@
+// Client of the demonstration service: registers demonstration charges and asks whether they were paid.
+// Made for one operation and freed after it; every call logs in again on a fresh REST client.
+#pragma once
+
+#include "domain/TkoMoeda.h"
+
+#include <string>
+
+namespace tecoro {
+
+class TkoTecoroCobrancaDemo
+{
+public:
+    std::string TxID;
+    TkoMoeda Valor;
+    std::string Comentario;
+    std::string Erro; // the service's answer when CriarCobranca fails
+
+    // Registers TxID with Valor and Comentario. False (Erro holding the service's answer) when the service
+    // refuses, a status of 500 included. Throws ETecoro when the service cannot be reached or its login
+    // answers 500.
+    bool CriarCobranca();
+    // Whether somebody confirmed the payment of TxID on the demonstration page. A refused or unexpected
+    // answer is false. Throws ETecoro when the service cannot be reached or answers 500.
+    bool Pagou();
+
+private:
+    void Autenticar();
+    std::string FToken;
+};
+
+// The demonstration page address the charge's QR code carries: the page setting followed by
+// "#/<txid>/<valor "#0.00" with a decimal comma>" and, for a non-blank comment, "/" and the comment folded
+// to ASCII and percent-encoded (a blank becomes "%20").
+std::string EnderecoPaginaDemonstracao(const std::string& txid, TkoMoeda valor, const std::string& comentario);
+
+} // namespace tecoro
