@@ -189,7 +189,7 @@ TEscDaruma::TEscDaruma(TPosPrinter& dono) : TPosPrinterClass(dono)
     Cmd.AlinhadoDireita = "\x1B\x6A\x02";
     Cmd.CorteTotal = "\x1B\x6D";
     Cmd.CorteParcial = "\x1B\x6D";
-    Cmd.Beep = "\x07";
+    Cmd.Beep.assign(1, '\x07'); // a plain assignment trips a false -Wrestrict in GCC 12
     TagsNaoSuportadas = ConjuntoDeTags({T::tgCode128c, T::tgModoPaginaLiga});
 }
 
@@ -450,7 +450,7 @@ TEscGPrinter::TEscGPrinter(TPosPrinter& dono) : TEscPosEpson(dono)
 TEscDatecs::TEscDatecs(TPosPrinter& dono) : TEscPosEpson(dono)
 {
     ModeloStr = "EscDatecs";
-    Cmd.Beep = "\x07";
+    Cmd.Beep.assign(1, '\x07'); // a plain assignment trips a false -Wrestrict in GCC 12
 }
 
 std::string TEscDatecs::ComandoQrCode(std::string_view codigo)
