@@ -177,7 +177,8 @@ TEST_P(THttpClientePedido, SendsMethodHeadersAndBodyAsGiven)
     EXPECT_EQ(pedido.substr(pedido.find("\r\n\r\n") + 4), caso.Corpo);
 }
 
-const std::string kBinario("{\"a\":\"\xe7\xe3o\"}\0\xff", 15);
+const char kBinarioBruto[] = "{\"a\":\"\xe7\xe3o\"}\0\xff";
+const std::string kBinario(kBinarioBruto, sizeof kBinarioBruto - 1);
 
 INSTANTIATE_TEST_SUITE_P(
     Pedidos, THttpClientePedido,
