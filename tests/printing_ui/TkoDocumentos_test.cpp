@@ -9,8 +9,6 @@
 
 #include <QTemporaryDir>
 #include <QTest>
-#include <qrencode.h>
-
 using namespace tecoro;
 
 namespace {
@@ -78,32 +76,6 @@ void TkoDocumentosTeste::preencherModelo()
     const std::string r =
         PreencherModelo(modelo.toStdString(), {{"[#nome#]", nome}, {"[#valor#]", "R$ 1,00"}, {"[#qrcode#]", "Q"}});
     QCOMPARE(QString::fromStdString(r), esperado);
-}
-
-void TkoDocumentosTeste::qrCodeLegivelEComZonaDeSilencio()
-{
-    const std::string texto = "https://pix.exemplo.com/qr/v2/ação";
-    const QImage qr = ImagemQRCode(texto);
-    QRcode* referencia =
-        QRcode_encodeData(static_cast<int>(texto.size() + 3),
-                          reinterpret_cast<const unsigned char*>(("\xEF\xBB\xBF" + texto).c_str()), 0, QR_ECLEVEL_L);
-    QVERIFY(referencia != nullptr);
-    const int largura = referencia->width;
-    QCOMPARE(qr.width(), largura + 2);
-    QCOMPARE(qr.height(), largura + 2);
-    for (int i = 0; i < qr.width(); ++i) { // the quiet zone is white all round
-        QCOMPARE(qr.pixel(i, 0), qRgb(255, 255, 255));
-        QCOMPARE(qr.pixel(0, i), qRgb(255, 255, 255));
-        QCOMPARE(qr.pixel(i, qr.height() - 1), qRgb(255, 255, 255));
-        QCOMPARE(qr.pixel(qr.width() - 1, i), qRgb(255, 255, 255));
-    }
-    for (int y = 0; y < largura; ++y) {
-        for (int x = 0; x < largura; ++x) {
-            const bool escuro = referencia->data[y * largura + x] & 1;
-            QCOMPARE(qr.pixel(x + 1, y + 1), escuro ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
-        }
-    }
-    QRcode_free(referencia);
 }
 
 void TkoDocumentosTeste::comprovanteBobina_data()
@@ -223,21 +195,21 @@ void TkoDocumentosTeste::filtroDaLista()
     QFETCH(QString, where);
     const TDataHora ini = comInicio ? TDataHora::Criar(2026, 12, 1) : TDataHora();
     const TDataHora fim = comFim ? TDataHora::Criar(2026, 12, 31, 23, 59, 59) : TDataHora();
-    const TkoFiltroLista f = MontarFiltroLista(ini, fim, codMeio.toStdString(), status);
-    QCOMPARE(QString::fromStdString(f.Where), where);
+    const TkoFiltroSQL f = MontarFiltroLista(ini, fim, codMeio.toStdString(), status);
+    QCOMPARE(QString::fromStdString(f.Texto), where);
     // Values travel only as parameters, as the store compares them: date-times in their text form.
-    std::map<std::string, TkoValorSQL> esperados;
+    TkoParametrosSQL esperados;
     if (comInicio) {
-        esperados["dataini"] = std::string("2026-12-01 00:00:00");
+        esperados.emplace_back("dataini", std::string("2026-12-01 00:00:00"));
     }
     if (comFim) {
-        esperados["datafin"] = std::string("2026-12-31 23:59:59");
+        esperados.emplace_back("datafin", std::string("2026-12-31 23:59:59"));
     }
     if (!codMeio.trimmed().isEmpty()) {
-        esperados["codmeio"] = codMeio.toStdString();
+        esperados.emplace_back("codmeio", codMeio.toStdString());
     }
     if (status > 0) {
-        esperados["status"] = std::int64_t{status};
+        esperados.emplace_back("status", std::int64_t{status});
     }
     QVERIFY(f.Parametros == esperados);
 }

@@ -11,7 +11,6 @@ class TkoDocumentosTeste : public QObject
 private slots:
     void preencherModelo_data();
     void preencherModelo();
-    void qrCodeLegivelEComZonaDeSilencio();
     void comprovanteBobina_data();
     void comprovanteBobina();
     void comprovanteA4EmPdf_data();

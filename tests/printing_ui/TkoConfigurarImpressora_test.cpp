@@ -1,0 +1,257 @@
+#include "TkoConfigurarImpressora_test.h"
+
+#include "printing/ui/TkoConfigurarImpressora.h"
+#include "support/TkoTesteAmbiente.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace tecoro;
+
+namespace {
+
+std::unique_ptr<teste::TPastaTemporaria> gPasta;
+std::unique_ptr<teste::TRelogioFalso> gRelogio;
+std::unique_ptr<teste::TAvisosGravados> gAvisos;
+
+template <typename T> T* Filho(QWidget& tela, const char* nome)
+{
+    T* w = tela.findChild<T*>(QString::fromLatin1(nome));
+    if (w == nullptr) {
+        qFatal("controle %s não encontrado", nome);
+    }
+    return w;
+}
+
+struct TControles
+{
+    explicit TControles(QWidget& tela)
+        : Impressao(Filho<QComboBox>(tela, "cbImpressao")), Modelo(Filho<QComboBox>(tela, "cbModelo")),
+          Porta(Filho<QComboBox>(tela, "cbPorta")), Colunas(Filho<QLineEdit>(tela, "edColunas")),
+          Linhas(Filho<QLineEdit>(tela, "EdLinhasEntreCupons")), Testar(Filho<QToolButton>(tela, "imgTestar")),
+          Gravar(Filho<QPushButton>(tela, "btGravar")), Cancelar(Filho<QPushButton>(tela, "btCancelar"))
+    {
+    }
+    bool RoloHabilitado() const
+    {
+        return Modelo->isEnabled() && Porta->isEnabled() && Colunas->isEnabled() && Linhas->isEnabled() &&
+               Testar->isEnabled();
+    }
+    bool RoloDesabilitado() const
+    {
+        return !Modelo->isEnabled() && !Porta->isEnabled() && !Colunas->isEnabled() && !Linhas->isEnabled() &&
+               !Testar->isEnabled();
+    }
+    QComboBox* Impressao;
+    QComboBox* Modelo;
+    QComboBox* Porta;
+    QLineEdit* Colunas;
+    QLineEdit* Linhas;
+    QToolButton* Testar;
+    QPushButton* Gravar;
+    QPushButton* Cancelar;
+};
+
+const char* const kOutrasLinhas = "; configuração da loja\r\n[config]\r\nwDemo=NAO\r\nwLog=SIM\r\n\r\n"
+                                  "[Impressora]\r\nwModelo=ppEscPosEpson\r\nwPorta=COM3\r\nwOutra=manter\r\n"
+                                  "\r\n[TkoRestClient]\r\nFClient_SecureProtocols=[null]\r\n";
+
+} // namespace
+
+void TkoConfigurarImpressoraTeste::init()
+{
+    gPasta = std::make_unique<teste::TPastaTemporaria>();
+    gRelogio = std::make_unique<teste::TRelogioFalso>(TDataHora::Criar(2026, 12, 31, 22, 30, 0));
+    gAvisos = std::make_unique<teste::TAvisosGravados>();
+}
+
+void TkoConfigurarImpressoraTeste::cleanup()
+{
+    gAvisos.reset();
+    gRelogio.reset();
+    gPasta.reset();
+}
+
+void TkoConfigurarImpressoraTeste::abreComOsPadroes()
+{
+    TkoConfigurarImpressora tela;
+    TControles c(tela);
+    QCOMPARE(tela.windowTitle(), QStringLiteral("configuração de impressora"));
+    QCOMPARE(c.Impressao->currentText(), QStringLiteral("A4"));
+    QCOMPARE(c.Modelo->currentIndex(), -1);
+    QCOMPARE(c.Modelo->count(), 14);
+    QCOMPARE(c.Modelo->itemText(0), QStringLiteral("ppTexto"));
+    QCOMPARE(c.Modelo->itemText(13), QStringLiteral("ppExterno"));
+    QCOMPARE(c.Porta->currentText(), QString());
+    QCOMPARE(c.Colunas->text(), QStringLiteral("48"));
+    QCOMPARE(c.Linhas->text(), QStringLiteral("0"));
+    QVERIFY(c.RoloDesabilitado());
+    // The fixed examples close the port list.
+    QCOMPARE(c.Porta->itemText(c.Porta->count() - 1), QStringLiteral("TCP:192.168.0.31:9100"));
+    QCOMPARE(c.Porta->itemText(c.Porta->count() - 4), QStringLiteral("LPT1"));
+
+    tela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tela));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(c.Impressao));
+    QVERIFY(!gPasta->Caminho().empty() && !std::filesystem::exists(gPasta->Arquivo("config.ini")));
+}
+
+void TkoConfigurarImpressoraTeste::abreComOQueEstaGravado_data()
+{
+    QTest::addColumn<QString>("impressao");
+    QTest::addColumn<QString>("modelo");
+    QTest::addColumn<QString>("esperadaImpressao");
+    QTest::addColumn<int>("esperadoModelo");
+    QTest::addRow("bobina em outra caixa") << "KOIBOBINA"
+                                           << "ppEscBematech"
+                                           << "Bobina" << 2;
+    QTest::addRow("modelo em outra caixa não é escolhido") << "koiBobina"
+                                                           << "ppescposepson"
+                                                           << "Bobina" << -1;
+    QTest::addRow("impressão desconhecida") << "laser"
+                                            << "ppTexto"
+                                            << "" << 0;
+}
+
+void TkoConfigurarImpressoraTeste::abreComOQueEstaGravado()
+{
+    QFETCH(QString, impressao);
+    QFETCH(QString, modelo);
+    QFETCH(QString, esperadaImpressao);
+    QFETCH(int, esperadoModelo);
+    gPasta->Escrever("config.ini", ("[Impressora]\r\nwImpressao=" + impressao + "\r\nwModelo=" + modelo +
+                                    "\r\nwPorta=TCP:10.0.0.5\r\nwColunasFonteNormal=42\r\nwLinhasEntreCupons=4\r\n")
+                                       .toStdString());
+    TkoConfigurarImpressora tela;
+    TControles c(tela);
+    QCOMPARE(c.Impressao->currentText(), esperadaImpressao);
+    QCOMPARE(c.Modelo->currentIndex(), esperadoModelo);
+    QCOMPARE(c.Porta->currentText(), QStringLiteral("TCP:10.0.0.5"));
+    QCOMPARE(c.Colunas->text(), QStringLiteral("42"));
+    QCOMPARE(c.Linhas->text(), QStringLiteral("4"));
+    QCOMPARE(c.RoloHabilitado(), esperadaImpressao == QStringLiteral("Bobina"));
+    QCOMPARE(c.RoloDesabilitado(), esperadaImpressao != QStringLiteral("Bobina"));
+}
+
+void TkoConfigurarImpressoraTeste::regraDeHabilitacao()
+{
+    TkoConfigurarImpressora tela;
+    TControles c(tela);
+    tela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tela));
+    c.Impressao->setFocus();
+    QTest::keyClick(c.Impressao, Qt::Key_Down);
+    QCOMPARE(c.Impressao->currentText(), QStringLiteral("Bobina"));
+    QVERIFY(c.RoloHabilitado());
+    QTest::keyClick(c.Impressao, Qt::Key_Up);
+    QCOMPARE(c.Impressao->currentText(), QStringLiteral("A4"));
+    QVERIFY(c.RoloDesabilitado());
+}
+
+void TkoConfigurarImpressoraTeste::gravarMantemAsOutrasLinhas()
+{
+    gPasta->Escrever("config.ini", kOutrasLinhas);
+    TkoConfigurarImpressora tela;
+    TControles c(tela);
+    c.Impressao->setCurrentIndex(1);
+    c.Modelo->setCurrentIndex(-1); // none: written empty, and the prints use plain text
+    c.Porta->setEditText(QStringLiteral("TCP:127.0.0.1:9100"));
+    c.Colunas->setText(QStringLiteral("42"));
+    c.Linhas->setText(QStringLiteral("3"));
+    QTest::mouseClick(c.Gravar, Qt::LeftButton);
+    QCOMPARE(tela.result(), int(QDialog::Accepted));
+    QCOMPARE(QString::fromStdString(gPasta->Ler("config.ini")),
+             QStringLiteral("; configuração da loja\r\n[config]\r\nwDemo=NAO\r\nwLog=SIM\r\n\r\n"
+                            "[Impressora]\r\nwModelo=\r\nwPorta=TCP:127.0.0.1:9100\r\nwOutra=manter\r\n"
+                            "wImpressao=koiBobina\r\nwColunasFonteNormal=42\r\nwLinhasEntreCupons=3\r\n"
+                            "\r\n[TkoRestClient]\r\nFClient_SecureProtocols=[null]\r\n"));
+    QVERIFY(gAvisos->Avisos().empty());
+}
+
+void TkoConfigurarImpressoraTeste::gravarComNumeroInvalidoNaoGravaNada()
+{
+    gPasta->Escrever("config.ini", kOutrasLinhas);
+    TkoConfigurarImpressora tela;
+    TControles c(tela);
+    tela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tela));
+    c.Impressao->setCurrentIndex(1);
+    c.Porta->setEditText(QStringLiteral("COM9"));
+    c.Linhas->clear();
+    QTest::mouseClick(c.Gravar, Qt::LeftButton);
+    QVERIFY(tela.isVisible());
+    QCOMPARE(gPasta->Ler("config.ini"), std::string(kOutrasLinhas));
+    const auto avisos = gAvisos->Avisos();
+    QCOMPARE(avisos.size(), size_t{1});
+    QCOMPARE(avisos[0].Parametros, std::string("cor=VERMELHO"));
+    QVERIFY(QString::fromStdString(avisos[0].Texto).contains(QStringLiteral("Linhas entre cupons:")));
+}
+
+void TkoConfigurarImpressoraTeste::cancelarEEscNaoGravam()
+{
+    gPasta->Escrever("config.ini", kOutrasLinhas);
+    for (bool esc : {false, true}) {
+        TkoConfigurarImpressora tela;
+        TControles c(tela);
+        c.Impressao->setCurrentIndex(1);
+        c.Porta->setEditText(QStringLiteral("COM9"));
+        QTimer::singleShot(0, &tela, [&] {
+            if (esc) {
+                QTest::keyClick(&tela, Qt::Key_Escape);
+            }
+            else {
+                QTest::mouseClick(c.Cancelar, Qt::LeftButton);
+            }
+        });
+        QVERIFY(!tela.Executar());
+    }
+    QCOMPARE(gPasta->Ler("config.ini"), std::string(kOutrasLinhas));
+}
+
+void TkoConfigurarImpressoraTeste::impressaoTesteUsaOsValoresDaTela()
+{
+    TkoConfigurarImpressora tela;
+    TControles c(tela);
+    c.Impressao->setCurrentIndex(1);
+    c.Modelo->setCurrentIndex(c.Modelo->findText(QStringLiteral("ppTexto")));
+    c.Porta->setEditText(QString::fromStdString(gPasta->Arquivo("teste.prn")));
+    c.Colunas->setText(QStringLiteral("32"));
+    QTest::mouseClick(c.Testar, Qt::LeftButton);
+    QVERIFY(gAvisos->Avisos().empty());
+    const std::string bytes = gPasta->Ler("teste.prn");
+    for (const std::string& esperado : std::initializer_list<std::string>{
+             "Nome da Empresa (teste)", "R$ 1,23", "Data/Hora: 31/12/26 22:30:00", "Expira...: 01/01/27 22:30:00",
+             "https://www.tecoro.com.br/pix", "www.tecorosistemas.com.br", std::string(32, '=')}) {
+        QVERIFY2(bytes.find(esperado) != std::string::npos, esperado.c_str());
+    }
+    QVERIFY(bytes.find(std::string(33, '=')) == std::string::npos);
+    QVERIFY(!std::filesystem::exists(gPasta->Arquivo("config.ini"))); // the test print saves nothing
+}
+
+void TkoConfigurarImpressoraTeste::impressaoTesteComFalhaMostraErroEFicaAberta()
+{
+    TkoConfigurarImpressora tela;
+    TControles c(tela);
+    tela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tela));
+    c.Impressao->setCurrentIndex(1);
+    c.Modelo->setCurrentIndex(c.Modelo->findText(QStringLiteral("ppExterno")));
+    c.Porta->setEditText(QString::fromStdString(gPasta->Arquivo("teste.prn")));
+    QTest::mouseClick(c.Testar, Qt::LeftButton);
+    c.Modelo->setCurrentIndex(0);
+    c.Porta->setEditText(QString());
+    QTest::mouseClick(c.Testar, Qt::LeftButton);
+    QVERIFY(tela.isVisible());
+    const auto avisos = gAvisos->Avisos();
+    QCOMPARE(avisos.size(), size_t{2});
+    QCOMPARE(avisos[0].Texto, std::string("Nenhum Modelo Externo atribuído"));
+    QCOMPARE(avisos[1].Texto, std::string("Porta não definida"));
+}
+
+QTEST_MAIN(TkoConfigurarImpressoraTeste)

@@ -1,0 +1,402 @@
+#include "TkoImpressaoDocumentos_test.h"
+
+#include "TPdfTeste.h"
+
+#include "domain/TkoClients.h"
+#include "domain/TkoTransacao.h"
+#include "platform/TkoPortas.h"
+#include "printing/ui/TkoComprovante.h"
+#include "printing/ui/TkoRelLista.h"
+#include "storage/TkoSQLite.h"
+#include "support/TkoTesteAmbiente.h"
+
+#include <QTest>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <csignal>
+#include <memory>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace tecoro;
+
+namespace {
+
+std::unique_ptr<teste::TPastaTemporaria> gPasta;
+std::unique_ptr<teste::TRelogioFalso> gRelogio;
+std::unique_ptr<teste::TAvisosGravados> gAvisos;
+
+const std::string kQr = "00020101021226850014br.gov.bcb.pix2563qr.exemplo.com/v2/cobv/0a1b2c3d5204000053039865802BR"
+                        "5913PAO QUENTE6009SAO PAULO62070503***6304ABCD";
+
+void Configurar(const std::string& impressao, const std::string& modelo, const std::string& porta,
+                const std::string& extra = {})
+{
+    gPasta->Escrever("config.ini", "[config]\r\nwDemo=NAO\r\n[Impressora]\r\nwImpressao=" + impressao +
+                                       "\r\nwModelo=" + modelo + "\r\nwPorta=" + porta + "\r\n" + extra);
+}
+
+void GravarEmpresa(const std::string& nome)
+{
+    auto empresa = TkoClients::CriaCliEmpresa();
+    empresa->Append();
+    empresa->FieldByName("cnpj").SetAsString("11222333000181");
+    empresa->FieldByName("nome").SetAsString(nome);
+    empresa->Post();
+    TkoSQLite().GravarEmpresa(*empresa);
+}
+
+TkoTransacao Transacao(const std::string& pk, TDataHora quando, std::int64_t centavos, int status)
+{
+    TkoTransacao t;
+    t.PK = pk;
+    t.CodMeio = "meio-1";
+    t.DataHora = quando;
+    t.DataExpiracao = quando.IncMinutos(60);
+    t.Valor = TkoMoeda::DeCentavos(centavos);
+    t.Comentario = "Mesa 4";
+    t.TxID = "txid" + pk;
+    t.Status = status;
+    if (status == kStatusRecebido) {
+        t.E2E = "E18236120202612131205s01234" + pk;
+    }
+    t.CopiaECola = kQr;
+    t.qrCode = kQr;
+    return t;
+}
+
+void GravarMeio(const std::string& cod, const std::string& descricao)
+{
+    auto meios = TkoClients::CriaCliMeioPgto();
+    meios->Append();
+    meios->FieldByName("cod").SetAsString(cod);
+    meios->FieldByName("descricao").SetAsString(descricao);
+    meios->FieldByName("convenio").SetAsString("BB");
+    meios->FieldByName("timeout").SetAsInteger(30);
+    meios->Post();
+    TkoSQLite().GravarMeioPgto(*meios);
+}
+
+bool Contem(const std::string& bytes, std::string_view trecho)
+{
+    return bytes.find(trecho) != std::string::npos;
+}
+
+int Ocorrencias(const std::string& bytes, std::string_view trecho)
+{
+    int n = 0;
+    for (std::size_t p = bytes.find(trecho); p != std::string::npos; p = bytes.find(trecho, p + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+// A loopback listener on a free port; the printer connects during the print and the bytes wait in the
+// kernel until the test accepts them.
+class TEscutaTCP
+{
+public:
+    TEscutaTCP()
+    {
+        FSocket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(FSocket, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(FSocket, 1);
+        socklen_t n = sizeof a;
+        ::getsockname(FSocket, reinterpret_cast<sockaddr*>(&a), &n);
+        FPorta = ntohs(a.sin_port);
+    }
+    ~TEscutaTCP() { ::close(FSocket); }
+    int Porta() const { return FPorta; }
+    std::string Receber()
+    {
+        const int c = ::accept(FSocket, nullptr, nullptr);
+        std::string r;
+        char buf[4096];
+        for (ssize_t n; c >= 0 && (n = ::read(c, buf, sizeof buf)) > 0;) {
+            r.append(buf, static_cast<std::size_t>(n));
+        }
+        if (c >= 0) {
+            ::close(c);
+        }
+        return r;
+    }
+
+private:
+    int FSocket = -1;
+    int FPorta = 0;
+};
+
+} // namespace
+
+void TkoImpressaoDocumentosTeste::init()
+{
+    gPasta = std::make_unique<teste::TPastaTemporaria>();
+    gRelogio = std::make_unique<teste::TRelogioFalso>(TDataHora::Criar(2026, 12, 13, 18, 0, 0));
+    gAvisos = std::make_unique<teste::TAvisosGravados>();
+    GravarEmpresa("PADARIA PAO QUENTE");
+    GravarMeio("meio-1", "Banco do Brasil");
+    TkoSQLite banco;
+    banco.GravarTransacao(Transacao("p1", TDataHora::Criar(2026, 12, 13, 9, 5, 7), 123450, kStatusPendente));
+    banco.GravarTransacao(Transacao("p2", TDataHora::Criar(2026, 12, 13, 9, 6, 0), 2500, kStatusRecebido));
+    banco.GravarTransacao(Transacao("p3", TDataHora::Criar(2026, 12, 13, 9, 7, 0), 990, kStatusExpirado));
+}
+
+void TkoImpressaoDocumentosTeste::cleanup()
+{
+    DefinirVisualizacaoRel({});
+    gAvisos.reset();
+    gRelogio.reset();
+    gPasta.reset();
+}
+
+void TkoImpressaoDocumentosTeste::comprovanteNaBobina_data()
+{
+    QTest::addColumn<QString>("modelo");
+    QTest::addColumn<QString>("pk");
+    QTest::addRow("texto, pendente") << ""
+                                     << "p1";
+    QTest::addRow("texto, pago") << ""
+                                 << "p2";
+    QTest::addRow("epson, pendente") << "ppEscPosEpson"
+                                     << "p1";
+    QTest::addRow("epson em minúsculas, pago") << "ppescposepson"
+                                               << "p2";
+}
+
+void TkoImpressaoDocumentosTeste::comprovanteNaBobina()
+{
+    QFETCH(QString, modelo);
+    QFETCH(QString, pk);
+    const std::string arquivo = gPasta->Arquivo("bobina.prn");
+    Configurar("koiBobina", modelo.toStdString(), arquivo, "wColunasFonteNormal=42\r\nwLinhasEntreCupons=3\r\n");
+    ImprimirComprovante(pk.toStdString(), pk == "p1" ? kStatusPendente : kStatusRecebido, QImage());
+    QVERIFY(gAvisos->Avisos().empty());
+    const std::string bytes = gPasta->Ler("bobina.prn");
+    const bool pago = pk == "p2";
+    const bool epson = !modelo.isEmpty();
+
+    QVERIFY(Contem(bytes, "PADARIA PAO QUENTE"));
+    QVERIFY(Contem(bytes, pago ? "R$ 25,00" : "R$ 1.234,50"));
+    QVERIFY(Contem(bytes, pago ? "Data/Hora: 13/12/26 09:06:00" : "Data/Hora: 13/12/26 09:05:07"));
+    QCOMPARE(Contem(bytes, "Comprovante Pgto"), pago);
+    QCOMPARE(Contem(bytes, "E2e..: E18236120202612131205s01234p2"), pago);
+    QCOMPARE(Contem(bytes, "TxID.: txidp2"), pago);
+    QVERIFY(Contem(bytes, "www.tecoro.com.br"));
+    QVERIFY(Contem(bytes, std::string(42, '=')));
+    QVERIFY(!Contem(bytes, std::string(43, '=')));
+    if (epson) {
+        QVERIFY(bytes.starts_with("\x1B\x40"));
+        QVERIFY(Contem(bytes, std::string("\x1D\x28\x6B\x04\x00\x31\x41\x32\x00", 9))); // QR model 2
+        QVERIFY(Contem(bytes, std::string("\x1D\x28\x6B\x03\x00\x31\x43\x08", 8)));     // module of 8 dots
+        QVERIFY(bytes.ends_with(" \n \n \n\x1D\x56\x01")); // 3 blank lines, then the partial cut
+        QVERIFY(!Contem(bytes, "<qrcode>"));
+    }
+    else {
+        QVERIFY(bytes.find('\x1B') == std::string::npos && bytes.find('\x1D') == std::string::npos);
+        QVERIFY(Contem(bytes, kQr)); // the QR text printed as text
+    }
+}
+
+void TkoImpressaoDocumentosTeste::comprovanteNaPortaTCP()
+{
+    TEscutaTCP escuta;
+    Configurar("KOIBOBINA", "ppEscPosEpson", "TCP:127.0.0.1:" + std::to_string(escuta.Porta()));
+    ImprimirComprovante("p2", kStatusRecebido, QImage());
+    const std::string bytes = escuta.Receber();
+    QVERIFY(bytes.starts_with("\x1B\x40"));
+    QVERIFY(Contem(bytes, "E2e..: E18236120202612131205s01234p2"));
+    QVERIFY(bytes.ends_with("\x1D\x56\x01"));
+}
+
+void TkoImpressaoDocumentosTeste::comprovanteA4NaPrevia_data()
+{
+    QTest::addColumn<QString>("config");
+    QTest::addRow("sem a chave") << "[config]\r\nwDemo=NAO\r\n";
+    QTest::addRow("vazia") << "[Impressora]\r\nwImpressao=\r\n";
+    QTest::addRow("koiA4") << "[Impressora]\r\nwImpressao=koiA4\r\nwPorta=/nao/existe/porta\r\n";
+}
+
+void TkoImpressaoDocumentosTeste::comprovanteA4NaPrevia()
+{
+    QFETCH(QString, config);
+    gPasta->Escrever("config.ini", config.toStdString());
+    QString texto;
+    int paginas = 0;
+    DefinirVisualizacaoRel([&](const TkoRelatorio& rel) {
+        const QString pdf = QString::fromStdString(gPasta->Arquivo("comprovante.pdf"));
+        paginas = rel.GravarPDF(pdf);
+        texto = teste::TextoDoPdf(pdf);
+    });
+    QImage logo(212, 84, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    ImprimirComprovante("p1", kStatusPendente, logo);
+    QCOMPARE(paginas, 1);
+    for (const char* esperado : {"PADARIA PAO QUENTE", "R$ 1.234,50", "Data/Hora: 13/12/2026 09:05",
+                                 "Expira em: 13/12/2026 10:05", "Mesa 4", "13/12/2026", "18:00:00"}) {
+        QVERIFY2(texto.contains(QString::fromUtf8(esperado)), esperado);
+    }
+}
+
+void TkoImpressaoDocumentosTeste::statusSemImpressao()
+{
+    Configurar("koiBobina", "", gPasta->Arquivo("bobina.prn"));
+    bool previa = false;
+    DefinirVisualizacaoRel([&](const TkoRelatorio&) { previa = true; });
+    for (int status : {0, kStatusExpirado, kStatusCancelado}) {
+        ImprimirComprovante("p3", status, QImage());
+    }
+    const auto avisos = gAvisos->Avisos();
+    QCOMPARE(avisos.size(), size_t{3});
+    for (const auto& a : avisos) {
+        QCOMPARE(a.Texto, std::string("Impressão não permitida."));
+        QCOMPARE(a.Opcoes, std::string("&OK"));
+    }
+    QVERIFY(!previa);
+    QVERIFY(!std::filesystem::exists(gPasta->Arquivo("bobina.prn")));
+}
+
+void TkoImpressaoDocumentosTeste::listaNaBobina_data()
+{
+    QTest::addColumn<QString>("modelo");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("dias");
+    QTest::addRow("texto, nenhuma linha") << "" << kStatusCancelado << 0;
+    QTest::addRow("texto, três dias") << "" << 0 << 3;
+    QTest::addRow("epson, nenhuma linha") << "ppEscPosEpson" << kStatusCancelado << 0;
+    QTest::addRow("epson, três dias") << "ppEscPosEpson" << 0 << 3;
+}
+
+void TkoImpressaoDocumentosTeste::listaNaBobina()
+{
+    QFETCH(QString, modelo);
+    QFETCH(int, status);
+    QFETCH(int, dias);
+    TkoSQLite banco;
+    banco.GravarTransacao(Transacao("d1", TDataHora::Criar(2026, 12, 11, 10, 0, 0), 1000, kStatusRecebido));
+    banco.GravarTransacao(Transacao("d2", TDataHora::Criar(2026, 12, 12, 10, 0, 0), 2000, kStatusRecebido));
+    banco.GravarTransacao(Transacao("fora", TDataHora::Criar(2026, 11, 30, 10, 0, 0), 7000, kStatusRecebido));
+    Configurar("koiA4", modelo.toStdString(), gPasta->Arquivo("lista.prn"), "wLinhasEntreCupons=5\r\n");
+    ExecutarListaConferencia("bobina", TDataHora::Criar(2026, 12, 1), TDataHora::Criar(2026, 12, 13, 23, 59, 59), "",
+                             status, QImage());
+    QVERIFY(gAvisos->Avisos().empty());
+    const std::string bytes = gPasta->Ler("lista.prn");
+    QVERIFY(Contem(bytes, "13/12/2026 18:00:00"));
+    QCOMPARE(Ocorrencias(bytes, "Subtotal: R$ "), dias == 0 ? 1 : dias);
+    QCOMPARE(Ocorrencias(bytes, "/12/2026") - 1, dias); // day headings, beside the print time
+    QVERIFY(!Contem(bytes, "70,00"));                   // outside the period
+    // "Relação" reaches the printer in its code page, never as UTF-8.
+    QVERIFY(!Contem(bytes, "Relação"));
+    QVERIFY(Contem(bytes, dias == 0 ? "Total: R$ 0,00" : "Total: R$ 1.299,40"));
+    if (dias > 0) {
+        QVERIFY(Contem(bytes, "Banco do Brasil      Mesa 4"));
+        QVERIFY(Contem(bytes, "Recebido  R$ 25,00"));
+        QVERIFY(Contem(bytes, "Expirado  R$ 9,90"));
+    }
+    if (!modelo.isEmpty()) {
+        QVERIFY(bytes.ends_with("\x1D\x56\x01"));
+        QVERIFY(!Contem(bytes, " \n\x1D\x56\x01")); // the list never feeds the receipt's blank lines
+    }
+}
+
+void TkoImpressaoDocumentosTeste::listaA4NaPrevia()
+{
+    // Enough rows over three days for three pages.
+    TkoSQLite banco;
+    for (int i = 0; i < 130; ++i) {
+        banco.GravarTransacao(Transacao("a" + std::to_string(i), TDataHora::Criar(2026, 12, 10 + i / 45, 8, i % 60, 0),
+                                        100 + i, kStatusRecebido));
+    }
+    QString texto;
+    int paginas = 0;
+    DefinirVisualizacaoRel([&](const TkoRelatorio& rel) {
+        const QString pdf = QString::fromStdString(gPasta->Arquivo("lista.pdf"));
+        paginas = rel.GravarPDF(pdf);
+        texto = teste::TextoDoPdf(pdf);
+    });
+    ExecutarListaConferencia("a4", TDataHora(), TDataHora(), "meio-1", kStatusRecebido, QImage());
+    QCOMPARE(paginas, 3);
+    QVERIFY(texto.contains(QStringLiteral("Página: 2 de 3")));
+    QVERIFY(texto.contains(QStringLiteral("Banco do Brasil")));
+    QVERIFY(!texto.contains(QStringLiteral("Pendente")));
+}
+
+void TkoImpressaoDocumentosTeste::listaCSVEmArquivo()
+{
+    TkoRelListaCSV csv;
+    csv.Arquivo = QString::fromStdString(gPasta->Arquivo("lista.csv"));
+    csv.CodStatus = kStatusRecebido;
+    csv.Imprimir();
+    const QStringList linhas = QString::fromStdString(gPasta->Ler("lista.csv")).split(QStringLiteral("\r\n"));
+    QCOMPARE(linhas.size(), 3);
+    QCOMPARE(linhas.at(1), QStringLiteral("13/12/2026;09:06:00;Banco do Brasil;Mesa 4;Recebido;25,00"));
+
+    csv.Arquivo = QString::fromStdString(gPasta->Arquivo("pasta-que-nao-existe/lista.csv"));
+    QVERIFY_THROWS_EXCEPTION(ETecoro, csv.Imprimir());
+}
+
+void TkoImpressaoDocumentosTeste::falhaAoEnviarAparece()
+{
+    // The port opens, then refuses the bytes (the file may not grow past 16 bytes): the slip did not come out,
+    // and the operator must be told so, in red, with the port's message.
+    Configurar("koiBobina", "ppEscPosEpson", gPasta->Arquivo("bobina.prn"));
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit antes{};
+    getrlimit(RLIMIT_FSIZE, &antes);
+    rlimit limite = antes;
+    limite.rlim_cur = 16;
+    setrlimit(RLIMIT_FSIZE, &limite);
+    ImprimirComprovante("p1", kStatusPendente, QImage());
+    ExecutarListaConferencia("bobina", TDataHora(), TDataHora(), "", 0, QImage());
+    setrlimit(RLIMIT_FSIZE, &antes);
+    const auto avisos = gAvisos->Avisos();
+    QCOMPARE(avisos.size(), size_t{2});
+    for (const auto& a : avisos) {
+        QCOMPARE(a.Texto, plataforma::MensagemDoSistema(EFBIG));
+        QCOMPARE(a.Opcoes, std::string("&OK"));
+        QCOMPARE(a.Parametros, std::string("cor=VERMELHO"));
+    }
+}
+
+void TkoImpressaoDocumentosTeste::falhaAntesDeImprimirChegaAoChamador_data()
+{
+    QTest::addColumn<QString>("modelo");
+    QTest::addColumn<QString>("porta");
+    QTest::addColumn<QString>("mensagem");
+    QTest::addRow("porta vazia") << "ppEscPosEpson"
+                                 << ""
+                                 << "Porta não definida";
+    QTest::addRow("modelo externo") << "ppExterno"
+                                    << "/tmp/x.prn"
+                                    << "Nenhum Modelo Externo atribuído";
+}
+
+void TkoImpressaoDocumentosTeste::falhaAntesDeImprimirChegaAoChamador()
+{
+    QFETCH(QString, modelo);
+    QFETCH(QString, porta);
+    QFETCH(QString, mensagem);
+    Configurar("koiBobina", modelo.toStdString(), porta.toStdString());
+    for (int documento = 0; documento < 2; ++documento) {
+        try {
+            if (documento == 0) {
+                ImprimirComprovante("p1", kStatusPendente, QImage());
+            }
+            else {
+                ExecutarListaConferencia("bobina", TDataHora(), TDataHora(), "", 0, QImage());
+            }
+            QFAIL("a impressão devia falhar");
+        }
+        catch (const ETecoro& e) {
+            QCOMPARE(QString::fromStdString(e.what()), mensagem);
+        }
+    }
+    QVERIFY(gAvisos->Avisos().empty());
+}
+
+QTEST_MAIN(TkoImpressaoDocumentosTeste)
