@@ -75,6 +75,11 @@ int TkoConexao::Alteracoes() const
     return FBanco != nullptr ? sqlite3_changes(FBanco) : 0;
 }
 
+std::unique_ptr<TkoConexao> CriarConexao(koTipoConexao tipo)
+{
+    return std::make_unique<TkoConexao>(tipo);
+}
+
 void VerificarSQLite(sqlite3* banco, int codigo, const std::string& contexto)
 {
     if (codigo == SQLITE_OK || codigo == SQLITE_ROW || codigo == SQLITE_DONE) {

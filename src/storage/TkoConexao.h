@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 struct sqlite3;
@@ -51,6 +52,9 @@ private:
     sqlite3* FBanco = nullptr;
     std::chrono::steady_clock::time_point FInicioDaEspera;
 };
+
+// A connection of that kind, not yet open.
+std::unique_ptr<TkoConexao> CriarConexao(koTipoConexao tipo);
 
 // Turns the engine's result code into an EkoArmazenamento carrying the engine's message (and what was being
 // done, when given). Does nothing for success codes.

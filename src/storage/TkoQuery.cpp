@@ -264,4 +264,9 @@ TkoCampoSQL TkoQuery::Campo(int indice) const
     return TkoCampoSQL(FLinhas[FLinha].at(static_cast<std::size_t>(indice)));
 }
 
+std::unique_ptr<TkoQuery> CriarQuery(const std::string& sql, TkoConexao& conexao)
+{
+    return std::make_unique<TkoQuery>(conexao, sql);
+}
+
 } // namespace tecoro

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -111,5 +112,8 @@ private:
     std::vector<std::vector<TkoValorSQL>> FLinhas;
     std::size_t FLinha = 0;
 };
+
+// A query with that text (may be empty) on the connection, which must outlive it.
+std::unique_ptr<TkoQuery> CriarQuery(const std::string& sql, TkoConexao& conexao);
 
 } // namespace tecoro

@@ -160,15 +160,6 @@ private:
     TkoConexao& FConexao;
 };
 
-void LimparTabela(TkoTabela& tabela)
-{
-    if (!tabela.Active()) {
-        tabela.Open();
-    }
-    tabela.Cancel();
-    tabela.EmptyDataSet();
-}
-
 void DefinirTexto(TkoTabela& tabela, std::string_view campo, const std::string& valor)
 {
     tabela.FieldByName(campo).SetAsString(valor);
@@ -191,6 +182,15 @@ void AplicarParametros(TkoQuery& q, const TkoParametrosSQL& parametros)
 }
 
 } // namespace
+
+void LimparTabela(TkoTabela& tabela)
+{
+    if (!tabela.Active()) {
+        tabela.Open();
+    }
+    tabela.Cancel();
+    tabela.EmptyDataSet();
+}
 
 std::vector<std::string> NomesDaConfiguracao(const std::string& convenio)
 {

@@ -35,6 +35,9 @@ TkoFiltroSQL FiltroTransacoes(TDataHora agora);
 // One transaction by its key.
 TkoFiltroSQL FiltroPorPK(const std::string& pk);
 
+// Drops a pending insert or edit of the table and deletes all its rows (opening it when closed).
+void LimparTabela(TkoTabela& tabela);
+
 class TkoSQLite
 {
 public:
