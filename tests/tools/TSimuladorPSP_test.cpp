@@ -8,6 +8,7 @@
 #include <httplib.h>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <zlib.h>
 
 namespace tecoro::teste {
 namespace {
@@ -19,6 +20,34 @@ constexpr const char* kCob =
     R"({"calendario":{"expiracao":900},"valor":{"original":"25.50"},"chave":"123e4567-e89b-12d3-a456-426614174000",)"
     R"("infoAdicionais":[{"nome":"comentario","valor":"Mesa 12"}]})";
 constexpr const char* kRemover = R"({"status":"REMOVIDA_PELO_USUARIO_RECEBEDOR"})";
+
+// Inflates a gzip or zlib stream, or the first entry of a ZIP archive; empty on any fault.
+std::string Inflar(const std::string& dados, bool zip)
+{
+    std::string entrada = dados;
+    if (zip) {
+        const auto u16 = [&](size_t i) {
+            return static_cast<unsigned char>(dados[i]) | static_cast<unsigned char>(dados[i + 1]) << 8;
+        };
+        if (dados.size() < 30) {
+            return "";
+        }
+        entrada = dados.substr(30 + u16(26) + u16(28));
+    }
+    z_stream z{};
+    if (inflateInit2(&z, zip ? -15 : 15 + 32) != Z_OK) {
+        return "";
+    }
+    std::string saida(64 * 1024, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(entrada.data());
+    z.avail_in = static_cast<uInt>(entrada.size());
+    z.next_out = reinterpret_cast<Bytef*>(saida.data());
+    z.avail_out = static_cast<uInt>(saida.size());
+    const int r = inflate(&z, Z_FINISH);
+    saida.resize(z.total_out);
+    inflateEnd(&z);
+    return r == Z_STREAM_END ? saida : "";
+}
 
 class TSimuladorTest : public ::testing::Test
 {
@@ -91,6 +120,11 @@ const TCasoPSP kCasos[] = {
      R"({"grant_type":"client_credentials","scope":"cob.read cob.write pix.read pix.write"})", true, nullptr,
      "refresh_token", "/instant-payments", "PUT", "/cob/TECORO0123456789ABCDEFGHIJKLMNOP", "", 201, 200, true},
 };
+
+void PrintTo(const TCasoPSP& caso, std::ostream* os)
+{
+    *os << caso.Psp;
+}
 
 class TSimuladorPorPSP : public TSimuladorTest, public ::testing::WithParamInterface<TCasoPSP>
 {
@@ -301,16 +335,31 @@ TEST_F(TSimuladorTest, ControlPortShapesTheNextAnswersAndTheState)
     r = cli->Get(cob.c_str(), comOferta);
     ASSERT_TRUE(r);
     EXPECT_FALSE(r->has_header("Content-Encoding"));
-    EXPECT_EQ(r->body.front(), '{');
-    for (const char* tipo : {"gzip", "deflate"}) {
-        sim.Comprimir(tipo);
+    const json simples = json::parse(r->body);
+    const struct
+    {
+        const char* Tipo;
+        const char* Cabecalho;
+        unsigned char Assinatura;
+    } compressoes[] = {{"gzip", "gzip", 0x1F}, {"deflate", "deflate", 0x78}, {"zip", "compress", 0x50}};
+    for (const auto& c : compressoes) {
+        sim.Comprimir(c.Tipo);
         r = cli->Get(cob.c_str(), comOferta);
         ASSERT_TRUE(r);
-        EXPECT_EQ(r->get_header_value("Content-Encoding"), tipo);
-        EXPECT_EQ(static_cast<unsigned char>(r->body[0]), tipo == std::string("gzip") ? 0x1F : 0x78);
+        EXPECT_EQ(r->get_header_value("Content-Encoding"), c.Cabecalho);
+        ASSERT_FALSE(r->body.empty());
+        EXPECT_EQ(static_cast<unsigned char>(r->body[0]), c.Assinatura) << c.Tipo;
+        EXPECT_EQ(json::parse(Inflar(r->body, c.Tipo == std::string("zip"))), simples) << c.Tipo;
     }
     sim.Comprimir("");
     cli->set_decompress(true);
+
+    // Any bytes can be the body, compressed or not.
+    const std::string binario("\x1F\x8B\x08\x00\xFF", 5);
+    sim.ResponderProxima({.Corpo = binario, .TipoConteudo = "application/octet-stream"});
+    r = cli->Get(cob.c_str(), auth);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->body, binario);
 
     const auto antes = std::chrono::steady_clock::now();
     sim.ResponderProxima({.AtrasoMs = 300});

@@ -133,6 +133,12 @@ void TSimulador::RegistrarControle(httplib::Server& s)
             if (j->contains("corpo")) {
                 r.Corpo = (*j)["corpo"].get<std::string>();
             }
+            if (j->contains("corpoBase64")) {
+                r.Corpo = DecodificarBase64((*j)["corpoBase64"].get<std::string>());
+                if (!r.Corpo) {
+                    return ResponderErro(res, 400, "corpoBase64 inválido");
+                }
+            }
             r.TipoConteudo = j->value("tipoConteudo", r.TipoConteudo);
             r.AtrasoMs = j->value("atrasoMs", 0);
             r.Compressao = j->value("compressao", "");
@@ -143,8 +149,8 @@ void TSimulador::RegistrarControle(httplib::Server& s)
         catch (const nlohmann::json::exception& e) {
             return ResponderErro(res, 400, e.what());
         }
-        if (!r.Compressao.empty() && r.Compressao != "gzip" && r.Compressao != "deflate") {
-            return ResponderErro(res, 400, "compressao deve ser gzip ou deflate");
+        if (!r.Compressao.empty() && !CompressaoConhecida(r.Compressao)) {
+            return ResponderErro(res, 400, "compressao deve ser gzip, deflate ou zip");
         }
         if (r.Vezes < 1) {
             return ResponderErro(res, 400, "vezes deve ser 1 ou mais");
@@ -162,8 +168,8 @@ void TSimulador::RegistrarControle(httplib::Server& s)
     s.Put("/controle/compressao", [this](const httplib::Request& req, httplib::Response& res) {
         const auto j = CorpoJson(req);
         const std::string tipo = j ? j->value("tipo", "") : "?";
-        if (!tipo.empty() && tipo != "gzip" && tipo != "deflate") {
-            return ResponderErro(res, 400, "tipo deve ser gzip, deflate ou vazio");
+        if (!tipo.empty() && !CompressaoConhecida(tipo)) {
+            return ResponderErro(res, 400, "tipo deve ser gzip, deflate, zip ou vazio");
         }
         std::lock_guard trava(FMutex);
         FCompressao = tipo;

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
-#include <openssl/evp.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <sys/socket.h>
@@ -77,25 +76,6 @@ std::string Campo(const std::map<std::string, std::string>& campos, const std::s
 {
     auto it = campos.find(nome);
     return it == campos.end() ? std::string() : it->second;
-}
-
-std::optional<std::string> DecodificarBase64(const std::string& texto)
-{
-    if (texto.empty() || texto.size() % 4 != 0) {
-        return std::nullopt;
-    }
-    std::string saida(texto.size() / 4 * 3, '\0');
-    const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(saida.data()),
-                                  reinterpret_cast<const unsigned char*>(texto.data()), static_cast<int>(texto.size()));
-    if (n < 0) {
-        return std::nullopt;
-    }
-    size_t preenchimento = 0;
-    for (auto it = texto.rbegin(); it != texto.rend() && *it == '='; ++it) {
-        ++preenchimento;
-    }
-    saida.resize(static_cast<size_t>(n) - preenchimento);
-    return saida;
 }
 
 std::string TextoJson(const TJson& j, const char* membro)
@@ -226,7 +206,7 @@ void TSimulador::Atender(const httplib::Request& req, httplib::Response& res)
         }
         if (!compressao.empty() && !resposta.Corpo.empty()) {
             resposta.Corpo = Comprimir(resposta.Corpo, compressao);
-            res.set_header("Content-Encoding", compressao);
+            res.set_header("Content-Encoding", CodificacaoDoConteudo(compressao));
         }
         res.status = resposta.Status;
         res.set_content(resposta.Corpo, resposta.Tipo.c_str());

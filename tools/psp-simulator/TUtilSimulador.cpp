@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <openssl/evp.h>
 #include <regex>
 #include <stdexcept>
 #include <zlib.h>
@@ -83,6 +84,67 @@ std::string BRCodeDinamico(const std::string& location, const std::string& valor
     return payload + crc;
 }
 
+namespace {
+
+void Anexar16(std::string& s, unsigned v)
+{
+    s += static_cast<char>(v & 0xFF);
+    s += static_cast<char>((v >> 8) & 0xFF);
+}
+
+void Anexar32(std::string& s, unsigned long v)
+{
+    Anexar16(s, static_cast<unsigned>(v & 0xFFFF));
+    Anexar16(s, static_cast<unsigned>((v >> 16) & 0xFFFF));
+}
+
+// A ZIP archive (PKWARE APPNOTE) with one deflated entry named "resposta.json".
+std::string Zip(const std::string& dados, const std::string& deflacionado)
+{
+    const std::string nome = "resposta.json";
+    const unsigned long crc = crc32(0L, reinterpret_cast<const Bytef*>(dados.data()), static_cast<uInt>(dados.size()));
+    auto cabecalho = [&](bool central) {
+        std::string h;
+        Anexar32(h, central ? 0x02014b50UL : 0x04034b50UL);
+        if (central) {
+            Anexar16(h, 20); // made by
+        }
+        Anexar16(h, 20);   // version needed
+        Anexar16(h, 0);    // flags
+        Anexar16(h, 8);    // deflate
+        Anexar16(h, 0);    // time
+        Anexar16(h, 0x21); // date: 1980-01-01
+        Anexar32(h, crc);
+        Anexar32(h, deflacionado.size());
+        Anexar32(h, dados.size());
+        Anexar16(h, static_cast<unsigned>(nome.size()));
+        Anexar16(h, 0); // extra
+        if (central) {
+            Anexar16(h, 0); // comment
+            Anexar16(h, 0); // disk
+            Anexar16(h, 0); // internal attributes
+            Anexar32(h, 0); // external attributes
+            Anexar32(h, 0); // offset of the local header
+        }
+        return h + nome;
+    };
+    std::string zip = cabecalho(false) + deflacionado;
+    const size_t inicioCentral = zip.size();
+    const std::string central = cabecalho(true);
+    zip += central;
+    Anexar32(zip, 0x06054b50UL);
+    Anexar16(zip, 0);
+    Anexar16(zip, 0);
+    Anexar16(zip, 1);
+    Anexar16(zip, 1);
+    Anexar32(zip, central.size());
+    Anexar32(zip, inicioCentral);
+    Anexar16(zip, 0);
+    return zip;
+}
+
+} // namespace
+
 std::string Comprimir(const std::string& dados, const std::string& tipo)
 {
     int janela = 0;
@@ -91,6 +153,9 @@ std::string Comprimir(const std::string& dados, const std::string& tipo)
     }
     else if (tipo == "deflate") {
         janela = 15;
+    }
+    else if (tipo == "zip") {
+        janela = -15;
     }
     else {
         throw std::runtime_error("compressão desconhecida: " + tipo);
@@ -110,7 +175,40 @@ std::string Comprimir(const std::string& dados, const std::string& tipo)
     if (r != Z_STREAM_END) {
         throw std::runtime_error("zlib: deflate falhou");
     }
+    return tipo == "zip" ? Zip(dados, saida) : saida;
+}
+
+std::optional<std::string> DecodificarBase64(const std::string& texto)
+{
+    if (texto.empty()) {
+        return std::string();
+    }
+    if (texto.size() % 4 != 0) {
+        return std::nullopt;
+    }
+    std::string saida(texto.size() / 4 * 3, '\0');
+    const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(saida.data()),
+                                  reinterpret_cast<const unsigned char*>(texto.data()), static_cast<int>(texto.size()));
+    if (n < 0) {
+        return std::nullopt;
+    }
+    size_t preenchimento = 0;
+    for (auto it = texto.rbegin(); it != texto.rend() && *it == '='; ++it) {
+        ++preenchimento;
+    }
+    saida.resize(static_cast<size_t>(n) - preenchimento);
     return saida;
+}
+
+std::string CodificacaoDoConteudo(const std::string& tipo)
+{
+    // Nothing standard names a ZIP body; "compress" is what makes a client look at the bytes' own signature.
+    return tipo == "zip" ? "compress" : tipo;
+}
+
+bool CompressaoConhecida(const std::string& tipo)
+{
+    return tipo == "gzip" || tipo == "deflate" || tipo == "zip";
 }
 
 bool TxIdValido(const std::string& txid)

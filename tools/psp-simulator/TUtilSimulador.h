@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -20,8 +21,16 @@ std::string TextoAleatorio(std::mt19937_64& gerador, size_t tamanho, bool soMaiu
 // The "Pix Copia e Cola" payload of a dynamic charge: EMV tags with the location, the amount and a CRC16.
 std::string BRCodeDinamico(const std::string& location, const std::string& valor);
 
-// "gzip" (RFC 1952) or "deflate" (zlib stream, RFC 1950) of `dados`; throws std::runtime_error on other names.
+// "gzip" (RFC 1952), "deflate" (zlib stream, RFC 1950) or "zip" (an archive with one deflated entry) of `dados`;
+// throws std::runtime_error on other names.
 std::string Comprimir(const std::string& dados, const std::string& tipo);
+
+// Standard Base64 with padding; std::nullopt when malformed. An empty text decodes to an empty text.
+std::optional<std::string> DecodificarBase64(const std::string& texto);
+
+// The Content-Encoding that announces a compression: the name itself, "compress" for "zip".
+std::string CodificacaoDoConteudo(const std::string& tipo);
+bool CompressaoConhecida(const std::string& tipo);
 
 // True when `txid` has 26 to 35 ASCII letters and digits (the create-by-PUT rule).
 bool TxIdValido(const std::string& txid);

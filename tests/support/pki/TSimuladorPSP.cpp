@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <httplib.h>
+#include <openssl/evp.h>
 #include <poll.h>
 #include <spawn.h>
 #include <stdexcept>
@@ -263,7 +264,13 @@ void TSimuladorPSP::ResponderProxima(const TRespostaForcada& r) const
         j["status"] = *r.Status;
     }
     if (r.Corpo) {
-        j["corpo"] = *r.Corpo;
+        // Base64 carries any bytes, including ones that are not valid UTF-8.
+        std::string b64(4 * ((r.Corpo->size() + 2) / 3) + 1, '\0');
+        const int n =
+            EVP_EncodeBlock(reinterpret_cast<unsigned char*>(b64.data()),
+                            reinterpret_cast<const unsigned char*>(r.Corpo->data()), static_cast<int>(r.Corpo->size()));
+        b64.resize(static_cast<size_t>(n));
+        j["corpoBase64"] = b64;
     }
     Controle("POST", "/controle/respostas", j.dump());
 }

@@ -44,10 +44,10 @@ struct TRequisicaoSimulador
 struct TRespostaForcada
 {
     std::optional<int> Status{};        // alone: served normally, only the status replaced
-    std::optional<std::string> Corpo{}; // given: not served; this body (of TipoConteudo) is the answer
+    std::optional<std::string> Corpo{}; // given: not served; these bytes (of TipoConteudo) are the answer
     std::string TipoConteudo = "application/json";
     int AtrasoMs = 0;
-    std::string Compressao{}; // "gzip" or "deflate"
+    std::string Compressao{}; // "gzip", "deflate" or "zip" (one-entry archive, sent as "compress")
     bool Derrubar = false;    // close the connection without answering
     std::string Caminho{};
     int Vezes = 1;
@@ -91,7 +91,7 @@ public:
     void Excluir(const std::string& txid) const;
 
     void ResponderProxima(const TRespostaForcada& r) const;
-    // Compresses every answer from now on ("gzip", "deflate"; "" turns it off).
+    // Compresses every answer from now on ("gzip", "deflate", "zip"; "" turns it off).
     void Comprimir(const std::string& tipo) const;
     // Invalidates every token issued so far: API calls answer 401 until a new token is fetched.
     void ExpirarTokens() const;
