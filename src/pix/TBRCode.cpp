@@ -3,7 +3,7 @@
 #include "pix/TPixExcecoes.h"
 #include "pix/TPixUtil.h"
 
-#include <cstdio>
+#include <algorithm>
 
 namespace tecoro {
 
@@ -40,40 +40,49 @@ void TEMVList::SetValueID(int tag, std::string_view valor)
     if (valor.size() >= 100) {
         throw EPixException("O tamanho máximo para conteúdo EMV é 99");
     }
-    FValores[static_cast<std::size_t>(tag)] = valor;
+    const auto t = static_cast<std::uint8_t>(tag);
+    auto it = std::lower_bound(FValores.begin(), FValores.end(), t,
+                               [](const auto& par, std::uint8_t x) { return par.first < x; });
+    const bool existe = it != FValores.end() && it->first == t;
+    if (valor.empty()) {
+        if (existe) {
+            FValores.erase(it);
+        }
+    }
+    else if (existe) {
+        it->second.assign(valor);
+    }
+    else {
+        FValores.emplace(it, t, std::string(valor));
+    }
 }
 
 const std::string& TEMVList::GetValueID(int tag) const
 {
+    static const std::string vazio;
     ConferirTag(tag);
-    return FValores[static_cast<std::size_t>(tag)];
+    const auto t = static_cast<std::uint8_t>(tag);
+    auto it = std::lower_bound(FValores.begin(), FValores.end(), t,
+                               [](const auto& par, std::uint8_t x) { return par.first < x; });
+    return it != FValores.end() && it->first == t ? it->second : vazio;
 }
 
 int TEMVList::Count() const
 {
-    int n = 0;
-    for (const auto& v : FValores) {
-        n += v.empty() ? 0 : 1;
-    }
-    return n;
+    return static_cast<int>(FValores.size());
 }
 
 void TEMVList::Clear()
 {
-    for (auto& v : FValores) {
-        v.clear();
-    }
+    FValores.clear();
 }
 
 std::string TEMVList::AsString() const
 {
     std::string r;
     r.reserve(160);
-    for (unsigned tag = 0; tag < FValores.size(); ++tag) {
-        if (FValores[tag].empty()) {
-            continue;
-        }
-        const std::string v = Aparar(FValores[tag]);
+    for (const auto& [tag, valor] : FValores) {
+        const std::string v = Aparar(valor);
         if (!v.empty()) {
             DoisDigitos(r, tag);
             DoisDigitos(r, static_cast<unsigned>(v.size()));
@@ -85,9 +94,11 @@ std::string TEMVList::AsString() const
 
 std::string TBRCode::NumeroComDigitos(int v, int digitos)
 {
-    char buf[24];
-    const int n = std::snprintf(buf, sizeof buf, "%0*d", digitos, v);
-    return std::string(buf, static_cast<std::size_t>(n > 0 ? n : 0));
+    std::string r = std::to_string(v < 0 ? -v : v);
+    if (r.size() < static_cast<std::size_t>(digitos)) {
+        r.insert(0, static_cast<std::size_t>(digitos) - r.size(), '0');
+    }
+    return v < 0 ? "-" + r : r;
 }
 
 void TBRCode::Clear()
@@ -259,10 +270,11 @@ std::string TPIXQRCodeDinamico::AsString()
 
     std::string r = TEMVList::AsString();
     r += "6304";
-    char crc[8];
-    std::snprintf(crc, sizeof crc, "%04X", static_cast<unsigned>(CalcularCRC16(r)));
-    SetValueID(63, crc);
-    r += crc;
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const unsigned valor = CalcularCRC16(r);
+    const char crc[4] = {kHex[(valor >> 12) & 15], kHex[(valor >> 8) & 15], kHex[(valor >> 4) & 15], kHex[valor & 15]};
+    SetValueID(63, std::string_view(crc, 4));
+    r.append(crc, 4);
     return r;
 }
 

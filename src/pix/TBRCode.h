@@ -4,10 +4,11 @@
 
 #include "domain/TkoMoeda.h"
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace tecoro {
 
@@ -39,7 +40,8 @@ public:
 
 private:
     static void ConferirTag(int tag);
-    std::array<std::string, 100> FValores;
+    // Present tags only, in tag order: a payload holds a dozen, so a short sorted list beats a table.
+    std::vector<std::pair<std::uint8_t, std::string>> FValores;
 };
 
 class TBRCode : public TEMVList

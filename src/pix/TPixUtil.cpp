@@ -461,17 +461,32 @@ TDataHora LerDataHoraPIX(std::string_view bruto, int& offset)
     }
 }
 
+namespace {
+
+constexpr std::array<std::uint16_t, 256> TabelaCRC16()
+{
+    std::array<std::uint16_t, 256> t{};
+    for (unsigned i = 0; i < 256; ++i) {
+        unsigned crc = i << 8;
+        for (int b = 0; b < 8; ++b) {
+            crc = (crc & 0x8000) ? (crc << 1) ^ 0x1021 : crc << 1;
+        }
+        t[i] = static_cast<std::uint16_t>(crc);
+    }
+    return t;
+}
+
+constexpr auto kTabelaCRC16 = TabelaCRC16();
+
+} // namespace
+
 std::uint16_t CalcularCRC16(std::string_view dados)
 {
-    std::uint16_t crc = 0xFFFF;
+    unsigned crc = 0xFFFF;
     for (char ch : dados) {
-        crc ^= static_cast<std::uint16_t>(static_cast<unsigned char>(ch) << 8);
-        for (int b = 0; b < 8; ++b) {
-            crc =
-                (crc & 0x8000) ? static_cast<std::uint16_t>((crc << 1) ^ 0x1021) : static_cast<std::uint16_t>(crc << 1);
-        }
+        crc = (crc << 8) ^ kTabelaCRC16[((crc >> 8) ^ static_cast<unsigned char>(ch)) & 0xFF];
     }
-    return crc;
+    return static_cast<std::uint16_t>(crc);
 }
 
 } // namespace tecoro
