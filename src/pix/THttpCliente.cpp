@@ -265,6 +265,13 @@ size_t GravarCabecalho(char* dados, size_t tamanho, size_t n, void* destino)
     return tamanho * n;
 }
 
+thread_local const std::atomic<bool>* tInterromper = nullptr;
+
+int VerificarInterrupcao(void* dados, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<const std::atomic<bool>*>(dados)->load() ? 1 : 0;
+}
+
 CURLcode PrepararContexto(CURL* /*curl*/, void* sslctx, void* dados)
 {
     auto* estado = static_cast<THttpCliente::TEstado*>(dados);
@@ -290,6 +297,11 @@ long VersaoMinima(unsigned protocolos)
 }
 
 } // namespace
+
+void THttpCliente::DefinirInterrupcao(const std::atomic<bool>* interromper)
+{
+    tInterromper = interromper;
+}
 
 THttpCliente::THttpCliente() : F(std::make_unique<TEstado>())
 {
@@ -395,6 +407,12 @@ bool THttpCliente::Executar(const std::string& metodo, const std::string& url)
         if (metodo != "POST") {
             curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, metodo.c_str());
         }
+    }
+
+    if (tInterromper) {
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, VerificarInterrupcao);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, tInterromper);
     }
 
     TRecepcaoCabecalhos recebidos;

@@ -3,6 +3,7 @@
 // different threads are independent.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,6 +73,11 @@ public:
 
     // Empties body, header lines and basic auth, and sets TipoConteudo back to "text/html".
     void Limpar();
+
+    // Every transfer made afterwards on the calling thread is abandoned (as "no answer") soon after the flag
+    // turns true, so a thread asked to end is not held by a slow peer. nullptr removes it. The flag must
+    // outlive the thread's transfers.
+    static void DefinirInterrupcao(const std::atomic<bool>* interromper);
 
     // Answer of the last Executar.
     int Status = 0;

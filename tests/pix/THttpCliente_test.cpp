@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -240,6 +241,31 @@ TEST(THttpCliente, NoAnswerGives500WithEmptyReasonAndBody)
         EXPECT_FALSE(http.ErroTransferencia.empty()) << nome;
         EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(5)) << nome;
     }
+}
+
+TEST(THttpCliente, TransferOfAThreadAskedToEndIsAbandoned)
+{
+    TServidorBruto calado;
+    calado.Calar();
+    std::atomic<bool> interromper = false;
+    bool transferiu = true;
+    int status = 0;
+    std::chrono::steady_clock::duration duracao{};
+    std::thread t([&] {
+        THttpCliente::DefinirInterrupcao(&interromper);
+        THttpCliente http;
+        const auto inicio = std::chrono::steady_clock::now();
+        transferiu = http.Executar("GET", calado.Url());
+        duracao = std::chrono::steady_clock::now() - inicio;
+        status = http.Status;
+        THttpCliente::DefinirInterrupcao(nullptr);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    interromper = true;
+    t.join();
+    EXPECT_FALSE(transferiu);
+    EXPECT_EQ(status, 500);
+    EXPECT_LT(duracao, std::chrono::seconds(3));
 }
 
 TEST(THttpCliente, ClearingDropsRequestButKeepsConnectionSettings)

@@ -1,0 +1,251 @@
+#include "app/TkoConsultaCobranca.h"
+
+#include "app/TkoTecoroCobrancaDemo.h"
+#include "domain/TkoRelogio.h"
+#include "domain/TkoUtil.h"
+#include "pix/THttpCliente.h"
+#include "platform/TkoPlataforma.h"
+#include "storage/TkoLogTxt.h"
+#include "storage/TkoSQLite.h"
+
+#include <chrono>
+
+namespace tecoro {
+
+TkoConsultaCobranca::TkoConsultaCobranca(bool demo, TkoFabricaServico fabrica, TkoTemposMonitor tempos)
+    : FDemo(demo), FFabrica(std::move(fabrica)), FTempos(tempos), FThread([this] { Executar(); })
+{
+}
+
+TkoConsultaCobranca::~TkoConsultaCobranca()
+{
+    Terminar();
+    if (FThread.joinable()) {
+        FThread.join();
+    }
+}
+
+std::string TkoConsultaCobranca::ArquivoLog()
+{
+    return PastaDoPrograma() + "LogTecoroThread.txt";
+}
+
+void TkoConsultaCobranca::Terminar()
+{
+    {
+        std::lock_guard l(FMutex);
+        FTerminar = true;
+    }
+    FAcordar.notify_all();
+}
+
+bool TkoConsultaCobranca::EntrarNaEspera()
+{
+    if (FEmEspera.load()) {
+        return false;
+    }
+    {
+        std::lock_guard l(FMutex);
+        FEntrarNaEspera = true;
+    }
+    FAcordar.notify_all();
+    return true;
+}
+
+bool TkoConsultaCobranca::SairdaDaEspera()
+{
+    if (!FEmEspera.load()) {
+        return false;
+    }
+    {
+        std::lock_guard l(FMutex);
+        FSairDaEspera = true;
+    }
+    FAcordar.notify_all();
+    return true;
+}
+
+void TkoConsultaCobranca::Dormir(int ms, const std::atomic<bool>* tambem)
+{
+    std::unique_lock l(FMutex);
+    FAcordar.wait_for(l, std::chrono::milliseconds(ms),
+                      [&] { return FTerminar.load() || (tambem != nullptr && tambem->load()); });
+}
+
+void TkoConsultaCobranca::Log(const std::string& texto) const
+{
+    try {
+        TkoLogTxt log;
+        log.Arquivo = ArquivoLog();
+        log.MaximoDeLinhas = 10000;
+        log.DiminuirPara = 5000;
+        log.AddLog(Agora().Formatar("dd/mm/yy hh:nn:ss") + " " + texto);
+    }
+    catch (...) {
+        // The log is a diagnostic aid: failing to write it must not stop the monitor.
+    }
+}
+
+void TkoConsultaCobranca::Executar()
+{
+    // A request in flight gives way once the owner asks the thread to end.
+    THttpCliente::DefinirInterrupcao(&FTerminar);
+    while (!FTerminar.load()) {
+        try {
+            if (FEntrarNaEspera.load()) {
+                Esperar();
+            }
+            if (FTerminar.load()) {
+                break;
+            }
+            CarregarPendentes();
+        }
+        catch (const std::exception& e) {
+            Log(e.what());
+            Dormir(FTempos.AposErro, nullptr);
+            continue;
+        }
+        if (Parar()) {
+            continue;
+        }
+        Log("  Inicio For");
+        if (FTransacoes.GetCount() == 0) {
+            Dormir(FTempos.SemPendentes, nullptr);
+        }
+        for (const auto& t : FTransacoes) {
+            if (Parar()) {
+                break;
+            }
+            // One charge that keeps failing (its method deleted, its PSP down) must not keep the charges
+            // after it from being checked.
+            try {
+                TkoMeioPgto* meio = FMeios.GetCod(t->CodMeio);
+                if (t->Status == kStatusPendente) {
+                    if (FDemo) {
+                        VerificarDemo(*t, meio);
+                    }
+                    else {
+                        VerificarPSP(*t, meio);
+                    }
+                    for (int i = 0; i < 4 && !Parar(); ++i) {
+                        Dormir(FTempos.EntreCobrancas, &FEntrarNaEspera);
+                    }
+                }
+            }
+            catch (const std::exception& e) {
+                Log(e.what());
+                Dormir(FTempos.AposErro, nullptr);
+            }
+            if (!Parar()) {
+                Dormir(FTempos.EntreLinhas, nullptr);
+            }
+        }
+    }
+    THttpCliente::DefinirInterrupcao(nullptr);
+}
+
+void TkoConsultaCobranca::Esperar()
+{
+    FEmEspera = true;
+    FEntrarNaEspera = false;
+    FSairDaEspera = false;
+    while (!FSairDaEspera.load() && !FTerminar.load()) {
+        Dormir(FTempos.EmEspera, &FSairDaEspera);
+        Log("em espera");
+    }
+    FEmEspera = false;
+}
+
+void TkoConsultaCobranca::CarregarPendentes()
+{
+    TkoSQLite banco;
+    banco.CarregarMeioPgto(FMeios, false);
+    banco.CarregarTransacoes(FTransacoes, "where status=1");
+}
+
+void TkoConsultaCobranca::Gravar(TkoTransacao& t)
+{
+    TkoSQLite banco;
+    banco.GravarConclusao(t);
+    FQtde.fetch_add(1);
+}
+
+namespace {
+
+std::string LinhaDaCobranca(const TkoTransacao& t, const TkoMeioPgto* meio)
+{
+    return "  " + (meio ? meio->Descricao : std::string()) + " | " + t.TxID + " | " + t.Valor.Formatar() + " | " +
+           t.Comentario;
+}
+
+} // namespace
+
+void TkoConsultaCobranca::VerificarPSP(TkoTransacao& t, TkoMeioPgto* meio)
+{
+    if (!FFabrica) {
+        throw std::logic_error("monitor sem serviço de cobrança");
+    }
+    auto servico = FFabrica(meio, t.TxID);
+    Log(LinhaDaCobranca(t, meio));
+    switch (servico->ConsultarCobranca()) {
+    case TPIXStatusCobranca::stcCONCLUIDA:
+        if (!Aparar(servico->E2E).empty()) {
+            Log("  Concluido");
+            t.Status = kStatusRecebido;
+            t.E2E = servico->E2E;
+            t.infoPagador = servico->InfoPagador;
+        }
+        else {
+            Log("  Removida");
+            t.Status = kStatusExpirado;
+            t.E2E.clear();
+            t.infoPagador.clear();
+        }
+        Gravar(t);
+        break;
+    case TPIXStatusCobranca::stcATIVA:
+        Log("  Ativa");
+        // PagSeguro and Santander charges are left to expire at the PSP itself.
+        if (meio && std::string(";BB;SICOOB;SICRED;ITAU;").find(meio->Convenio) != std::string::npos &&
+            Agora() > t.DataExpiracao && servico->CancelarCobranca()) {
+            t.Status = kStatusExpirado;
+            t.E2E.clear();
+            t.infoPagador.clear();
+            Gravar(t);
+        }
+        break;
+    case TPIXStatusCobranca::stcREMOVIDA_PELO_USUARIO_RECEBEDOR:
+    case TPIXStatusCobranca::stcREMOVIDA_PELO_PSP:
+        Log("  Removida");
+        t.Status = kStatusExpirado;
+        t.E2E.clear();
+        t.infoPagador.clear();
+        Gravar(t);
+        break;
+    default:
+        Log("VERIFICAR");
+        break;
+    }
+}
+
+void TkoConsultaCobranca::VerificarDemo(TkoTransacao& t, TkoMeioPgto* meio)
+{
+    TkoTecoroCobrancaDemo demo;
+    demo.TxID = t.TxID;
+    Log(LinhaDaCobranca(t, meio));
+    if (demo.Pagou()) {
+        Log("  Concluido");
+        t.Status = kStatusRecebido;
+        t.E2E = "Pagto: " + Agora().Formatar("dd/mm/yyyy hh:nn:ss");
+        t.infoPagador = "demonstração de pagamento";
+        Gravar(t);
+    }
+    else if (Agora() > t.DataExpiracao) {
+        t.Status = kStatusExpirado;
+        t.E2E.clear();
+        t.infoPagador.clear();
+        Gravar(t);
+    }
+}
+
+} // namespace tecoro

@@ -1,0 +1,374 @@
+#include "TServicoDemoTeste.h"
+
+#include "app/TkoConsultaCobranca.h"
+#include "app/TkoTecoroCobrancaDemo.h"
+#include "domain/TkoClients.h"
+#include "domain/TkoExcecao.h"
+#include "domain/TkoRelogio.h"
+#include "domain/TkoTabela.h"
+#include "storage/TkoSQLite.h"
+#include "support/TkoTesteAmbiente.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <httplib.h>
+#include <map>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace tecoro {
+namespace {
+
+using namespace std::chrono_literals;
+
+// What a PSP answers about each txid, and what the monitor asked.
+struct TPSPRoteiro
+{
+    struct TCobranca
+    {
+        TPIXStatusCobranca Status = TPIXStatusCobranca::stcATIVA;
+        std::string E2E, InfoPagador;
+        bool Cancela = false; // answer of CancelarCobranca
+    };
+    std::mutex Mutex;
+    std::map<std::string, TCobranca> Cobrancas;
+    std::map<std::string, int> Consultas, Cancelamentos;
+
+    int ConsultasDe(const std::string& txid)
+    {
+        std::lock_guard l(Mutex);
+        return Consultas[txid];
+    }
+    int CancelamentosDe(const std::string& txid)
+    {
+        std::lock_guard l(Mutex);
+        return Cancelamentos[txid];
+    }
+};
+
+class TServicoRoteirizado : public TkoServicoCobranca
+{
+public:
+    TServicoRoteirizado(TPSPRoteiro& r, std::string txid) : FRoteiro(r), FTxid(std::move(txid)) {}
+    TPIXStatusCobranca ConsultarCobranca() override
+    {
+        std::lock_guard l(FRoteiro.Mutex);
+        ++FRoteiro.Consultas[FTxid];
+        const auto& c = FRoteiro.Cobrancas[FTxid];
+        E2E = c.E2E;
+        InfoPagador = c.InfoPagador;
+        return c.Status;
+    }
+    bool CancelarCobranca() override
+    {
+        std::lock_guard l(FRoteiro.Mutex);
+        ++FRoteiro.Cancelamentos[FTxid];
+        return FRoteiro.Cobrancas[FTxid].Cancela;
+    }
+
+private:
+    TPSPRoteiro& FRoteiro;
+    std::string FTxid;
+};
+
+TkoFabricaServico Fabrica(TPSPRoteiro& roteiro)
+{
+    return [&roteiro](TkoMeioPgto* meio, const std::string& txid) -> std::unique_ptr<TkoServicoCobranca> {
+        if (!meio || meio->Convenio.empty()) {
+            throw ETecoro("Convenio não previsto");
+        }
+        return std::make_unique<TServicoRoteirizado>(roteiro, txid);
+    };
+}
+
+constexpr TkoTemposMonitor kRapido{5, 20, 20, 20, 1};
+
+class TMonitorTeste : public testing::Test
+{
+protected:
+    void GravarMeio(const std::string& cod, const std::string& convenio)
+    {
+        FMeios->Append();
+        FMeios->FieldByName("cod").SetAsString(cod);
+        FMeios->FieldByName("descricao").SetAsString("Meio " + cod);
+        FMeios->FieldByName("convenio").SetAsString(convenio);
+        FMeios->FieldByName("timeout").SetAsInteger(10);
+        FMeios->Post();
+        TkoSQLite().GravarMeioPgto(*FMeios);
+    }
+    // A pending charge whose local expiry lies the given minutes from now (negative: already past).
+    void GravarPendente(const std::string& txid, const std::string& codMeio, int minutosParaExpirar = 10)
+    {
+        TkoTransacao t;
+        t.PK = "pk-" + txid;
+        t.CodMeio = codMeio;
+        t.DataHora = Agora();
+        t.Valor = TkoMoeda::DeCentavos(1234);
+        t.Comentario = "teste";
+        t.TxID = txid;
+        t.DataExpiracao = Agora().IncMinutos(minutosParaExpirar);
+        t.Status = kStatusPendente;
+        TkoSQLite().GravarTransacao(t);
+    }
+    TkoTransacao Ler(const std::string& txid)
+    {
+        TkoTransacoes lista;
+        const auto filtro = FiltroPorPK("pk-" + txid);
+        TkoSQLite().CarregarTransacoes(lista, filtro.Texto, filtro.Parametros);
+        return lista.GetCount() ? *lista.GetIndice(0) : TkoTransacao{};
+    }
+    std::string LerLog() { return FPasta.Ler("LogTecoroThread.txt"); }
+    template <typename P> static bool Aguardar(P pronto, std::chrono::milliseconds limite = 10s)
+    {
+        const auto fim = std::chrono::steady_clock::now() + limite;
+        while (!pronto()) {
+            if (std::chrono::steady_clock::now() > fim) {
+                return false;
+            }
+            std::this_thread::sleep_for(5ms);
+        }
+        return true;
+    }
+
+    teste::TPastaTemporaria FPasta;
+    teste::TRelogioFalso FRelogio;
+    std::unique_ptr<TkoTabela> FMeios = TkoClients::CriaCliMeioPgto();
+    TPSPRoteiro FPSP;
+};
+
+struct TCasoStatus
+{
+    const char* Nome;
+    std::string Convenio;
+    TPSPRoteiro::TCobranca Resposta;
+    int MinutosParaExpirar;
+    int Status;
+    std::string E2E, InfoPagador;
+    int Cancelamentos;
+    const char* Linha;
+};
+
+const TCasoStatus kCasosStatus[] = {
+    {"paga",
+     "BB",
+     {TPIXStatusCobranca::stcCONCLUIDA, "E2E-1", "obrigado", false},
+     10,
+     2,
+     "E2E-1",
+     "obrigado",
+     0,
+     "  Concluido"},
+    {"concluida sem pagamento",
+     "SICOOB",
+     {TPIXStatusCobranca::stcCONCLUIDA, "  ", "x", false},
+     10,
+     3,
+     "",
+     "",
+     0,
+     "  Removida"},
+    {"removida pelo recebedor",
+     "ITAU",
+     {TPIXStatusCobranca::stcREMOVIDA_PELO_USUARIO_RECEBEDOR, "", "", false},
+     10,
+     3,
+     "",
+     "",
+     0,
+     "  Removida"},
+    {"removida pelo PSP",
+     "PAGSEG",
+     {TPIXStatusCobranca::stcREMOVIDA_PELO_PSP, "", "", false},
+     10,
+     3,
+     "",
+     "",
+     0,
+     "  Removida"},
+    {"ativa no prazo", "BB", {TPIXStatusCobranca::stcATIVA, "", "", false}, 10, 1, "", "", 0, "  Ativa"},
+    {"BB vencida cancelada", "BB", {TPIXStatusCobranca::stcATIVA, "", "", true}, -1, 3, "", "", 1, "  Ativa"},
+    {"SICOOB vencida cancelada", "SICOOB", {TPIXStatusCobranca::stcATIVA, "", "", true}, -1, 3, "", "", 1, "  Ativa"},
+    {"SICRED vencida cancelada", "SICRED", {TPIXStatusCobranca::stcATIVA, "", "", true}, -1, 3, "", "", 1, "  Ativa"},
+    {"ITAU vencida, cancelamento falha",
+     "ITAU",
+     {TPIXStatusCobranca::stcATIVA, "", "", false},
+     -1,
+     1,
+     "",
+     "",
+     1,
+     "  Ativa"},
+    {"PagSeguro vencida não cancela",
+     "PAGSEG",
+     {TPIXStatusCobranca::stcATIVA, "", "", true},
+     -1,
+     1,
+     "",
+     "",
+     0,
+     "  Ativa"},
+    {"Santander vencida não cancela",
+     "SANTAN",
+     {TPIXStatusCobranca::stcATIVA, "", "", true},
+     -1,
+     1,
+     "",
+     "",
+     0,
+     "  Ativa"},
+    {"sem status", "BB", {TPIXStatusCobranca::stcNENHUM, "E2E-9", "", false}, -1, 1, "", "", 0, "VERIFICAR"},
+};
+
+class TMonitorStatus : public TMonitorTeste, public testing::WithParamInterface<TCasoStatus>
+{
+};
+
+TEST_P(TMonitorStatus, RecordsWhatThePSPReports)
+{
+    const auto& caso = GetParam();
+    GravarMeio("m", caso.Convenio);
+    GravarPendente("tx", "m", caso.MinutosParaExpirar);
+    FPSP.Cobrancas["tx"] = caso.Resposta;
+    int contadas = 0;
+    {
+        TkoConsultaCobranca monitor(false, Fabrica(FPSP), kRapido);
+        ASSERT_TRUE(Aguardar([&] { return FPSP.ConsultasDe("tx") >= 2 || monitor.Qtde() > 0; }));
+        Aguardar([&] { return FPSP.ConsultasDe("tx") >= 2; }, 300ms);
+        contadas = monitor.Qtde();
+    }
+    const TkoTransacao t = Ler("tx");
+    EXPECT_EQ(t.Status, caso.Status);
+    EXPECT_EQ(t.E2E, caso.E2E);
+    EXPECT_EQ(t.infoPagador, caso.InfoPagador);
+    EXPECT_EQ(contadas, caso.Status == 1 ? 0 : 1);
+    // A recorded charge is no longer pending, so it is consulted (and cancelled) once only.
+    EXPECT_EQ(FPSP.ConsultasDe("tx") >= 2, caso.Status == 1);
+    EXPECT_EQ(FPSP.CancelamentosDe("tx") > 0, caso.Cancelamentos > 0);
+    if (caso.Status != 1) {
+        EXPECT_EQ(FPSP.CancelamentosDe("tx"), caso.Cancelamentos);
+    }
+    const std::string log = LerLog();
+    EXPECT_NE(log.find("13/12/26 10:00:00   Meio m | tx | 12,34 | teste\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(std::string(" ") + caso.Linha + "\r\n"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabela, TMonitorStatus, testing::ValuesIn(kCasosStatus),
+                         [](const testing::TestParamInfo<TCasoStatus>& i) {
+                             std::string n;
+                             for (char c : std::string(i.param.Nome)) {
+                                 n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             }
+                             return n;
+                         });
+
+TEST_F(TMonitorTeste, AFailingChargeDoesNotHoldBackTheOthers)
+{
+    GravarMeio("m", "BB");
+    GravarPendente("orfa", "apagado"); // its payment method no longer exists
+    GravarPendente("paga", "m");
+    FPSP.Cobrancas["paga"] = {TPIXStatusCobranca::stcCONCLUIDA, "E2E-2", "", false};
+    {
+        TkoConsultaCobranca monitor(false, Fabrica(FPSP), kRapido);
+        ASSERT_TRUE(Aguardar([&] { return monitor.Qtde() == 1; }));
+    }
+    EXPECT_EQ(Ler("paga").Status, kStatusRecebido);
+    EXPECT_EQ(Ler("orfa").Status, kStatusPendente);
+    EXPECT_NE(LerLog().find("Convenio não previsto"), std::string::npos);
+}
+
+TEST_F(TMonitorTeste, PauseHandshake)
+{
+    GravarMeio("m", "BB");
+    GravarPendente("tx", "m");
+    TkoConsultaCobranca monitor(false, Fabrica(FPSP), kRapido);
+    EXPECT_FALSE(monitor.SairdaDaEspera()); // working: nothing to leave
+    ASSERT_TRUE(monitor.EntrarNaEspera());
+    ASSERT_TRUE(Aguardar([&] { return monitor.EmEspera(); }));
+    EXPECT_FALSE(monitor.EntrarNaEspera()); // already waiting
+    const int consultas = FPSP.ConsultasDe("tx");
+    std::this_thread::sleep_for(150ms);
+    EXPECT_EQ(FPSP.ConsultasDe("tx"), consultas); // no PSP traffic while the window works
+    EXPECT_NE(LerLog().find("em espera"), std::string::npos);
+    ASSERT_TRUE(monitor.SairdaDaEspera());
+    ASSERT_TRUE(Aguardar([&] { return !monitor.EmEspera() && FPSP.ConsultasDe("tx") > consultas; }));
+}
+
+TEST_F(TMonitorTeste, NoCompletionIsLostWhileTheWindowTakesTheCount)
+{
+    GravarMeio("m", "BB");
+    const int total = 40;
+    for (int i = 0; i < total; ++i) {
+        const std::string txid = "tx" + std::to_string(i);
+        GravarPendente(txid, "m");
+        FPSP.Cobrancas[txid] = {TPIXStatusCobranca::stcCONCLUIDA, "E2E-" + txid, "", false};
+    }
+    int tomadas = 0;
+    {
+        TkoConsultaCobranca monitor(false, Fabrica(FPSP), kRapido);
+        const auto fim = std::chrono::steady_clock::now() + 20s;
+        while (tomadas + monitor.Qtde() < total && std::chrono::steady_clock::now() < fim) {
+            tomadas += monitor.ZerarQuantidade();
+        }
+        tomadas += monitor.ZerarQuantidade();
+    }
+    EXPECT_EQ(tomadas, total);
+    TkoTransacoes pendentes;
+    TkoSQLite().CarregarTransacoes(pendentes, "where status=1");
+    EXPECT_EQ(pendentes.GetCount(), 0);
+}
+
+TEST_F(TMonitorTeste, DemonstrationChargesArePaidOnThePageOrExpireLocally)
+{
+    demo::TOpcoesServico o;
+    o.Porta = 0;
+    o.Dados = FPasta.Arquivo("servico.sqlite");
+    teste::TServicoDemoTeste servico(o);
+    teste::ConfigurarDemo(FPasta.Caminho().string(), servico.Url());
+    GravarMeio("m", "BB");
+    for (const std::string txid : {"demo-paga", "demo-vencida", "demo-aberta"}) {
+        TkoTecoroCobrancaDemo c;
+        c.TxID = txid;
+        c.Valor = TkoMoeda::DeCentavos(1234);
+        ASSERT_TRUE(c.CriarCobranca()) << c.Erro;
+        GravarPendente(txid, "m", txid == "demo-vencida" ? -1 : 10);
+    }
+    httplib::Client pagina("127.0.0.1", servico.Porta());
+    ASSERT_TRUE(pagina.Post("/v1/demonstracao/pagamento", R"({"txid":"demo-paga"})", "application/json"));
+    {
+        TkoConsultaCobranca monitor(true, {}, kRapido);
+        ASSERT_TRUE(Aguardar([&] { return monitor.Qtde() == 2; }));
+    }
+    const TkoTransacao paga = Ler("demo-paga");
+    EXPECT_EQ(paga.Status, kStatusRecebido);
+    EXPECT_EQ(paga.E2E, "Pagto: 13/12/2026 10:00:00");
+    EXPECT_EQ(paga.infoPagador, "demonstração de pagamento");
+    EXPECT_EQ(Ler("demo-vencida").Status, kStatusExpirado);
+    EXPECT_EQ(Ler("demo-aberta").Status, kStatusPendente);
+}
+
+TEST_F(TMonitorTeste, ClosingDoesNotWaitForASilentPeer)
+{
+    // A peer that takes the connection and never answers.
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    listen(s, 4);
+    socklen_t n = sizeof a;
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
+    teste::ConfigurarDemo(FPasta.Caminho().string(), "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)));
+    GravarMeio("m", "BB");
+    GravarPendente("tx", "m");
+    auto monitor = std::make_unique<TkoConsultaCobranca>(true, TkoFabricaServico{}, kRapido);
+    std::this_thread::sleep_for(300ms); // the monitor is now inside its request
+    const auto inicio = std::chrono::steady_clock::now();
+    monitor.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, 2500ms);
+    close(s);
+}
+
+} // namespace
+} // namespace tecoro
