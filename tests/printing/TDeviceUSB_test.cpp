@@ -181,6 +181,19 @@ TEST_F(USBFalso, ImpressoraQueSeApresentaComoSerialUsaASerial)
     ::close(escravo);
 }
 
+TEST_F(USBFalso, PortaDeBibliotecaUsaAImpressoraUSBDaMarca)
+{
+    TPosPrinter p;
+    Preparar(p.Device);
+    p.SetPorta("DLL:Epson");
+    p.Ativar();
+    EXPECT_EQ(p.Modelo(), TPosPrinterModelo::ppEscPosEpson);
+    p.SetBufferTexto("</zera>ok");
+    p.Imprimir();
+    p.Desativar();
+    EXPECT_EQ(Ler(Dev() / "usb/lp0"), std::string("\x1B\x40\x1B\x32\x1B\x74\x02ok", 9));
+}
+
 TEST_F(USBFalso, MensagensDeFalha)
 {
     TDevice ausente;

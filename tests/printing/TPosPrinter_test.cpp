@@ -1,6 +1,7 @@
 #include "TPortaGravada.h"
 
 #include "printing/TPosPrinter.h"
+#include "support/TkoTesteAmbiente.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,10 @@ INSTANTIATE_TEST_SUITE_P(
               kInicioEpson + H("1B 33 10 1B 2A 21 02 00 80 00 00 40 00 00 0A 1B 32")},
         TCaso{"zera_com_espacamento_proprio", M::ppEscPosEpson, "</zera>x", H("1B 40 1B 33 1E 1B 74 02") + "x",
               [](TPosPrinter& p) { p.EspacoEntreLinhas = 30; }},
+        TCaso{"ignorar_tags_remove_as_reconhecidas", M::ppEscPosEpson, "<n>x</n><ce>y</ce><xyz>",
+              kInicioEpson + "xy<xyz>", [](TPosPrinter& p) { p.SetIgnorarTags(true); }},
+        TCaso{"sem_traduzir_tags_imprime_como_texto", M::ppEscPosEpson, "<n>x</n>", kInicioEpson + "<n>x</n>",
+              [](TPosPrinter& p) { p.SetTraduzirTags(false); }},
         TCaso{"quebras_de_linha_normalizadas", M::ppEscPosEpson, "a\r\nb\rc", kInicioEpson + "a\nb\nc"},
         TCaso{"texto_recebe_linhas_de_48_e_qr_como_texto", M::ppTexto,
               "</zera></ce><n>PIX</n></linha_dupla><qrcode>ABC</qrcode></corte_total>",
@@ -245,6 +250,98 @@ TEST(TPosPrinter, FalhasDoComponente)
         EXPECT_STREQ(e.what(), "Nenhum Modelo Externo atribuído");
     }
     EXPECT_EQ(p.Impressora.Modelo(), M::ppEscPosEpson);
+}
+
+TEST(TPosPrinter, LinhasBufferImprimeQuandoPassaDoLimite)
+{
+    TImpressoraGravada p(M::ppTexto);
+    p.Impressora.Ativar();
+    p.Impressora.LinhasBuffer = 2;
+    p.Impressora.AdicionarLinha("um");
+    p.Impressora.AdicionarLinha("dois");
+    EXPECT_TRUE(p.Escritas.empty());
+    p.Impressora.AdicionarLinha("tres");
+    EXPECT_EQ(p.Escritas, std::vector<std::string>{"um\ndois\ntres"});
+    EXPECT_TRUE(p.Impressora.Buffer.empty());
+}
+
+// A monochrome BMP of the dot rows (palette 0 white, 1 black), bottom-up as the format stores it.
+std::string BMPMonocromatico(const std::vector<std::string>& linhas)
+{
+    const int largura = static_cast<int>(linhas[0].size());
+    const int altura = static_cast<int>(linhas.size());
+    const int passo = ((largura + 31) / 32) * 4;
+    auto le = [](std::string& s, unsigned v, int n) {
+        for (int i = 0; i < n; ++i) {
+            s += static_cast<char>((v >> (8 * i)) & 0xFF);
+        }
+    };
+    std::string b = "BM";
+    le(b, static_cast<unsigned>(62 + passo * altura), 4);
+    le(b, 0, 4);
+    le(b, 62, 4);
+    le(b, 40, 4);
+    le(b, static_cast<unsigned>(largura), 4);
+    le(b, static_cast<unsigned>(altura), 4);
+    le(b, 1, 2);
+    le(b, 1, 2);
+    le(b, 0, 4);
+    le(b, static_cast<unsigned>(passo * altura), 4);
+    le(b, 2835, 4);
+    le(b, 2835, 4);
+    le(b, 2, 4);
+    le(b, 0, 4);
+    le(b, 0x00FFFFFF, 4);
+    le(b, 0x00000000, 4);
+    for (int y = altura - 1; y >= 0; --y) {
+        std::string linha(static_cast<std::size_t>(passo), '\0');
+        for (int x = 0; x < largura; ++x) {
+            if (linhas[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] == '1') {
+                linha[static_cast<std::size_t>(x / 8)] |= static_cast<char>(0x80 >> (x % 8));
+            }
+        }
+        b += linha;
+    }
+    return b;
+}
+
+std::string Base64(const std::string& dados)
+{
+    static const char kAlfabeto[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string r;
+    for (std::size_t i = 0; i < dados.size(); i += 3) {
+        unsigned v = static_cast<unsigned char>(dados[i]) << 16;
+        if (i + 1 < dados.size()) {
+            v |= static_cast<unsigned char>(dados[i + 1]) << 8;
+        }
+        if (i + 2 < dados.size()) {
+            v |= static_cast<unsigned char>(dados[i + 2]);
+        }
+        r += kAlfabeto[(v >> 18) & 63];
+        r += kAlfabeto[(v >> 12) & 63];
+        r += i + 1 < dados.size() ? kAlfabeto[(v >> 6) & 63] : '=';
+        r += i + 2 < dados.size() ? kAlfabeto[v & 63] : '=';
+    }
+    return r;
+}
+
+TEST(TPosPrinter, ImagemDeArquivoEBase64IgualAosPontos)
+{
+    const std::vector<std::string> linhas = {"1100000000011", "0011111111100", "1010101010101"};
+    std::string pontos;
+    for (const auto& l : linhas) {
+        pontos += l + "\n";
+    }
+    teste::TPastaTemporaria pasta;
+    pasta.Escrever("logo.bmp", BMPMonocromatico(linhas));
+    TImpressoraGravada porPontos(M::ppEscPosEpson);
+    const std::string esperado = porPontos.Imprimir("<bmp>" + pontos + "</bmp>");
+    TImpressoraGravada porArquivo(M::ppEscPosEpson);
+    EXPECT_EQ(Legivel(porArquivo.Imprimir("<bmp>" + pasta.Arquivo("logo.bmp") + "</bmp>")), Legivel(esperado));
+    TImpressoraGravada porBase64(M::ppEscPosEpson);
+    EXPECT_EQ(Legivel(porBase64.Imprimir("<bmp>" + Base64(BMPMonocromatico(linhas)) + "</bmp>")), Legivel(esperado));
+    TImpressoraGravada ausente(M::ppEscPosEpson);
+    EXPECT_THROW(ausente.Imprimir("<bmp>/nao/existe.bmp</bmp>"), EPosPrinterException);
 }
 
 TEST(TPosPrinter, ConfigQRCodeLimitaOsValores)
