@@ -372,10 +372,10 @@ QString TkoEditCampo::TextoParaCampo() const
         const bool literal = i < literais.size() && literais[i];
         QChar c = mostrado[i];
         if (!literal) {
-            if (c == FMascara.Branco) {
-                c = u' ';
+            if (c == FMascara.Branco || c == u' ') {
+                c = FBrancoComoZero ? u'0' : u' ';
             }
-            else if (c != u' ') {
+            else {
                 vazio = false;
             }
         }

@@ -95,6 +95,8 @@ public:
     // nullptr once the table is gone.
     TkoCampo* Campo() const { return FCampo; }
     void SetCaixa(TkoValidadorCaixa::TCaixaTexto caixa);
+    // Unfilled places of a masked text count as "0" (date-times typed with gaps still read).
+    void SetBrancoComoZero(bool sim) { FBrancoComoZero = sim; }
     // Re-reads the field.
     void Atualizar();
     // Writes the box's text into the field now; false (and the field unchanged) when it does not fit.
@@ -115,6 +117,7 @@ private:
     TkoCampo* FCampo;
     TMascaraQt FMascara;
     bool FAtualizando = false;
+    bool FBrancoComoZero = false;
 };
 
 } // namespace tecoro

@@ -18,7 +18,8 @@ inline void AoAbrirDialogo(std::function<void(QWidget*)> acao, const char* class
     auto tentativas = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, tentativas, acao, classe, alemDe] {
         QWidget* w = QApplication::activeModalWidget();
-        if (w != nullptr && w != alemDe && w->isVisible() && (classe == nullptr || w->inherits(classe))) {
+        if (w != nullptr && w != alemDe && w->isVisible() && w->isActiveWindow() &&
+            (classe == nullptr || w->inherits(classe))) {
             timer->stop();
             timer->deleteLater();
             acao(w);
