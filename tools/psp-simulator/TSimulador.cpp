@@ -179,11 +179,9 @@ void TSimulador::Atender(const httplib::Request& req, httplib::Response& res)
     if (forcada && forcada->AtrasoMs > 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(forcada->AtrasoMs));
     }
-    if (forcada && forcada->Derrubar) {
-        if (req.ssl) {
-            ::shutdown(SSL_get_fd(req.ssl), SHUT_RDWR);
-        }
-        res.status = 500;
+    const bool derrubar = forcada && forcada->Derrubar;
+    if (derrubar) {
+        res.status = 500; // never sent
     }
     else {
         TResposta resposta;
@@ -216,8 +214,14 @@ void TSimulador::Atender(const httplib::Request& req, httplib::Response& res)
         const std::string certificado = r.CertificadoCliente ? " (certificado: " + r.TitularCertificado + ")" : "";
         std::fprintf(stderr, "%s %s -> %d%s\n", r.Metodo.c_str(), req.target.c_str(), r.Status, certificado.c_str());
     }
-    std::lock_guard trava(FMutex);
-    FRecebidas.push_back(std::move(r));
+    {
+        std::lock_guard trava(FMutex);
+        FRecebidas.push_back(std::move(r));
+    }
+    // Only now: a test that sees the connection drop may read the record at once.
+    if (derrubar && req.ssl) {
+        ::shutdown(SSL_get_fd(req.ssl), SHUT_RDWR);
+    }
 }
 
 std::optional<TRespostaForcada> TSimulador::TomarRespostaForcada(const std::string& caminho)

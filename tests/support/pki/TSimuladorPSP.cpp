@@ -108,6 +108,9 @@ TSimuladorPSP::TSimuladorPSP(const std::string& psp, const TPKITeste& pki, const
     if (opcoes.CertificadoOpcional) {
         args.emplace_back("--client-cert-optional");
     }
+    if (opcoes.Verboso) {
+        args.emplace_back("--verbose");
+    }
     args.emplace_back("--exit-on-stdin-close");
     // A TLS peer that hangs up mid-write must fail the call, not kill the test.
     std::signal(SIGPIPE, SIG_IGN);

@@ -62,6 +62,7 @@ public:
         std::string BasePath{};                 // e.g. "/secure"; URL() includes it
         bool CertificadoOpcional = false;       // ask for a client certificate without requiring it
         bool ServidorEstranho = false;          // serve the certificate signed by the untrusted CA
+        bool Verboso = false;                   // the simulator writes one line per request on this process's stderr
     };
 
     // `psp`: "BB", "ITAU", "SANTAN", "SICRED", "SICOOB" or "PAGSEG".
