@@ -63,7 +63,8 @@ std::int64_t TkoCampoSQL::AsInteger() const
         return *i;
     }
     if (const auto* d = std::get_if<double>(&FValor)) {
-        return static_cast<std::int64_t>(*d);
+        // Beyond the 64-bit range (or NaN) the cast would be undefined.
+        return (*d > -9.2e18 && *d < 9.2e18) ? static_cast<std::int64_t>(*d) : 0;
     }
     if (const auto* t = std::get_if<std::string>(&FValor)) {
         std::int64_t v = 0;
