@@ -15,6 +15,8 @@ namespace tecoro {
 
 namespace {
 
+constexpr std::string_view kBOM = "\xEF\xBB\xBF";
+
 std::string_view Aparar(std::string_view t)
 {
     const auto branco = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0'; };
@@ -65,7 +67,12 @@ TkoIni::TkoIni(std::string arquivo) : FArquivo(std::move(arquivo))
     }
     std::ostringstream conteudo;
     conteudo << in.rdbuf();
-    const std::string texto = conteudo.str();
+    std::string texto = conteudo.str();
+    // Windows editors often start a saved file with a UTF-8 byte order mark; it is not part of the first line.
+    if (texto.rfind(kBOM, 0) == 0) {
+        FBOM = true;
+        texto.erase(0, kBOM.size());
+    }
     if (texto.empty()) {
         return;
     }
@@ -204,7 +211,7 @@ void TkoIni::GravarString(const std::string& secao, const std::string& variavel,
         FTerminaComFimDeLinha = true;
     }
 
-    std::string texto;
+    std::string texto = FBOM ? std::string(kBOM) : std::string();
     for (std::size_t n = 0; n < FLinhas.size(); ++n) {
         texto += FLinhas[n];
         if (n + 1 < FLinhas.size() || FTerminaComFimDeLinha) {

@@ -42,6 +42,7 @@ private:
     std::vector<std::string> FLinhas; // without their line ends
     std::string FFimDeLinha = "\r\n";
     bool FTerminaComFimDeLinha = true;
+    bool FBOM = false; // the file started with a UTF-8 byte order mark, kept when writing
 };
 
 } // namespace tecoro

@@ -80,6 +80,15 @@ TEST(TkoIni, GravarUmaChaveMantemTodoORestoDoArquivo)
     }
 }
 
+TEST(TkoIni, MarcaDeOrdemDeBytesFicaNoInicioAoGravar)
+{
+    teste::TPastaTemporaria pasta;
+    pasta.Escrever("a.ini", "\xEF\xBB\xBF[Impressora]\r\nwPorta=COM1\r\n");
+    TkoIni ini(pasta.Arquivo("a.ini"));
+    ini.GravarString("impressora", "wPorta", "COM2");
+    EXPECT_EQ(pasta.Ler("a.ini"), "\xEF\xBB\xBF[Impressora]\r\nwPorta=COM2\r\n");
+}
+
 TEST(TkoIni, GravarEmArquivoNovoComecaPelaSecao)
 {
     teste::TPastaTemporaria pasta;
@@ -105,6 +114,7 @@ TEST(TkoConfig, ArquivoAusenteCorrompidoOuComValoresRuinsLePadroes)
         {"lixo binario", "\x7f\x45\x4c\x46\x02\x01\x01\xff\xfe[\x01=\n\n\x80[config\nwDemo", false, 48, "koiA4"},
         {"sim minusculo", "[config]\r\nwDemo=sim\r\n", false, 48, "koiA4"},
         {"colunas nao numericas", "[Impressora]\nwColunasFonteNormal=quarenta\n", false, 48, "koiA4"},
+        {"marca de ordem de bytes", "\xEF\xBB\xBF[config]\r\nwDemo=SIM\r\n", true, 48, "koiA4"},
         {"valores validos", "[CONFIG]\nwdemo=SIM\n[impressora]\nwColunasFonteNormal=32\nwImpressao=koiBobina\n", true,
          32, "koiBobina"},
     };
