@@ -366,6 +366,13 @@ TEST_F(TSimuladorTest, ControlPortShapesTheNextAnswersAndTheState)
     ASSERT_TRUE(cli->Get(cob.c_str(), auth));
     EXPECT_GE(std::chrono::steady_clock::now() - antes, std::chrono::milliseconds(300));
 
+    // A client that gives up before a delayed answer still finds its request recorded, unanswered.
+    sim.ResponderProxima({.AtrasoMs = 800});
+    cli->set_read_timeout(0, 200 * 1000);
+    EXPECT_FALSE(cli->Get(cob.c_str(), auth));
+    EXPECT_EQ(sim.Requisicoes().back().Status, 0);
+    cli->set_read_timeout(10);
+
     sim.ResponderProxima({.Derrubar = true});
     EXPECT_FALSE(cli->Get(cob.c_str(), auth));
     EXPECT_EQ(sim.Requisicoes().back().Status, 0);

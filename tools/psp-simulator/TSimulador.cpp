@@ -175,6 +175,13 @@ void TSimulador::Atender(const httplib::Request& req, httplib::Response& res)
     // when a test asks, so the offer is withdrawn (it stays in the record above).
     const_cast<httplib::Request&>(req).headers.erase("Accept-Encoding");
 
+    // Recorded on arrival, so a test whose client gave up on a delayed answer still finds its request.
+    {
+        std::lock_guard trava(FMutex);
+        r.Numero = ++FNumeroRecebidas;
+        FRecebidas.push_back(r);
+    }
+
     const std::optional<TRespostaForcada> forcada = TomarRespostaForcada(r.Caminho);
     if (forcada && forcada->AtrasoMs > 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(forcada->AtrasoMs));
@@ -216,7 +223,13 @@ void TSimulador::Atender(const httplib::Request& req, httplib::Response& res)
     }
     {
         std::lock_guard trava(FMutex);
-        FRecebidas.push_back(std::move(r));
+        // The list may have been cleared meanwhile; then there is nothing to complete.
+        for (auto it = FRecebidas.rbegin(); it != FRecebidas.rend(); ++it) {
+            if (it->Numero == r.Numero) {
+                it->Status = r.Status;
+                break;
+            }
+        }
     }
     // Only now: a test that sees the connection drop may read the record at once.
     if (derrubar && req.ssl) {

@@ -48,7 +48,8 @@ struct TRequisicaoRecebida
     std::vector<std::pair<std::string, std::string>> Cabecalhos;
     bool CertificadoCliente = false; // a client certificate was presented (and verified)
     std::string TitularCertificado;  // its subject common name
-    int Status = 0;                  // status answered; 0 when the connection was dropped
+    int Status = 0;                  // status answered; 0 while pending or when the connection was dropped
+    unsigned long long Numero = 0;   // arrival order, to complete the record once answered
 };
 
 class TSimulador
@@ -109,6 +110,7 @@ private:
     std::map<std::string, TRelogio::time_point> FTokens; // token -> expiry (max() for never)
     std::deque<TRespostaForcada> FRespostas;
     std::vector<TRequisicaoRecebida> FRecebidas;
+    unsigned long long FNumeroRecebidas = 0;
     std::string FCompressao; // applied to every answer when set
     int FValidadeToken = 300;
     long long FProximoLoc = 1;

@@ -34,7 +34,7 @@ struct TRequisicaoSimulador
     std::vector<std::pair<std::string, std::string>> Cabecalhos; // as received (names in their own case)
     bool CertificadoCliente = false;                             // a client certificate was presented and verified
     std::string TitularCertificado;                              // its common name
-    int Status = 0; // status the simulator answered; 0 when it dropped the connection
+    int Status = 0; // status answered; 0 while pending (delayed) or when dropped
 
     // Value of the first header named `nome` (any case); std::nullopt when absent.
     std::optional<std::string> Cabecalho(const std::string& nome) const;
