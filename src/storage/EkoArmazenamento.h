@@ -8,7 +8,15 @@ namespace tecoro {
 class EkoArmazenamento : public ETecoro
 {
 public:
-    using ETecoro::ETecoro;
+    explicit EkoArmazenamento(const std::string& mensagem, int codigoSQLite = 0)
+        : ETecoro(mensagem), FCodigoSQLite(codigoSQLite)
+    {
+    }
+    // The engine's extended result code when the database refused something; 0 otherwise.
+    int CodigoSQLite() const { return FCodigoSQLite; }
+
+private:
+    int FCodigoSQLite;
 };
 
 } // namespace tecoro

@@ -66,7 +66,7 @@ void TkoConexao::Executar(const std::string& sql)
     if (codigo != SQLITE_OK) {
         std::string mensagem = erro != nullptr ? erro : sqlite3_errstr(codigo);
         sqlite3_free(erro);
-        throw EkoArmazenamento(mensagem);
+        throw EkoArmazenamento(mensagem, sqlite3_extended_errcode(FBanco));
     }
 }
 
@@ -86,7 +86,8 @@ void VerificarSQLite(sqlite3* banco, int codigo, const std::string& contexto)
         return;
     }
     std::string mensagem = banco != nullptr ? sqlite3_errmsg(banco) : sqlite3_errstr(codigo);
-    throw EkoArmazenamento(contexto.empty() ? mensagem : contexto + ": " + mensagem);
+    const int estendido = banco != nullptr ? sqlite3_extended_errcode(banco) : codigo;
+    throw EkoArmazenamento(contexto.empty() ? mensagem : contexto + ": " + mensagem, estendido);
 }
 
 TkoGuardaTransacao::TkoGuardaTransacao(TkoConexao& conexao) : FConexao(conexao)

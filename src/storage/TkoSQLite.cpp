@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <set>
+#include <sqlite3.h>
 #include <unordered_map>
 
 namespace tecoro {
@@ -229,8 +230,14 @@ TkoSQLite::TkoSQLite()
         CriarTabelas();
     }
     catch (const EkoArmazenamento& e) {
-        throw EkoArmazenamento("Não foi possível usar o banco de dados \"" + FConexao.Database + "\": " + e.what() +
-                               ". O arquivo foi mantido como está.");
+        const int codigo = e.CodigoSQLite() & 0xff;
+        const std::string motivo =
+            codigo == SQLITE_NOTADB || codigo == SQLITE_CORRUPT
+                ? std::string("o arquivo não é um banco de dados do Tecoro ou está danificado (") + e.what() + ")"
+                : std::string(e.what());
+        throw EkoArmazenamento("Não foi possível usar o banco de dados \"" + FConexao.Database + "\": " + motivo +
+                                   ". Nada foi gravado nele; restaure uma cópia ou mova-o para outra pasta.",
+                               e.CodigoSQLite());
     }
 }
 

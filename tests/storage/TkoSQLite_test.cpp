@@ -72,12 +72,16 @@ TEST_F(TkoSQLiteTeste, ArquivoDanificadoDaErroComONomeDoArquivoEFicaIntacto)
         const char* Nome;
         std::string Conteudo; // empty: built by Sql on a fresh file
         const char* Sql;
+        const char* Motivo;
     };
     const Caso casos[] = {
-        {"texto qualquer", "isto nao e um banco de dados, e sim um texto comprido o bastante para parecer um", ""},
-        {"cabecalho estragado", std::string("SQLite format 3\0", 16) + std::string(4080, '\x5a'), ""},
+        {"texto qualquer", "isto nao e um banco de dados, e sim um texto comprido o bastante para parecer um", "",
+         "não é um banco de dados do Tecoro"},
+        {"cabecalho estragado", std::string("SQLite format 3\0", 16) + std::string(4080, '\x5a'), "",
+         "não é um banco de dados do Tecoro"},
         {"coluna faltando", "",
-         "create table transacoes (pk varchar(36) primary key, codmeio varchar(36), datahora datetime)"},
+         "create table transacoes (pk varchar(36) primary key, codmeio varchar(36), datahora datetime)",
+         "a tabela \"transacoes\" não tem a coluna \"valor\""},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.Nome);
@@ -96,7 +100,7 @@ TEST_F(TkoSQLiteTeste, ArquivoDanificadoDaErroComONomeDoArquivoEFicaIntacto)
         catch (const EkoArmazenamento& e) {
             const std::string mensagem = e.what();
             EXPECT_NE(mensagem.find(TkoSQLite::ArquivoBanco()), std::string::npos) << mensagem;
-            EXPECT_NE(mensagem.find("banco de dados"), std::string::npos) << mensagem;
+            EXPECT_NE(mensagem.find(c.Motivo), std::string::npos) << mensagem;
         }
         EXPECT_TRUE(pasta.Ler("database.sqlite") == antes) << "o arquivo foi alterado";
     }
