@@ -6,7 +6,9 @@
 #include "domain/TkoRelogio.h"
 #include "domain/TkoUtil.h"
 #include "forms/TFrmDateTime.h"
+#include "forms/TFrmPopUpBasico.h"
 #include "forms/TkoModeloTabela.h"
+#include "forms/TkoSelect.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -1090,10 +1092,67 @@ bool TFrmInspector::Verificar(TLinha& linha, const TkoValor& anterior)
     return true;
 }
 
+bool TFrmInspector::AbrirPopUp(TCampo& c, const QString& texto, QPoint tela)
+{
+    TkoConexao* conexao = c.IntPopUp_Conexao != nullptr ? c.IntPopUp_Conexao : ConexaoPadrao();
+    TFrmPopUpBasico popup(conexao, QString::fromStdString(c.Titulo), this);
+    popup.SQL = QString::fromStdString(c.IntPopUp_SQL);
+    popup.CamposLike = QString::fromStdString(c.IntPopUp_CamposLike);
+    popup.CamposIgual = QString::fromStdString(c.IntPopUp_CamposIgual);
+    popup.CamposInicio = QString::fromStdString(c.IntPopUp_CamposInicio);
+    popup.CamposFullText = QString::fromStdString(c.IntPopUp_CamposFullText);
+    popup.CamposGrid = QString::fromStdString(c.IntPopUp_CamposGrid);
+    popup.SQLWhere = QString::fromStdString(c.IntPopUp_SQLWhere);
+    popup.Grupo = QString::fromStdString(c.IntPopUp_Grupo);
+    popup.Ordem = QString::fromStdString(c.IntPopUp_Ordem);
+    popup.FiltroInicial = QString::fromStdString(c.IntPopUp_FiltroInicial);
+    popup.ValorInicial = texto;
+    popup.Esquerda = tela.x();
+    popup.Topo = tela.y();
+    const bool ok = popup.exec() == QDialog::Accepted;
+    activateWindow();
+    if (ok) {
+        if (FDataSet->State() == TEstadoTabela::etNavegando) {
+            FDataSet->Edit();
+        }
+        Coluna(c).SetAsString(popup.Valor(QString::fromStdString(c.IntPopUp_CampoRetorno)).toStdString());
+    }
+    return ok;
+}
+
 void TFrmInspector::ChecarPopUp(TCampo& campo, TkoCampo& coluna)
 {
-    (void)campo;
-    (void)coluna;
+    TkoConexao* conexao = campo.IntPopUp_Conexao != nullptr ? campo.IntPopUp_Conexao : ConexaoPadrao();
+    const std::string codigo = Aparar(coluna.AsString());
+    const bool vazio = codigo.empty() || (coluna.Tipo() != TTipoCampo::tcTexto && coluna.AsFloat() == 0);
+    if (vazio || conexao == nullptr || Aparar(campo.IntPopUp_TabelaPai).empty()) {
+        return;
+    }
+    // Table and column names come from the program's own field descriptions; the code is bound.
+    const std::string sql = "select * from " + campo.IntPopUp_TabelaPai + " where " + campo.IntPopUp_CampoRetorno +
+                            " = :codigo " + campo.IntPopUp_Filtro;
+    TResultadoSelect r = ExecutarSelect(*conexao, sql, {{"codigo", codigo}});
+    if (r.Linhas.empty()) {
+        const bool escolheu = FIniciado && AbrirPopUp(campo, QString::fromStdString(codigo), mapToGlobal(QPoint()));
+        if (!escolheu) {
+            if (coluna.Tipo() == TTipoCampo::tcTexto) {
+                throw ETecoro("Valor [" + codigo + "] do campo [" + campo.Titulo + "] não encontrado.");
+            }
+            return;
+        }
+        r = ExecutarSelect(*conexao, sql, {{"codigo", Aparar(coluna.AsString())}});
+    }
+    for (const std::string& e : SepararTexto(campo.IntPopUp_CampoDescricao, ";")) {
+        const std::string nome = Aparar(ParteDoTexto(e, ",", 2));
+        TkoCampo* destino = FDataSet->FindField(campo.Nome + "_int_" + nome);
+        const int i = r.Coluna(nome);
+        if (destino != nullptr) {
+            if (FDataSet->State() == TEstadoTabela::etNavegando) {
+                FDataSet->Edit();
+            }
+            destino->SetAsString(i >= 0 && !r.Linhas.empty() ? r.Linhas[0][static_cast<std::size_t>(i)] : "");
+        }
+    }
 }
 
 void TFrmInspector::AbrirPicker(TLinha& l)
@@ -1127,6 +1186,14 @@ void TFrmInspector::AbrirPicker(TLinha& l)
         calendario.Topo = tela.y();
         if (calendario.exec() == QDialog::Accepted) {
             gravar([&] { coluna.SetAsDataHora(calendario.GetDateTime()); });
+        }
+    }
+    else if (c.IntTipo == TIntTipo::IntPopUp) {
+        if (AbrirPopUp(c, QString::fromStdString(Aparar(coluna.AsString())), tela)) {
+            if (auto* e = qobject_cast<TkoEditCampo*>(l.Editor)) {
+                e->Atualizar();
+            }
+            Verificar(l, anterior);
         }
     }
     activateWindow();

@@ -108,6 +108,8 @@ private:
     bool Verificar(TLinha& linha, const TkoValor& anterior);
     void ExecutarChecagem(TCampo& campo);
     void ChecarPopUp(TCampo& campo, TkoCampo& coluna);
+    // Opens the search popup for the field; on OK its return column goes into the field's column.
+    bool AbrirPopUp(TCampo& campo, const QString& texto, QPoint tela);
     void AbrirPicker(TLinha& linha);
     void Proximo(QWidget* atual, bool voltar);
     QWidget* FocoInicial() const;
