@@ -226,8 +226,9 @@ TkoSQLite::TkoSQLite()
     TAbertura aberta(FConexao); // its failure already names the file
     try {
         // Checked before anything is created, so a damaged file is left exactly as it was.
-        ConferirColunas();
-        CriarTabelas();
+        if (ConferirColunas()) {
+            CriarTabelas();
+        }
     }
     catch (const EkoArmazenamento& e) {
         const int codigo = e.CodigoSQLite() & 0xff;
@@ -245,13 +246,16 @@ TkoSQLite::~TkoSQLite() = default;
 
 void TkoSQLite::CriarTabelas()
 {
+    TkoGuardaTransacao guarda(FConexao); // all four or none
     for (const auto& tabela : Esquema()) {
         FConexao.Executar(tabela.Criar);
     }
+    guarda.Confirmar();
 }
 
-void TkoSQLite::ConferirColunas()
+bool TkoSQLite::ConferirColunas()
 {
+    bool falta = false;
     TkoQuery q(FConexao, "select name from pragma_table_info(:tabela)");
     for (const auto& tabela : Esquema()) {
         q.Parametro("tabela", tabela.Nome).Abrir();
@@ -260,7 +264,8 @@ void TkoSQLite::ConferirColunas()
             existentes.push_back(q.Campo(0).AsString());
         }
         if (existentes.empty()) {
-            continue; // created next
+            falta = true; // created next
+            continue;
         }
         for (const char* coluna : tabela.Colunas) {
             bool achou = false;
@@ -273,6 +278,7 @@ void TkoSQLite::ConferirColunas()
             }
         }
     }
+    return falta;
 }
 
 void TkoSQLite::CarregarEmpresa(TkoTabela& cliEmpresa)

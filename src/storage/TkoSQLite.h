@@ -83,7 +83,8 @@ public:
 
 private:
     void CriarTabelas();
-    void ConferirColunas();
+    // Throws when an existing table lacks a column; true when a table is missing.
+    bool ConferirColunas();
 
     TkoConexao FConexao{koTipoConexao::kotcSqlLite};
 };
