@@ -48,12 +48,11 @@ TImagemRaster DoTextoDePontos(std::string_view c)
     for (const auto& l : linhas) {
         img.Largura = std::max(img.Largura, static_cast<int>(l.size()));
     }
-    img.Bits.assign(static_cast<std::size_t>(img.BytesPorLinha() * img.Altura), 0);
+    img.Bits.assign(static_cast<std::size_t>(img.BytesPorLinha()) * static_cast<std::size_t>(img.Altura), 0);
     for (int y = 0; y < img.Altura; ++y) {
         for (int x = 0; x < static_cast<int>(linhas[static_cast<std::size_t>(y)].size()); ++x) {
             if (linhas[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] == '1') {
-                img.Bits[static_cast<std::size_t>(y * img.BytesPorLinha() + x / 8)] |=
-                    static_cast<std::uint8_t>(0x80 >> (x % 8));
+                img.Bits[img.Indice(x, y)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
             }
         }
     }
@@ -159,7 +158,7 @@ bool LerBMP(const std::string& d, TImagemRaster& img)
     }
     img.Largura = largura;
     img.Altura = altura;
-    img.Bits.assign(static_cast<std::size_t>(img.BytesPorLinha() * altura), 0);
+    img.Bits.assign(static_cast<std::size_t>(img.BytesPorLinha()) * static_cast<std::size_t>(altura), 0);
     for (int y = 0; y < altura; ++y) {
         const std::size_t linha = inicioDados + passo * static_cast<std::size_t>(deCimaParaBaixo ? y : altura - 1 - y);
         for (int x = 0; x < largura; ++x) {
@@ -175,8 +174,7 @@ bool LerBMP(const std::string& d, TImagemRaster& img)
                                static_cast<unsigned char>(d[p]));
             }
             if (preto) {
-                img.Bits[static_cast<std::size_t>(y * img.BytesPorLinha() + x / 8)] |=
-                    static_cast<std::uint8_t>(0x80 >> (x % 8));
+                img.Bits[img.Indice(x, y)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
             }
         }
     }

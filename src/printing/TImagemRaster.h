@@ -15,10 +15,13 @@ struct TImagemRaster
     std::vector<std::uint8_t> Bits; // BytesPorLinha() * Altura bytes; 1 = a printed (black) dot
 
     int BytesPorLinha() const { return (Largura + 7) / 8; }
-    bool Ponto(int x, int y) const
+    // Byte of Bits that holds dot (x, y).
+    std::size_t Indice(int x, int y) const
     {
-        return (Bits[static_cast<std::size_t>(y * BytesPorLinha() + x / 8)] & (0x80 >> (x % 8))) != 0;
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(BytesPorLinha()) +
+               static_cast<std::size_t>(x / 8);
     }
+    bool Ponto(int x, int y) const { return (Bits[Indice(x, y)] & (0x80 >> (x % 8))) != 0; }
 };
 
 // The content of a "<bmp>" block: lines of "0" and "1" (one character per dot), Base64 of a BMP file,

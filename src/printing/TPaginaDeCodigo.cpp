@@ -22,6 +22,9 @@ std::size_t TamanhoUTF8(unsigned char b)
     return b >= 0xC2 ? 2 : 1;
 }
 
+// iconv_open's failure value, as its interface defines it.
+const iconv_t kFalhou = reinterpret_cast<iconv_t>(-1); // NOLINT(performance-no-int-to-ptr)
+
 // One converter per code page for the thread's life: opening one costs more than a receipt's conversion.
 class TConversor
 {
@@ -29,7 +32,7 @@ public:
     explicit TConversor(const char* pagina) : FCd(iconv_open(pagina, "UTF-8")) {}
     ~TConversor()
     {
-        if (FCd != reinterpret_cast<iconv_t>(-1)) {
+        if (FCd != kFalhou) {
             iconv_close(FCd);
         }
     }
@@ -39,7 +42,7 @@ public:
     std::string Converter(std::string_view texto)
     {
         std::string saida(texto.size(), '\0');
-        if (FCd == reinterpret_cast<iconv_t>(-1)) {
+        if (FCd == kFalhou) {
             return std::string(texto);
         }
         iconv(FCd, nullptr, nullptr, nullptr, nullptr);

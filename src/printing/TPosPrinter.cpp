@@ -696,7 +696,7 @@ std::string TPosPrinter::TraduzirBloco(const TTag& tag, std::string_view conteud
     if (FTags.IgnorarTags || tag.Id == TTagId::tgIgnorarTags) {
         return std::string(conteudo);
     }
-    const std::string traduzido = FTags.DecodificarTagsFormatacao(conteudo);
+    std::string traduzido = FTags.DecodificarTagsFormatacao(conteudo);
     if (FModeloObj->TagsNaoSuportadas.test(static_cast<std::size_t>(tag.Id))) {
         return traduzido;
     }

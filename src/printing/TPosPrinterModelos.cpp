@@ -386,7 +386,7 @@ std::string TEscCustomPos::ComandoFonte(TPosTipoFonte tipo, bool ligar)
         return ComandoFonteCombinada(tipo, ligar, 0x40, false);
     }
     if (tipo == TPosTipoFonte::ftInvertido || tipo == TPosTipoFonte::ftFonteB || tipo == TPosTipoFonte::ftNormal) {
-        return TPosPrinterClass::ComandoFonte(tipo, ligar);
+        return TEscPosEpson::ComandoFonte(tipo, ligar);
     }
     return ComandoFonteCombinada(tipo, ligar, 0x40, false);
 }
@@ -491,7 +491,7 @@ std::string TEscSunmi::ComandoPaginaCodigo(TPosPaginaCodigo pagina)
 std::string TEscSunmi::ComandoFonte(TPosTipoFonte tipo, bool ligar)
 {
     if (tipo == TPosTipoFonte::ftInvertido || tipo == TPosTipoFonte::ftNormal) {
-        return TPosPrinterClass::ComandoFonte(tipo, ligar);
+        return TEscPosEpson::ComandoFonte(tipo, ligar);
     }
     return ComandoFonteCombinada(tipo, ligar, 0x40, true);
 }

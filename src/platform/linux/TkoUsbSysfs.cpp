@@ -32,7 +32,7 @@ std::string AcharNo(const fs::path& dispositivo, const std::string& sub, const s
         const fs::path pasta = sub.empty() ? itf.path() : itf.path() / sub;
         std::error_code ec2;
         for (const auto& no : fs::directory_iterator(pasta, ec2)) {
-            const std::string nome = no.path().filename().string();
+            std::string nome = no.path().filename().string();
             if (nome.rfind(prefixo, 0) == 0) {
                 return nome;
             }

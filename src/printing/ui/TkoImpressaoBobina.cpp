@@ -47,7 +47,15 @@ bool ImprimirNaBobina(const TkoConfigBobina& config, const std::string& texto)
     struct TDesativar
     {
         TPosPrinter& Impressora;
-        ~TDesativar() { Impressora.Desativar(); }
+        ~TDesativar()
+        {
+            try {
+                Impressora.Desativar();
+            }
+            catch (const std::exception&) {
+                // Closing a port that already failed may fail again; the first failure is what counts.
+            }
+        }
     } desativar{impressora};
     impressora.SetBufferTexto(texto);
     try {
