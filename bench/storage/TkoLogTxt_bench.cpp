@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <fstream>
 
 namespace tecoro {
@@ -29,9 +30,17 @@ void BM_AddLog(benchmark::State& state)
     log.MaximoDeLinhas = 10000;
     log.DiminuirPara = 5000;
     const int linhas = static_cast<int>(state.range(0));
+    EscreverLog(log.Arquivo, linhas);
+    const auto tamanho = std::filesystem::file_size(log.Arquivo);
     for (auto _ : state) {
         state.PauseTiming();
-        EscreverLog(log.Arquivo, linhas);
+        // Back to the same full log: without a cut the entry only grew the file, so shortening it is enough.
+        if (linhas < log.MaximoDeLinhas) {
+            std::filesystem::resize_file(log.Arquivo, tamanho);
+        }
+        else {
+            EscreverLog(log.Arquivo, linhas);
+        }
         state.ResumeTiming();
         log.AddLog("13/12/26 10:00:00 Pagamento recebido txid TX1000001 e2e E00000000202612131000001", -1);
     }

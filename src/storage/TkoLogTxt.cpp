@@ -62,16 +62,18 @@ void TkoLogTxt::AddLog(const std::string& frase, int nLeft) const
 
     std::string conteudo;
     std::error_code ec;
-    if (std::filesystem::exists(Arquivo, ec)) {
-        if (std::filesystem::is_directory(Arquivo, ec)) {
-            throw falhaDeLeitura();
-        }
-        std::ifstream in(Arquivo, std::ios::binary);
+    const auto tipo = std::filesystem::status(Arquivo, ec).type();
+    if (tipo == std::filesystem::file_type::directory) {
+        throw falhaDeLeitura();
+    }
+    if (tipo != std::filesystem::file_type::not_found) {
+        std::ifstream in(Arquivo, std::ios::binary | std::ios::ate);
         if (!in) {
             throw falhaDeLeitura();
         }
-        const auto tamanho = std::filesystem::file_size(Arquivo, ec);
-        conteudo.resize(ec ? 0 : static_cast<std::size_t>(tamanho));
+        const std::streamoff tamanho = in.tellg();
+        conteudo.resize(tamanho > 0 ? static_cast<std::size_t>(tamanho) : 0);
+        in.seekg(0);
         in.read(conteudo.data(), static_cast<std::streamsize>(conteudo.size()));
         conteudo.resize(static_cast<std::size_t>(in.gcount()));
         if (in.bad()) {
