@@ -145,6 +145,13 @@ void TkoQuery::Preparar()
     if (FComando == nullptr) {
         throw std::logic_error("TkoQuery: texto SQL vazio");
     }
+    // The engine compiles only the first statement; a second one would silently not run.
+    for (; resto != nullptr && *resto != '\0'; ++resto) {
+        if (std::isspace(static_cast<unsigned char>(*resto)) == 0 && *resto != ';') {
+            Finalizar();
+            throw std::logic_error("TkoQuery: mais de um comando no mesmo texto");
+        }
+    }
 }
 
 void TkoQuery::Vincular()

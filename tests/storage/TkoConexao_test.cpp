@@ -61,12 +61,16 @@ TEST_F(TkoConexaoTeste, ParametrosLevamValoresTipadosSemMudarOTexto)
     EXPECT_THROW(busca.Campo("inexistente"), EkoArmazenamento);
 }
 
-TEST_F(TkoConexaoTeste, ParametroFaltandoOuSobrandoEErroDeProgramacao)
+TEST_F(TkoConexaoTeste, ParametroOuComandoForaDoLugarEErroDeProgramacao)
 {
     TkoQuery q(FConexao, "select * from t where k = :k");
     EXPECT_THROW(q.Abrir(), std::logic_error);
     q.Parametro("k", "a").Parametro("outro", 1);
     EXPECT_THROW(q.Abrir(), std::logic_error);
+    TkoQuery dois(FConexao, "select * from t; delete from t");
+    EXPECT_THROW(dois.Abrir(), std::logic_error);
+    TkoQuery pontoEVirgula(FConexao, "select * from t ; \n");
+    EXPECT_NO_THROW(pontoEVirgula.Abrir());
 }
 
 TEST_F(TkoConexaoTeste, ErroDoMotorChegaComAMensagemDele)
