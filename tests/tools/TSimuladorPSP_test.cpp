@@ -166,7 +166,10 @@ TEST_P(TSimuladorPorPSP, SpeaksThePspsTokenAndChargeDialect)
     auto cli = Cliente(sim, caso.ExigeCertificado);
     const std::string token = PedirToken(*cli, caso);
     ASSERT_FALSE(token.empty());
-    const httplib::Headers auth = {{"Authorization", "Bearer " + token}};
+    httplib::Headers auth = {{"Authorization", "Bearer " + token}};
+    if (caso.CabecalhoId) {
+        auth.emplace(caso.CabecalhoId, "cli");
+    }
     const std::string base = caso.Base;
     const std::string consulta = caso.Consulta;
 
@@ -251,14 +254,18 @@ TEST_F(TSimuladorTest, RefusesWhatThePspWouldRefuseInItsOwnShape)
 {
     TSimuladorPSP itau("ITAU", *FPKI);
     TSimuladorPSP bb("BB", *FPKI, {"cli", "seg", "", false, false});
+    TSimuladorPSP sicoob("SICOOB", *FPKI);
     auto cItau = Cliente(itau);
     auto cBB = Cliente(bb, false);
+    auto cSicoob = Cliente(sicoob);
     const std::string tItau = PedirToken(*cItau, kCasos[1]);
     const std::string tBB = PedirToken(*cBB, kCasos[0]);
+    const std::string tSicoob = PedirToken(*cSicoob, kCasos[4]);
 
+    enum TQual { Itau, BB, Sicoob };
     const struct
     {
-        bool BB;
+        TQual Psp;
         const char* Metodo;
         std::string Caminho;
         const char* Corpo;
@@ -266,21 +273,22 @@ TEST_F(TSimuladorTest, RefusesWhatThePspWouldRefuseInItsOwnShape)
         int Status;
         const char* Membro; // member the error document must carry
     } casos[] = {
-        {false, "PUT", "/pix_recebimentos/v2/cob/curto", kCob, true, 400, "violacoes"},
-        {false, "POST", "/pix_recebimentos/v2/cob", R"({"valor":{"original":"25,50"},"chave":"x"})", true, 400,
+        {Itau, "PUT", "/pix_recebimentos/v2/cob/curto", kCob, true, 400, "violacoes"},
+        {Itau, "POST", "/pix_recebimentos/v2/cob", R"({"valor":{"original":"25,50"},"chave":"x"})", true, 400,
          "violacoes"},
-        {false, "GET", "/pix_recebimentos/v2/cob/" + std::string(kTxId), "", true, 404, "detail"},
-        {false, "GET", "/pix_recebimentos/v2/cob/" + std::string(kTxId), "", false, 401, "title"},
-        {true, "GET", "/pix/v1/cob/" + std::string(kTxId) + "?gw-dev-app-key=k1", "", true, 404, "erros"},
-        {true, "PUT", "/pix/v1/cob/?gw-dev-app-key=k1", R"({"valor":{}})", true, 400, "erros"},
-        {true, "GET", "/pix/v1/cob/" + std::string(kTxId) + "?gw-dev-app-key=k1", "", false, 401, "statusCode"},
-        {true, "GET", "/pix/v1/cob/" + std::string(kTxId), "", true, 401, "statusCode"},
+        {Itau, "GET", "/pix_recebimentos/v2/cob/" + std::string(kTxId), "", true, 404, "detail"},
+        {Itau, "GET", "/pix_recebimentos/v2/cob/" + std::string(kTxId), "", false, 401, "title"},
+        {BB, "GET", "/pix/v1/cob/" + std::string(kTxId) + "?gw-dev-app-key=k1", "", true, 404, "erros"},
+        {BB, "PUT", "/pix/v1/cob/?gw-dev-app-key=k1", R"({"valor":{}})", true, 400, "erros"},
+        {BB, "GET", "/pix/v1/cob/" + std::string(kTxId) + "?gw-dev-app-key=k1", "", false, 401, "statusCode"},
+        {BB, "GET", "/pix/v1/cob/" + std::string(kTxId), "", true, 401, "statusCode"},
+        {Sicoob, "POST", "/pix/api/v2/cob", kCob, true, 401, "title"}, // without its client_id header
     };
     for (const auto& c : casos) {
-        httplib::SSLClient& cli = c.BB ? *cBB : *cItau;
+        httplib::SSLClient& cli = c.Psp == BB ? *cBB : c.Psp == Sicoob ? *cSicoob : *cItau;
         httplib::Headers h;
         if (c.ComToken) {
-            h.emplace("Authorization", "Bearer " + (c.BB ? tBB : tItau));
+            h.emplace("Authorization", "Bearer " + (c.Psp == BB ? tBB : c.Psp == Sicoob ? tSicoob : tItau));
         }
         httplib::Request req;
         req.method = c.Metodo;

@@ -61,6 +61,7 @@ std::vector<TPerfilPSP> CriarPerfis()
     sicoob.CaminhosToken = {"/auth/realms/cooperado/protocol/openid-connect/token"};
     sicoob.BasesAPI = {"/pix/api/v2"};
     sicoob.SomenteClientId = true;
+    sicoob.ExigeCabecalhoClientId = true;
     sicoob.ExigeEscopo = true;
     perfis.push_back(sicoob);
 

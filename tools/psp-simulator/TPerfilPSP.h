@@ -25,7 +25,8 @@ struct TPerfilPSP
     bool ExigeEscopo = false;             // "scope" must be present
     bool DevolveClientId = false;         // the token answer echoes "client_id"
     bool DevolveRefreshToken = false;
-    bool ExigeChaveAplicacao = false; // "gw-dev-app-key" query on every API call
+    bool ExigeChaveAplicacao = false;    // "gw-dev-app-key" query on every API call
+    bool ExigeCabecalhoClientId = false; // "client_id" header on every API call
     int StatusCriacao = 201;
     int StatusRevisao = 200;
     TFormaErro FormaErro = TFormaErro::Problema;

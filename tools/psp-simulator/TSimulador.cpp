@@ -363,6 +363,9 @@ TSimulador::TResposta TSimulador::API(const httplib::Request& req, const std::st
     if (FPerfil.ExigeChaveAplicacao && Campo(LerFormulario(consulta), "gw-dev-app-key").empty()) {
         return ErroAcesso("gw-dev-app-key não informada.");
     }
+    if (FPerfil.ExigeCabecalhoClientId && req.get_header_value("client_id").empty()) {
+        return ErroAcesso("Cabeçalho client_id não informado.");
+    }
     const std::string autorizacao = req.get_header_value("Authorization");
     const std::string token = Minusculas(autorizacao.substr(0, 7)) == "bearer " ? autorizacao.substr(7) : "";
     const auto it = FTokens.find(token);
