@@ -90,8 +90,10 @@ TkoInstanciaUnica::TResultado TkoInstanciaUnica::Registrar(std::function<void()>
         for (int tentativa = 0; tentativa < 20; ++tentativa) {
             const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
             if (fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&endereco), tamanho) == 0) {
+                // The connection itself is the request; the byte is a courtesy. MSG_NOSIGNAL: the first
+                // instance may hang up before reading it, which must not kill this process with SIGPIPE.
                 const char c = 'M';
-                [[maybe_unused]] auto n = write(fd, &c, 1);
+                [[maybe_unused]] auto n = send(fd, &c, 1, MSG_NOSIGNAL);
                 close(fd);
                 break;
             }
