@@ -245,7 +245,7 @@ TEST_F(TDemoTeste, PaidOnlyWhenTheFirstChargeHasAPaymentDate)
             EXPECT_EQ(c.Pagou(), caso.Pago) << caso.Nome;
         }
         ASSERT_EQ(servico.Pedidos("consulta").size(), 1u) << caso.Nome;
-        const auto& pedido = servico.Pedidos("consulta")[0];
+        const auto pedido = servico.Pedidos("consulta")[0];
         EXPECT_EQ(pedido.get_param_value("txid"), "T 1") << caso.Nome;
         EXPECT_EQ(pedido.get_header_value("token"), "tk-1") << caso.Nome;
     }
