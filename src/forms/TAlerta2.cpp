@@ -104,6 +104,7 @@ TAlerta2::TAlerta2(QWidget* parent) : QDialog(parent)
     Img->setObjectName("Img");
     Img->setGeometry(8, 8, 64, 63);
     Img->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(64, 63));
+    Img->setScaledContents(true);
     Img->hide();
     MTexto = new QTextEdit(PnTextoExterno);
     MTexto->setObjectName("MTexto");

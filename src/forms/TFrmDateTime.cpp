@@ -50,6 +50,7 @@ TFrmDateTime::TFrmDateTime(const QString& tipo, TDataHora valor, QWidget* parent
     FCalendario = new QCalendarWidget(this);
     FCalendario->setObjectName("Calendario");
     FCalendario->setGridVisible(true);
+    FCalendario->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
     FCalendario->setSelectedDate(Dia(valor));
     FCalendario->setGeometry(8, y, 280, 190);
     y += 194;

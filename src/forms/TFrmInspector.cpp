@@ -5,8 +5,12 @@
 #include "domain/TkoExcecao.h"
 #include "domain/TkoRelogio.h"
 #include "domain/TkoUtil.h"
+#include "forms/TEditor.h"
 #include "forms/TFrmDateTime.h"
+#include "forms/TFrmImagem.h"
 #include "forms/TFrmPopUpBasico.h"
+#include "forms/TFrmccchoise.h"
+#include "forms/TIntTree.h"
 #include "forms/TkoModeloTabela.h"
 #include "forms/TkoSelect.h"
 
@@ -975,7 +979,7 @@ bool TFrmInspector::Confirmar()
         return false;
     }
     // A box that still has the focus writes what it shows before anything is checked.
-    if (auto* e = qobject_cast<TkoEditCampo*>(QApplication::focusWidget())) {
+    if (auto* e = qobject_cast<TkoEditCampo*>(QApplication::focusWidget()); e != nullptr && e->isModified()) {
         e->Gravar();
     }
     FDataSet->Post();
@@ -1188,6 +1192,88 @@ void TFrmInspector::AbrirPicker(TLinha& l)
             gravar([&] { coluna.SetAsDataHora(calendario.GetDateTime()); });
         }
     }
+    else if (c.IntTipo == TIntTipo::IntNormal && t == "M") {
+        TEditor editor(QString::fromStdString(coluna.AsString()), this);
+        editor.Obrigatorio = c.Obrigatorio;
+        editor.SetSomenteLeitura(c.Leitura);
+        editor.Caixa = c.Caixa == TCaixa::ecUpperCase   ? TEditor::TCaixaEditor::Maiusculas
+                       : c.Caixa == TCaixa::ecLowerCase ? TEditor::TCaixaEditor::Minusculas
+                                                        : TEditor::TCaixaEditor::Normal;
+        editor.Esquerda = tela.x();
+        editor.Topo = tela.y();
+        if (editor.exec() == QDialog::Accepted && !c.Leitura) {
+            gravar([&] { coluna.SetAsString(editor.Texto().toStdString()); });
+        }
+    }
+    else if (c.IntTipo == TIntTipo::IntNormal && t == "G") {
+        TFrmImagem imagem(TextoParaImagem(coluna.AsString()), this);
+        if (imagem.exec() == QDialog::Accepted) {
+            gravar([&] {
+                if (imagem.Imagem().isNull()) {
+                    coluna.Clear();
+                }
+                else {
+                    coluna.SetAsString(ImagemParaTexto(imagem.Imagem()));
+                }
+            });
+        }
+    }
+    else if (c.IntTipo == TIntTipo::IntCat) {
+        const QStringList atuais = QString::fromStdString(coluna.AsString()).split(u';', Qt::SkipEmptyParts);
+        QStringList linhas = {"<titulo>=" + QString::fromStdString(c.Titulo),
+                              "<colunas>=Código;Descrição",
+                              "<largura>=350",
+                              "<multescolha>=*",
+                              QString("<left>=%1").arg(tela.x()),
+                              QString("<top>=%1").arg(tela.y()),
+                              "<fontegrid>=9"};
+        if (c.Obrigatorio) {
+            linhas << "<obrigatorio>=*";
+        }
+        std::string filtroCampo, filtroValor;
+        if (!Aparar(c.IntLookUp_Filtro).empty()) {
+            filtroCampo = Aparar(c.IntLookUp_Filtro.substr(c.IntLookUp_Filtro.find('=') + 1));
+            const TkoCampo* outro = FDataSet->FindField(filtroCampo);
+            filtroValor = outro != nullptr ? outro->AsString() : std::string();
+        }
+        for (const std::string& e : c.IntList) {
+            if (!filtroCampo.empty() && TCampo::ParteDaLista(e, 3) != filtroValor) {
+                continue;
+            }
+            const QString codigo = QString::fromStdString(TCampo::ParteDaLista(e, 1));
+            linhas << codigo + (atuais.contains(codigo) ? "<*>" : "") + "=" + codigo + ";" +
+                          QString::fromStdString(TCampo::ParteDaLista(e, 2));
+        }
+        TFrmccchoise escolha(linhas, this);
+        if (escolha.exec() == QDialog::Accepted) {
+            QStringList codigos;
+            for (const QString& l : linhas) {
+                codigos << l.section(u'=', 0, 0);
+            }
+            gravar([&] { coluna.SetAsString(codigos.join(u';').toStdString()); });
+        }
+    }
+    else if (c.IntTipo == TIntTipo::IntTree) {
+        TIntTree arvore(QString::fromStdString(c.Titulo), this);
+        for (const std::string& e : c.IntList) {
+            try {
+                arvore.Arvore.Itens.Add(QString::fromStdString(TCampo::ParteDaLista(e, 4)),
+                                        QString::fromStdString(TCampo::ParteDaLista(e, 1)),
+                                        TCampo::ParteDaLista(e, 5) == "S",
+                                        QString::fromStdString(TCampo::ParteDaLista(e, 2)));
+            }
+            catch (const ETecoro& erro) {
+                Avisar(erro.what(), "&OK", "cor=VERMELHO");
+                return;
+            }
+        }
+        arvore.Resultado = QString::fromStdString(coluna.AsString());
+        arvore.Esquerda = tela.x();
+        arvore.Topo = tela.y();
+        if (arvore.exec() == QDialog::Accepted) {
+            gravar([&] { coluna.SetAsString(arvore.Resultado.toStdString()); });
+        }
+    }
     else if (c.IntTipo == TIntTipo::IntPopUp) {
         if (AbrirPopUp(c, QString::fromStdString(Aparar(coluna.AsString())), tela)) {
             if (auto* e = qobject_cast<TkoEditCampo*>(l.Editor)) {
@@ -1239,6 +1325,9 @@ void TFrmInspector::Entrou(TLinha& l)
     f.setBold(true);
     l.Legenda->setFont(f);
     Fundo(l.Editor, kCorFoco, QPalette::Base);
+    if (qobject_cast<QComboBox*>(l.Editor) != nullptr || qobject_cast<QCheckBox*>(l.Editor) != nullptr) {
+        Fundo(l.Editor, kCorFoco, QPalette::Button);
+    }
     const std::string& ajuda = Aparar(l.Campo->Hint).empty() ? l.Campo->Titulo : l.Campo->Hint;
     FLinhaAjuda->setText(" " + QString::fromStdString(ajuda));
     l.ValorAoEntrar = Coluna(*l.Campo).Valor();
@@ -1257,6 +1346,9 @@ void TFrmInspector::Saiu(TLinha& l)
     f.setBold(false);
     l.Legenda->setFont(f);
     Fundo(l.Editor, Qt::white, QPalette::Base);
+    if (qobject_cast<QComboBox*>(l.Editor) != nullptr || qobject_cast<QCheckBox*>(l.Editor) != nullptr) {
+        Fundo(l.Editor, palette().color(QPalette::Button), QPalette::Button);
+    }
     FLinhaAjuda->clear();
     if (Coluna(*l.Campo).Valor() != l.ValorAoEntrar) {
         Verificar(l, l.ValorAoEntrar);

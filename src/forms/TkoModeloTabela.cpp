@@ -337,7 +337,8 @@ TkoEditCampo::TkoEditCampo(TkoTabela& tabela, const std::string& campo, QWidget*
     FTabela->AdicionarObservador(this);
     connect(this, &QLineEdit::textEdited, this, [this] { Gravar(); });
     connect(this, &QLineEdit::editingFinished, this, [this] {
-        if (FCampo != nullptr && !isReadOnly() && !Gravar()) {
+        // Only what the operator typed goes back: a shown value is never rewritten in the box's letter case.
+        if (FCampo != nullptr && !isReadOnly() && isModified() && !Gravar()) {
             emit ValorRecusado(
                 QString("Valor inválido para o campo %1").arg(QString::fromStdString(FCampo->DisplayLabel())));
         }
