@@ -421,6 +421,17 @@ TEST_F(TSimuladorTest, UntrustedPeersFailTheHandshake)
     EXPECT_TRUE(sim.Requisicoes().empty());
 }
 
+TEST_F(TSimuladorTest, OptionalClientCertificateIsRecordedNotRequired)
+{
+    TSimuladorPSP sim("ITAU", *FPKI, {.CertificadoOpcional = true});
+    for (const bool comCertificado : {false, true}) {
+        auto r = Cliente(sim, comCertificado)->Post("/as/token.oauth2", kCasos[1].CorpoToken, kForm);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 200);
+        EXPECT_EQ(sim.Requisicoes().back().CertificadoCliente, comCertificado);
+    }
+}
+
 TEST_F(TSimuladorTest, BasePathPrefixesEveryRoute)
 {
     TSimuladorPSP sim("PAGSEG", *FPKI, {.BasePath = "/secure"});
