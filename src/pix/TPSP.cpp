@@ -1,0 +1,582 @@
+#include "pix/TPSP.h"
+
+#include "domain/TkoRelogio.h"
+#include "domain/TkoUtil.h"
+#include "pix/TPixDescompressao.h"
+#include "pix/TPixExcecoes.h"
+
+#include <algorithm>
+
+namespace tecoro {
+
+namespace {
+
+const char* const kSemPSP = "Componente PSP não atribuido";
+
+std::string Juntar(const std::vector<std::string>& linhas)
+{
+    std::string r;
+    for (const auto& l : linhas) {
+        if (!r.empty()) {
+            r += "\r\n";
+        }
+        r += l;
+    }
+    return r;
+}
+
+// A new masking key: the time of day as nine digits.
+std::string NovaChaveMascara()
+{
+    return Agora().Formatar("hhnnsszzz");
+}
+
+void GuardarMascarado(const std::string& v, std::string& mascarado, std::string& chave)
+{
+    if (!chave.empty() && MascararTexto(v, chave) == mascarado) {
+        return;
+    }
+    chave = NovaChaveMascara();
+    mascarado = MascararTexto(v, chave);
+}
+
+} // namespace
+
+std::string CodificarElementoURL(const std::string& texto)
+{
+    static constexpr std::string_view kLivres = "!$'()*,-._~";
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string r;
+    r.reserve(texto.size() * 3);
+    for (char c : texto) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
+            kLivres.find(c) != std::string_view::npos) {
+            r += c;
+        }
+        else {
+            r += '%';
+            r += kHex[b >> 4];
+            r += kHex[b & 15];
+        }
+    }
+    return r;
+}
+
+std::string SemBarraFinal(const std::string& url)
+{
+    std::string s = Aparar(url);
+    while (!s.empty() && s.back() == '/') {
+        s.pop_back();
+    }
+    return s;
+}
+
+std::string ComBarraFinal(const std::string& url)
+{
+    std::string s = Aparar(url);
+    if (s.empty() || s.back() != '/') {
+        s += '/';
+    }
+    return s;
+}
+
+std::string MascararTexto(const std::string& texto, const std::string& chave)
+{
+    if (texto.empty() || chave.empty()) {
+        return texto;
+    }
+    std::string r = texto;
+    for (std::size_t i = 0; i < r.size(); ++i) {
+        const char k = chave[i % chave.size()];
+        if (r[i] != k) {
+            r[i] = static_cast<char>(r[i] ^ k);
+        }
+    }
+    return r;
+}
+
+std::string GerarTxIdAleatorio()
+{
+    std::string r;
+    for (char c : NovoGuid()) {
+        if (c != '-') {
+            r += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+        }
+    }
+    return r;
+}
+
+void TQueryParams::Values(const std::string& nome, const std::string& valor)
+{
+    for (auto& [n, v] : FItens) {
+        if (n == nome) {
+            v = valor;
+            return;
+        }
+    }
+    FItens.emplace_back(nome, valor);
+}
+
+std::string TQueryParams::AsURL() const
+{
+    std::string r;
+    for (const auto& [n, v] : FItens) {
+        if (n.empty()) {
+            continue;
+        }
+        if (!r.empty()) {
+            r += '&';
+        }
+        r += CodificarElementoURL(n) + "=" + CodificarElementoURL(v);
+    }
+    return r;
+}
+
+// Endpoints
+
+TPixEndPoint::TPixEndPoint(TPSP* psp, std::string endPoint) : FPSP(psp), FEndPoint(std::move(endPoint))
+{
+    if (psp == nullptr) {
+        throw EPixException(kSemPSP);
+    }
+}
+
+void TPixEndPointCob::Clear()
+{
+    TPixEndPoint::Clear();
+    CobSolicitada.Clear();
+    CobGerada.Clear();
+    CobRevisada.Clear();
+    CobCompleta.Clear();
+}
+
+bool TPixEndPointCob::CriarCobrancaImediata(const std::string& TxId)
+{
+    FPSP->RegistrarLog("CriarCobrancaImediata( " + TxId + " )", 2);
+    std::string corpo = Aparar(CobSolicitada.AsJSON());
+    if (CobSolicitada.IsEmpty() || corpo.empty()) {
+        throw EPixException(FormatarMensagem("Objeto %s não preenchido", {"CobSolicitada"}));
+    }
+    Clear();
+    FPSP->PrepararHTTP();
+    std::string metodo = "POST";
+    if (!TxId.empty()) {
+        FPSP->URLPathParams.push_back(TxId);
+        metodo = "PUT";
+    }
+    FPSP->AjustarCorpo(metodo, FEndPoint, corpo);
+    FPSP->Http().Corpo = corpo;
+    FPSP->Http().TipoConteudo = "application/json";
+    int status = 0;
+    std::string resposta;
+    FPSP->AcessarEndPoint(metodo, FEndPoint, status, resposta);
+    if (status == 201) {
+        CobGerada.AsJSON(resposta);
+        return true;
+    }
+    FPSP->TratarRetornoComErro(status, resposta, Problema);
+    return false;
+}
+
+bool TPixEndPointCob::ConsultarCobrancaImediata(const std::string& TxId, int Revisao)
+{
+    FPSP->RegistrarLog("ConsultarCobrancaImediata( " + TxId + ", " + std::to_string(Revisao) + " )", 2);
+    if (Aparar(TxId).empty()) {
+        throw EPixException(FormatarMensagem("Parâmetros %s inválido ou não informado", {"txid"}));
+    }
+    Clear();
+    FPSP->PrepararHTTP();
+    FPSP->URLPathParams.push_back(TxId);
+    if (Revisao != 0) {
+        FPSP->URLQueryParams.Values("revisao", std::to_string(Revisao));
+    }
+    int status = 0;
+    std::string resposta;
+    FPSP->AcessarEndPoint("GET", FEndPoint, status, resposta);
+    if (status == 200) {
+        CobCompleta.AsJSON(resposta);
+        return true;
+    }
+    FPSP->TratarRetornoComErro(status, resposta, Problema);
+    return false;
+}
+
+bool TPixEndPointCob::RevisarCobrancaImediata(const std::string& TxId)
+{
+    FPSP->RegistrarLog("RevisarCobrancaImediata( " + TxId + " )", 2);
+    if (Aparar(TxId).empty()) {
+        throw EPixException(FormatarMensagem("Parâmetros %s inválido ou não informado", {"txid"}));
+    }
+    std::string corpo = Aparar(CobRevisada.AsJSON());
+    if (CobRevisada.IsEmpty() || corpo.empty()) {
+        throw EPixException(FormatarMensagem("Objeto %s não preenchido", {"CobRevisada"}));
+    }
+    Clear();
+    FPSP->PrepararHTTP();
+    FPSP->URLPathParams.push_back(TxId);
+    FPSP->AjustarCorpo("PATCH", FEndPoint, corpo);
+    FPSP->Http().Corpo = corpo;
+    FPSP->Http().TipoConteudo = "application/json";
+    int status = 0;
+    std::string resposta;
+    FPSP->AcessarEndPoint("PATCH", FEndPoint, status, resposta);
+    if (status == 200) {
+        CobGerada.AsJSON(resposta);
+        return true;
+    }
+    FPSP->TratarRetornoComErro(status, resposta, Problema);
+    return false;
+}
+
+// TPSP
+
+TPSP::TPSP()
+    : FepCob(std::make_unique<TPixEndPointCob>(this)), FepPix(std::make_unique<TPixEndPointPix>(this)),
+      FepCobV(std::make_unique<TPixEndPointCobV>(this))
+{
+}
+
+TPSP::~TPSP()
+{
+    if (FPixCD != nullptr) {
+        FPixCD->RegistrarLog("Removendo PSP: " + NomeClasse() + ", Nome: " + Nome);
+        FPixCD->FPSP = nullptr;
+    }
+}
+
+void TPSP::SetPixCD(TPixCD* pixCD)
+{
+    if (pixCD == FPixCD) {
+        return;
+    }
+    if (pixCD == nullptr) {
+        FPixCD->SetPSP(nullptr);
+    }
+    else {
+        pixCD->SetPSP(this);
+    }
+}
+
+void TPSP::SetChavePIX(const std::string& v)
+{
+    if (v == FChavePIX) {
+        return;
+    }
+    const TPIXTipoChave tipo = IdentificarTipoChave(v);
+    if (tipo == TPIXTipoChave::tchNenhuma) {
+        throw EPixException(FormatarMensagem("Chave Inválida: %s", {v}));
+    }
+    FChavePIX = Aparar(v);
+    FTipoChave = tipo;
+}
+
+std::string TPSP::ClientID() const
+{
+    return MascararTexto(FClientID, FClientIDChave);
+}
+
+void TPSP::SetClientID(const std::string& v)
+{
+    GuardarMascarado(v, FClientID, FClientIDChave);
+}
+
+std::string TPSP::ClientSecret() const
+{
+    return MascararTexto(FClientSecret, FClientSecretChave);
+}
+
+void TPSP::SetClientSecret(const std::string& v)
+{
+    GuardarMascarado(v, FClientSecret, FClientSecretChave);
+}
+
+void TPSP::RegistrarLog(const std::string& linha, int nivel) const
+{
+    if (FPixCD != nullptr) {
+        FPixCD->RegistrarLog(linha, nivel);
+    }
+}
+
+void TPSP::VerificarPixCD() const
+{
+    if (FPixCD == nullptr) {
+        throw EPixException(kSemPSP);
+    }
+}
+
+const TPixConfiguracao& TPSP::Configuracao() const
+{
+    VerificarPixCD();
+    return FPixCD->Configuracao;
+}
+
+TPixCDAmbiente TPSP::Ambiente() const
+{
+    VerificarPixCD();
+    return FPixCD->Ambiente;
+}
+
+void TPSP::VerificarAutenticacao()
+{
+    if (!fpAutenticado) {
+        RegistrarLog("Autenticar", 3);
+        Autenticar();
+    }
+    VerificarValidadeToken();
+}
+
+void TPSP::VerificarValidadeToken()
+{
+    if (!fpValidadeToken.Zero() && Agora() > fpValidadeToken) {
+        RegistrarLog("RenovarToken", 3);
+        RenovarToken();
+    }
+}
+
+void TPSP::RenovarToken()
+{
+    Autenticar();
+}
+
+void TPSP::Autenticar()
+{
+    fpAutenticado = true;
+}
+
+void TPSP::Clear()
+{
+    FHttp.Limpar();
+    URLPathParams.clear();
+    URLQueryParams.Clear();
+    FepCob->Clear();
+    FepPix->Clear();
+    FepCobV->Clear();
+}
+
+void TPSP::PrepararHTTP()
+{
+    RegistrarLog("PrepararHTTP", 3);
+    VerificarPixCD();
+    VerificarAutenticacao();
+    LimparHTTP();
+}
+
+void TPSP::LimparHTTP()
+{
+    RegistrarLog("LimparHTTP", 3);
+    FHttp.Limpar();
+    URLPathParams.clear();
+    URLQueryParams.Clear();
+    FHttp.UsuarioBasico.clear();
+    FHttp.SenhaBasica.clear();
+}
+
+void TPSP::AjustarCorpo(const std::string&, const std::string&, std::string&) {}
+
+void TPSP::ConfigurarAutenticacao(const std::string& metodo, const std::string& endPoint)
+{
+    RegistrarLog("ConfigurarAutenticacao( " + metodo + ", " + endPoint + " )", 3);
+    if (!fpToken.empty()) {
+        FHttp.Cabecalhos.insert(FHttp.Cabecalhos.begin(), "Authorization:Bearer " + fpToken);
+    }
+}
+
+bool TPSP::AcessarEndPoint(const std::string& metodo, const std::string& endPoint, int& status, std::string& resposta)
+{
+    resposta.clear();
+    RegistrarLog("AcessarEndPoint( " + metodo + ", " + endPoint + " )", 2);
+    ConfigurarAutenticacao(metodo, endPoint);
+    std::string url = CalcularURLEndPoint(metodo, endPoint);
+    std::string metodoReq = metodo;
+    if (fpQuandoAcessarEndPoint) {
+        const std::string urlAntes = url, metodoAntes = metodoReq, corpoAntes = FHttp.Corpo;
+        fpQuandoAcessarEndPoint(endPoint, url, metodoReq);
+        RegistrarLog("ChamarEventoQuandoAcessarEndPoint( " + endPoint + ", " + url + ", " + metodoReq + " )", 3);
+        if (url != urlAntes) {
+            RegistrarLog("  URL modificada: " + urlAntes + " -> " + url, 3);
+        }
+        if (metodoReq != metodoAntes) {
+            RegistrarLog("  Method modificado: " + metodoAntes + " -> " + metodoReq, 3);
+        }
+        if (FHttp.Corpo != corpoAntes) {
+            RegistrarLog("  Body Modificado", 3);
+            RegistrarLog("  Body Original:\r\n" + corpoAntes, 4);
+        }
+    }
+    const bool ok = TransmitirHttp(metodoReq, url, status, resposta);
+    if (fpQuandoReceberRespostaEndPoint) {
+        const int statusAntes = status;
+        const std::string respostaAntes = resposta;
+        fpQuandoReceberRespostaEndPoint(endPoint, url, resposta, status, metodoReq);
+        RegistrarLog("ChamarEventoQuandoReceberRespostaEndPoint( " + endPoint + ", " + metodoReq + " )", 3);
+        if (status != statusAntes) {
+            RegistrarLog("  ResultCode modificado: " + std::to_string(statusAntes) + " -> " + std::to_string(status),
+                         3);
+        }
+        if (resposta != respostaAntes) {
+            RegistrarLog("  RespostaHTTP Modificada:", 3);
+            RegistrarLog("  RespostaHttp Original:\r\n" + respostaAntes, 4);
+        }
+    }
+    RegistrarLog("  ResultCode:" + std::to_string(status), 2);
+    RegistrarLog("  RespostaHttp: " + resposta, 3);
+    return ok;
+}
+
+std::string TPSP::ObterURLAmbiente(TPixCDAmbiente)
+{
+    throw EPixHttpException(
+        FormatarMensagem("Método %s não implementado na Classe %s", {"ObterURLAmbiente", NomeClasse()}));
+}
+
+std::string TPSP::CalcularCaminhoEndPoint(const std::string&, const std::string& endPoint)
+{
+    return Aparar(endPoint);
+}
+
+void TPSP::AjustarParametrosCaminho(const std::string&, const std::string&) {}
+
+void TPSP::AjustarParametrosConsulta(const std::string&, const std::string&) {}
+
+std::string TPSP::CalcularURLEndPoint(const std::string& metodo, const std::string& endPoint)
+{
+    RegistrarLog("CalcularURLEndPoint( " + metodo + ", " + endPoint + " )", 4);
+    const std::string caminho = CalcularCaminhoEndPoint(metodo, endPoint);
+    std::string url = SemBarraFinal(ObterURLAmbiente(Ambiente()));
+    url += caminho;
+    AjustarParametrosCaminho(metodo, endPoint);
+    AjustarParametrosConsulta(metodo, endPoint);
+    for (const auto& segmento : URLPathParams) {
+        url = ComBarraFinal(url) + SemBarraFinal(CodificarElementoURL(segmento));
+    }
+    const std::string consulta = URLQueryParams.AsURL();
+    if (!consulta.empty()) {
+        url += "?" + consulta;
+    }
+    RegistrarLog("  " + url, 4);
+    return url;
+}
+
+void TPSP::ConfigurarHTTP()
+{
+    RegistrarLog("ConfigurarHTTP", 3);
+    ConfigurarProxy();
+    ConfigurarTimeOut();
+    FHttp.TLS.ArquivoCA = Configuracao().ArquivoCA;
+}
+
+void TPSP::ConfigurarProxy()
+{
+    RegistrarLog("ConfigurarProxy", 4);
+    const THttpProxy& p = FPixCD->Proxy;
+    FHttp.Proxy = TProxyHttp{p.Host, p.Port, p.User, p.Pass};
+}
+
+void TPSP::ConfigurarTimeOut()
+{
+    RegistrarLog("ConfigurarTimeOut", 4);
+    if (FPixCD->TimeOut != 0) {
+        FHttp.TempoLimite = FPixCD->TimeOut;
+    }
+}
+
+void TPSP::ConfigurarHeaders(const std::string& metodo, const std::string& url)
+{
+    RegistrarLog("ConfigurarHeaders( " + metodo + ", " + url + " )", 3);
+    FHttp.Cabecalhos.push_back("Accept-Encoding: gzip, compress, deflate");
+}
+
+bool TPSP::TransmitirHttp(const std::string& metodo, const std::string& url, int& status, std::string& resposta)
+{
+    VerificarPixCD();
+    RegistrarLog("TransmitirHttp( " + metodo + ", " + url + " )", 2);
+    ConfigurarHTTP();
+    ConfigurarHeaders(metodo, url);
+    RegistrarLog("  Req.Headers:\r\n" + Juntar(FHttp.Cabecalhos), 3);
+    RegistrarLog("  Req.Body:\r\n" + FHttp.Corpo, 3);
+
+    const bool ok = FHttp.Executar(metodo, url);
+    status = FHttp.Status;
+    RegistrarLog("  ResultCode: " + std::to_string(status) + " - " + FHttp.Razao, 2);
+    RegistrarLog("  Resp.Headers:\r\n" + Juntar(FHttp.CabecalhosResposta), 4);
+
+    std::string codificacao;
+    for (const auto& linha : FHttp.CabecalhosResposta) {
+        const auto dois = linha.find(':');
+        if (dois != std::string::npos && IgualSemCaixa(Aparar(linha.substr(0, dois)), "Content-Encoding")) {
+            codificacao = Aparar(linha.substr(dois + 1));
+            break;
+        }
+    }
+    if (codificacao.find("gzip") != std::string::npos || codificacao.find("compress") != std::string::npos ||
+        codificacao.find("deflate") != std::string::npos) {
+        RegistrarLog("    Decompress Content", 3);
+        resposta = Descomprimir(FHttp.Resposta);
+    }
+    else {
+        resposta = FHttp.Resposta;
+    }
+    RegistrarLog("Resp.Body:\r\n" + resposta, 3);
+    return ok;
+}
+
+void TPSP::TratarRetornoComErro(int status, const std::string& resposta, TPIXProblema& problema)
+{
+    RegistrarLog("TratarRetornoComErro( " + std::to_string(status) + " )", 3);
+    if (status == 401) {
+        fpAutenticado = false;
+    }
+    problema.Clear();
+    if (Aparar(resposta).empty()) {
+        PreencherProblemaComHTTP(problema);
+        return;
+    }
+    try {
+        problema.AsJSON(resposta);
+    }
+    catch (const std::exception&) {
+        // An error page that is not a problem document: the HTTP status fills the record below.
+    }
+    if (problema.detail.empty()) {
+        PreencherProblemaComHTTP(problema);
+    }
+}
+
+void TPSP::PreencherProblemaComHTTP(TPIXProblema& problema)
+{
+    if (problema.status == 0) {
+        problema.status = FHttp.Status;
+    }
+    if (problema.title.empty()) {
+        problema.title = FHttp.Razao;
+    }
+    if (problema.detail.empty()) {
+        problema.detail = FHttp.Resposta;
+    }
+}
+
+void TPSP::EnviarRequisicaoToken(const std::string& url, const std::function<void(const TJson&)>& extras)
+{
+    int status = 0;
+    std::string resposta;
+    TransmitirHttp("POST", url, status, resposta);
+    if (status != 200) {
+        LevantarLogado(EPixHttpException(
+            FormatarMensagem("Erro HTTP: %d, Metodo: %s, URL: %s", {std::to_string(status), "POST", url})));
+    }
+    const TJson json = LerJson(resposta);
+    if (extras) {
+        extras(json);
+    }
+    const std::string token = Aparar(JsonTexto(json, "access_token"));
+    if (token.empty()) {
+        LevantarLogado(EPixHttpException("Erro de Autenticação"));
+    }
+    const std::int64_t expira = JsonInteiro(json, "expires_in");
+    fpToken = token;
+    fpValidadeToken = expira > 0 ? Agora().IncSegundos(expira) : TDataHora();
+    fpAutenticado = true;
+}
+
+} // namespace tecoro
