@@ -247,7 +247,8 @@ void TkoRelatorioTeste::dataEHoraVemDoRelogio()
     teste::TRelogioFalso relogio(TDataHora::Criar(2026, 3, 4, 5, 6, 7));
     TkoRelatorio rel;
     rel.Titulos.push_back(Banda(40, {DoTipo(TkoTipoElemento::keData), DoTipo(TkoTipoElemento::keHora)}));
-    const auto& itens = rel.Montar().at(0).Bandas.at(0).Itens;
+    const auto paginas = rel.Montar();
+    const auto& itens = paginas.at(0).Bandas.at(0).Itens;
     QCOMPARE(itens.at(0).Texto, QStringLiteral("04/03/2026"));
     QCOMPARE(itens.at(1).Texto, QStringLiteral("05:06:07"));
 }
