@@ -1,0 +1,382 @@
+#include "TkoConfiguracao_test.h"
+
+#include "TkoAjudaConfiguracao.h"
+
+#include "domain/TkoClients.h"
+
+#include <QFile>
+
+using namespace tecoro;
+using namespace tecoro::teste;
+
+namespace {
+
+// A company and the given methods stored as if saved before.
+void Semear(const std::vector<std::vector<std::pair<std::string, std::string>>>& meios)
+{
+    auto empresa = TkoClients::CriaCliEmpresa();
+    Definir(
+        *empresa,
+        {{"cnpj", "99999999000191"}, {"nome", "Antiga"}, {"estado", "RJ"}, {"cidade", "Niterói"}, {"cep", "24020000"}});
+    empresa->Post();
+    auto tabela = TkoClients::CriaCliMeioPgto();
+    for (const auto& valores : meios) {
+        tabela->Append();
+        Definir(*tabela, valores);
+        tabela->Post();
+    }
+    TkoSQLite banco;
+    banco.GravarEmpresa(*empresa);
+    banco.GravarMeioPgto(*tabela);
+}
+
+std::vector<std::pair<std::string, std::string>> MeioBB(const std::string& cod, const std::string& descricao)
+{
+    return {{"cod", cod},
+            {"descricao", descricao},
+            {"convenio", "BB"},
+            {"timeout", "30"},
+            {"bb_chavePIX", "chave@bb"},
+            {"bb_clientID", "id"},
+            {"bb_clientSecret", "segredo"}};
+}
+
+int MeiosAtivos()
+{
+    return std::stoi(Consultar("select count(*) from meiopgto where dataexc is null"));
+}
+
+} // namespace
+
+void TkoConfiguracaoTeste::MensagensDaGravacaoEmOrdem()
+{
+    TPastaTemporaria pasta;
+    TAvisosGravados avisos;
+    TkoConfiguracao tela;
+    tela.show();
+    QVERIFY(QTest::qWaitForWindowActive(&tela));
+    QCOMPARE(Foco(), QString("cnpj"));
+
+    struct
+    {
+        const char* Caixa; // typed before pressing "Gravar Dados"; nullptr: nothing
+        const char* Texto;
+        const char* Mensagem;
+        const char* Foco;
+    } passos[] = {
+        {nullptr, "", "CNPJ não informado", "cnpj"},
+        {"cnpj", "99.999.999/00", "Informe o CNPJ sem pontuação.", "cnpj"},
+        {"cnpj", "99999999000190", "CNPJ inválido.", "cnpj"},
+        {"cnpj", "99999999000191", "Nome da Empresa não informada.", "nome"},
+        {"nome", "Padaria Sol", "UF não informada.", "estado"},
+        {"estado", "SP", "Cidade não informada.", "cidade"},
+        {"cidade", "Campinas", "CEP não informado.", "cep"},
+    };
+    for (const auto& p : passos) {
+        if (p.Caixa != nullptr && QString(p.Caixa) == "estado") {
+            EscolherUF(tela, p.Texto);
+        }
+        else if (p.Caixa != nullptr) {
+            Digitar(tela, p.Caixa, p.Texto);
+        }
+        const std::size_t antes = avisos.Avisos().size();
+        QVERIFY(!tela.Gravar());
+        QCOMPARE(avisos.Avisos().size(), antes + 1);
+        QCOMPARE(avisos.Avisos().back().Texto, std::string(p.Mensagem));
+        QCOMPARE(avisos.Avisos().back().Opcoes, std::string("OK"));
+        QCOMPARE(Foco(), QString(p.Foco));
+        QVERIFY(tela.isVisible());
+        QCOMPARE(Consultar("select count(*) from empresa"), std::string("0"));
+    }
+    Digitar(tela, "cep", "13010100");
+    Digitar(tela, "fone1", "11987654321");
+    QVERIFY(tela.Gravar());
+    QCOMPARE(tela.result(), int(QDialog::Accepted));
+    QCOMPARE(Consultar("select cnpj || '|' || nome || '|' || estado || '|' || cidade || '|' || cep || '|' || fone1 "
+                       "from empresa"),
+             std::string("99999999000191|Padaria Sol|SP|Campinas|13010100|11987654321"));
+}
+
+void TkoConfiguracaoTeste::CasosDeCNPJ()
+{
+    TPastaTemporaria pasta;
+    struct
+    {
+        const char* Digitado;
+        const char* Mensagem; // the CNPJ passes when the next check (the name) speaks
+    } casos[] = {
+        {"99.999.999/0001-91", "Informe o CNPJ sem pontuação."},
+        {"99999999000191", "Nome da Empresa não informada."},
+        {"99999999000190", "CNPJ inválido."},
+        {"191", "Nome da Empresa não informada."},
+        {"12ABC34501DE35", "Nome da Empresa não informada."},
+        {"12abc34501de35", "Nome da Empresa não informada."}, // the box takes letters in upper case
+        {"12ABC34501DE36", "CNPJ inválido."},
+        {"9999999900019X", "CNPJ inválido."},
+        {"00000000000000", "CNPJ inválido."},
+        {"123 456", "Informe o CNPJ sem pontuação."},
+    };
+    for (const auto& c : casos) {
+        TAvisosGravados avisos;
+        TkoConfiguracao tela;
+        tela.show();
+        Digitar(tela, "cnpj", c.Digitado);
+        QVERIFY(!tela.Gravar());
+        QCOMPARE(Textos(avisos), std::vector<std::string>{c.Mensagem});
+    }
+}
+
+void TkoConfiguracaoTeste::NovaLinhaEVerificacaoDaLinha()
+{
+    TPastaTemporaria pasta;
+    TAvisosGravados avisos;
+    TkoConfiguracao tela;
+    tela.show();
+    TkoTabela& meios = tela.CliMeios();
+
+    Clicar(tela, "btInserir");
+    QCOMPARE(meios.RecordCount(), 1);
+    QCOMPARE(TextoDaCelula(tela, 0, 1), QString("Banco do Brasil"));
+    QCOMPARE(TextoDaCelula(tela, 0, 2), QString("60"));
+    const std::string cod = meios.FieldByName("cod").AsString();
+    QCOMPARE(cod.size(), std::size_t{36});
+
+    // Each refused post names the first missing value; the row stays in the table as typed.
+    struct
+    {
+        std::vector<std::pair<std::string, std::string>> Valores;
+        const char* Mensagem;
+    } passos[] = {
+        {{}, "Preencha a descrição do Meio de Pagamento"},
+        {{{"descricao", "Caixa 1"}}, "Preencha a chave Pix do Meio de Pagamento"},
+        {{{"bb_chavePIX", "chave"}}, "Preencha o ClientID do Meio de Pagamento"},
+        {{{"bb_clientID", "id"}}, "Preencha o ClientSecret do Meio de Pagamento"},
+        {{{"convenio", ""}}, "Preencha o convênio do Meio de Pagamento"},
+    };
+    for (const auto& p : passos) {
+        Definir(meios, p.Valores);
+        const std::size_t antes = avisos.Avisos().size();
+        Clicar(tela, "btPostar");
+        QCOMPARE(avisos.Avisos().size(), antes + 1);
+        QCOMPARE(avisos.Avisos().back().Texto, std::string(p.Mensagem));
+        QCOMPARE(meios.State(), TEstadoTabela::etInserindo);
+    }
+    // Another PSP needs no credentials to post: they are checked by the save.
+    QVERIFY(Celula(tela, 0, 1, "Sicoob"));
+    QCOMPARE(meios.FieldByName("convenio").AsString(), std::string("SICOOB"));
+    Clicar(tela, "btPostar");
+    QCOMPARE(meios.State(), TEstadoTabela::etNavegando);
+
+    // Leaving a row that fails its check is refused and the grid comes back to it.
+    Clicar(tela, "btInserir");
+    QCOMPARE(meios.Linha(), 1);
+    auto* grade = tela.findChild<QTableView*>("gradeMeios");
+    const std::size_t antes = avisos.Avisos().size();
+    grade->setCurrentIndex(grade->model()->index(0, 0));
+    QCOMPARE(avisos.Avisos().size(), antes + 1);
+    QCOMPARE(avisos.Avisos().back().Texto, std::string("Preencha a descrição do Meio de Pagamento"));
+    QCOMPARE(meios.Linha(), 1);
+    QTRY_COMPARE(grade->currentIndex().row(), 1);
+    QVERIFY(Celula(tela, 1, 0, "Caixa 2"));
+    Definir(meios, {{"bb_chavePIX", "c"}, {"bb_clientID", "i"}, {"bb_clientSecret", "s"}});
+    grade->setCurrentIndex(grade->model()->index(0, 0));
+    QCOMPARE(meios.Linha(), 0);
+    QCOMPARE(meios.State(), TEstadoTabela::etNavegando);
+    QCOMPARE(TextoDaCelula(tela, 1, 0), QString("Caixa 2"));
+    QVERIFY(meios.FieldByName("cod").AsString() == cod);
+}
+
+void TkoConfiguracaoTeste::CredenciaisExigidasNaGravacao()
+{
+    struct
+    {
+        const char* Convenio;
+        std::vector<std::pair<std::string, std::string>> Valores;
+        const char* Mensagem;
+        const char* Botao;
+    } casos[] = {
+        {"SICOOB",
+         {{"sicoobChavePIX", "k"}, {"sicoobArquivoChavePrivada", "a.key"}, {"sicoobArquivoCertificado", "a.pem"}},
+         "ClientID para Sicoob não localizado.",
+         "&OK"},
+        {"SANTAN",
+         {{"santanderChavePIX", "k"},
+          {"santanderConsumerKey", "ck"},
+          {"santanderConsumerSecret", "cs"},
+          {"santanderArquivoPFX", "a.pfx"},
+          {"santanderSenhaPFX", "  "}},
+         "Senha do Certificado para Santander não localizado.",
+         "&OK"},
+        {"PAGSEG",
+         {{"pagSeguroChavePIX", "k"}, {"pagSeguroClientID", "i"}, {"pagSeguroClientSecret", "s"}},
+         "Arquivo Chave Privada para Pag Seguro não localizado.",
+         "&OK"},
+        {"SICRED", {}, "Chave Pix para Sicredi não localizada.", "&OK"},
+        {"ITAU", {{"itauChavePix", "k"}}, "ClientID para Itau não localizado.", "&OK"},
+        // A stored row that was never posted on this screen still meets the save's own check.
+        {"BB", {{"bb_chavePIX", "k"}, {"bb_clientID", "i"}}, "ClientSecret do Banco do Brasil não informado.", "OK"},
+    };
+    for (const auto& c : casos) {
+        TPastaTemporaria pasta;
+        TAvisosGravados avisos;
+        TkoConfiguracao tela;
+        tela.show();
+        PreencherEmpresa(tela);
+        TkoTabela& meios = tela.CliMeios();
+        meios.Append();
+        Definir(meios, {{"cod", "m1"}, {"descricao", "Conta"}, {"convenio", c.Convenio}, {"timeout", "10"}});
+        Definir(meios, c.Valores);
+        meios.Post();
+        QVERIFY(!tela.Gravar());
+        QCOMPARE(Textos(avisos), std::vector<std::string>{c.Mensagem});
+        QCOMPARE(avisos.Avisos().back().Opcoes, std::string(c.Botao));
+        QCOMPARE(Consultar("select count(*) from empresa"), std::string("0"));
+        QCOMPARE(Consultar("select count(*) from meiopgto"), std::string("0"));
+    }
+}
+
+void TkoConfiguracaoTeste::ItauGravaCincoLinhas()
+{
+    TPastaTemporaria pasta;
+    pasta.Escrever("itau.key", "chave");
+    pasta.Escrever("itau.pem", "certificado");
+    TAvisosGravados avisos;
+    TkoConfiguracao tela;
+    tela.show();
+    PreencherEmpresa(tela);
+    Clicar(tela, "btInserir");
+    QVERIFY(Celula(tela, 0, 0, "Itaú loja"));
+    QVERIFY(Celula(tela, 0, 1, "Itau"));
+    QVERIFY(Celula(tela, 0, 2, "15"));
+    Definir(tela.CliMeios(), {{"itauChavePix", "+5511999990000"},
+                              {"itauClientID", "cliente-itau"},
+                              {"itauClientSecret", "segredo-itau"},
+                              {"itauArquivoChavePrivada", pasta.Arquivo("itau.key")},
+                              {"itauArquivoCertificado", pasta.Arquivo("itau.pem")}});
+    QVERIFY(tela.Gravar());
+    QVERIFY(avisos.Avisos().empty());
+    const std::string configuracao = Consultar("select configuracao from meiopgto");
+    const QStringList linhas = QString::fromStdString(configuracao).split("\r\n");
+    QCOMPARE(linhas.size(), 6); // five lines, each ended by CR LF
+    QVERIFY(linhas.last().isEmpty());
+    QVERIFY(linhas[0] == "itauChavePIX=+5511999990000");
+    QVERIFY(linhas[1].startsWith("itauClientID="));
+    QVERIFY(configuracao.find("cliente-itau") == std::string::npos);
+    QVERIFY(configuracao.find("segredo-itau") == std::string::npos);
+    QCOMPARE(Consultar("select descricao || '|' || convenio || '|' || timeout from meiopgto"),
+             std::string("Itaú loja|ITAU|15"));
+}
+
+void TkoConfiguracaoTeste::ExcluirLinhaEGravar()
+{
+    TPastaTemporaria pasta;
+    Semear({MeioBB("a", "Primeiro"), MeioBB("b", "Segundo")});
+    {
+        TAvisosGravados avisos;
+        avisos.Responder(2); // "Não": the row stays
+        avisos.Responder(1);
+        TkoConfiguracao tela;
+        tela.show();
+        QCOMPARE(tela.CliMeios().RecordCount(), 2);
+        tela.findChild<QTableView*>("gradeMeios")
+            ->setCurrentIndex(tela.findChild<QTableView*>("gradeMeios")->model()->index(1, 0));
+        Clicar(tela, "btExcluir");
+        QCOMPARE(tela.CliMeios().RecordCount(), 2);
+        Clicar(tela, "btExcluir");
+        QCOMPARE(tela.CliMeios().RecordCount(), 1);
+        QCOMPARE(avisos.Avisos().size(), std::size_t{2});
+        QVERIFY(tela.Gravar());
+    }
+    QCOMPARE(MeiosAtivos(), 1);
+    QCOMPARE(Consultar("select descricao from meiopgto where dataexc is not null"), std::string("Segundo"));
+    TkoConfiguracao reaberta;
+    QCOMPARE(reaberta.CliMeios().RecordCount(), 1);
+    QCOMPARE(reaberta.CliMeios().FieldByName("descricao").AsString(), std::string("Primeiro"));
+}
+
+void TkoConfiguracaoTeste::CancelarNaoAltera()
+{
+    TPastaTemporaria pasta;
+    Semear({MeioBB("a", "Primeiro")});
+    TAvisosGravados avisos;
+    TkoConfiguracao tela;
+    tela.show();
+    Digitar(tela, "nome", "Outra");
+    Clicar(tela, "btExcluir");
+    Clicar(tela, "btInserir");
+    QVERIFY(Celula(tela, 0, 0, "Novo"));
+    Clicar(tela, "btCancelar");
+    QCOMPARE(tela.result(), int(QDialog::Rejected));
+    QCOMPARE(Consultar("select nome from empresa"), std::string("Antiga"));
+    QCOMPARE(Consultar("select group_concat(descricao) from meiopgto where dataexc is null"), std::string("Primeiro"));
+    QCOMPARE(Consultar("select count(*) from meiopgto"), std::string("1"));
+}
+
+void TkoConfiguracaoTeste::FalhaNoBancoNaoGravaNada()
+{
+    TPastaTemporaria pasta;
+    Semear({MeioBB("a", "Primeiro"), MeioBB("b", "Segundo")});
+    {
+        TkoSQLite banco;
+        banco.Conexao().Executar("CREATE TRIGGER recusa BEFORE INSERT ON meiopgto WHEN NEW.descricao = 'Recusado' "
+                                 "BEGIN SELECT RAISE(ABORT, 'gravação recusada'); END");
+        banco.Conexao().Fechar();
+    }
+    TAvisosGravados avisos;
+    TkoConfiguracao tela;
+    tela.show();
+    Digitar(tela, "nome", "Nova");
+    QVERIFY(Celula(tela, 0, 0, "Renomeado"));
+    tela.CliMeios().MoveTo(1);
+    tela.CliMeios().Delete();
+    Clicar(tela, "btInserir");
+    QVERIFY(Celula(tela, 1, 0, "Recusado"));
+    Definir(tela.CliMeios(), {{"bb_chavePIX", "c"}, {"bb_clientID", "i"}, {"bb_clientSecret", "s"}});
+    QVERIFY(!tela.Gravar());
+    QVERIFY(tela.isVisible());
+    QCOMPARE(avisos.Avisos().size(), std::size_t{1});
+    QVERIFY(avisos.Avisos()[0].Texto.find("gravação recusada") != std::string::npos);
+    QCOMPARE(avisos.Avisos()[0].Parametros, std::string("cor=VERMELHO"));
+    QCOMPARE(Consultar("select nome from empresa"), std::string("Antiga"));
+    QCOMPARE(Consultar("select group_concat(descricao, ',') from (select descricao from meiopgto where dataexc is "
+                       "null order by cod)"),
+             std::string("Primeiro,Segundo"));
+    QCOMPARE(Consultar("select count(*) from meiopgto"), std::string("2"));
+}
+
+void TkoConfiguracaoTeste::ArquivosIlegiveisSoAvisam()
+{
+    struct
+    {
+        bool CriarArquivos;
+        bool Aviso;
+    } casos[] = {{true, false}, {false, true}};
+    for (const auto& c : casos) {
+        TPastaTemporaria pasta;
+        if (c.CriarArquivos) {
+            pasta.Escrever("sicoob.key", "k");
+            pasta.Escrever("sicoob.pem", "c");
+        }
+        TAvisosGravados avisos;
+        TkoConfiguracao tela;
+        tela.show();
+        PreencherEmpresa(tela);
+        Clicar(tela, "btInserir");
+        QVERIFY(Celula(tela, 0, 0, "Sicoob"));
+        QVERIFY(Celula(tela, 0, 1, "Sicoob"));
+        Definir(tela.CliMeios(), {{"sicoobChavePIX", "k"},
+                                  {"sicoobClientID", "i"},
+                                  {"sicoobArquivoChavePrivada", pasta.Arquivo("sicoob.key")},
+                                  {"sicoobArquivoCertificado", pasta.Arquivo("sicoob.pem")}});
+        QVERIFY(tela.Gravar());
+        QCOMPARE(avisos.Avisos().size(), std::size_t{c.Aviso ? 1u : 0u});
+        if (c.Aviso) {
+            const std::string texto = avisos.Avisos()[0].Texto;
+            QVERIFY(texto.find(pasta.Arquivo("sicoob.key")) != std::string::npos);
+            QVERIFY(texto.find(pasta.Arquivo("sicoob.pem")) != std::string::npos);
+        }
+        QCOMPARE(MeiosAtivos(), 1);
+    }
+}
+
+QTEST_MAIN(TkoConfiguracaoTeste)

@@ -1,0 +1,19 @@
+// Declared apart so that moc never parses the standard library headers the code under test pulls in.
+#pragma once
+
+#include <QObject>
+
+class TkoConfiguracaoTeste : public QObject
+{
+    Q_OBJECT
+private slots:
+    void MensagensDaGravacaoEmOrdem();
+    void CasosDeCNPJ();
+    void NovaLinhaEVerificacaoDaLinha();
+    void CredenciaisExigidasNaGravacao();
+    void ItauGravaCincoLinhas();
+    void ExcluirLinhaEGravar();
+    void CancelarNaoAltera();
+    void FalhaNoBancoNaoGravaNada();
+    void ArquivosIlegiveisSoAvisam();
+};

@@ -1,0 +1,231 @@
+#include "TkoTecoroCredenciais_test.h"
+
+#include "TkoAjudaConfiguracao.h"
+
+#include "forms/TFrmInspector.h"
+#include "forms/TkoDialogoTeste.h"
+#include "settings/TkoTecoroCredenciais.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace tecoro;
+using namespace tecoro::teste;
+
+namespace {
+
+// Secrets with the characters the scrambler's alphabet lacks.
+std::string Segredo(int i)
+{
+    return "Ab+/c-d_e.f" + std::to_string(i) + "çÃo=";
+}
+
+// Runs "Editar Credenciais" and acao on the dialog once it is up.
+void EditarCredenciais(TkoConfiguracao& tela, std::function<void(TFrmInspector&)> acao)
+{
+    AoAbrirDialogo([acao](QWidget* w) { acao(*static_cast<TFrmInspector*>(w)); }, "tecoro::TFrmInspector");
+    Clicar(tela, "btCredenciais");
+}
+
+void Responder(TFrmInspector& f, const char* campo, const std::string& valor)
+{
+    auto* e = f.findChild<QLineEdit*>(campo);
+    QVERIFY2(e != nullptr, campo);
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Backspace);
+    Teclar(e, QString::fromStdString(valor));
+}
+
+void NovaLinha(TkoConfiguracao& tela, const char* psp)
+{
+    Clicar(tela, "btInserir");
+    QVERIFY(Celula(tela, tela.CliMeios().Linha(), 0, "Conta"));
+    QVERIFY(Celula(tela, tela.CliMeios().Linha(), 1, psp));
+}
+
+} // namespace
+
+void TkoTecoroCredenciaisTeste::CadaPSPIdaEVoltaPeloBanco()
+{
+    struct
+    {
+        const char* Nome; // in the grid's drop-down
+        const char* Titulo;
+        const char* Secretos; // table columns that must not be stored in clear, ";"-separated
+    } casos[] = {
+        {"Banco do Brasil", "Credenciais Banco do Brasil", "bb_clientid;bb_clientsecret"},
+        {"Sicoob", "Credenciais Sicoob", "configuracao"},
+        {"Sicredi", "Credenciais Sicredi", "configuracao"},
+        {"Santander", "Credenciais Santander", "configuracao"},
+        {"Itau", "Credenciais Itau", "configuracao"},
+        {"PagSeguro", nullptr, "configuracao"},
+    };
+    for (const auto& c : casos) {
+        TPastaTemporaria pasta;
+        pasta.Escrever("chave.key", "k");
+        pasta.Escrever("cert.pem", "c");
+        TAvisosGravados avisos;
+        std::vector<std::pair<std::string, std::string>> esperado; // table field, typed value
+        std::vector<std::string> segredos;
+        {
+            TkoConfiguracao tela;
+            tela.show();
+            PreencherEmpresa(tela);
+            NovaLinha(tela, c.Nome);
+            const std::string convenio = tela.CliMeios().FieldByName("convenio").AsString();
+            const TkoDialogoCredenciais* d = DialogoCredenciais(convenio);
+            QCOMPARE(d != nullptr, c.Titulo != nullptr);
+            if (d != nullptr) {
+                QString titulo;
+                EditarCredenciais(tela, [&](TFrmInspector& f) {
+                    titulo = f.Titulo();
+                    int i = 0;
+                    for (const auto& campo : d->Campos) {
+                        const std::string valor =
+                            campo.Arquivo ? pasta.Arquivo(++i % 2 ? "chave.key" : "cert.pem") : Segredo(++i);
+                        QCOMPARE(f.findChild<QLineEdit*>(campo.Nome)->echoMode() == QLineEdit::Password,
+                                 campo.Mascarado);
+                        Responder(f, campo.Nome, valor);
+                        esperado.emplace_back(campo.CampoDaTabela, valor);
+                        if (campo.Mascarado && std::string(campo.Nome) != "chavePix") {
+                            segredos.push_back(valor);
+                        }
+                    }
+                    QTest::mouseClick(f.findChild<QPushButton*>("BtOK"), Qt::LeftButton);
+                });
+                QCOMPARE(titulo, QString(c.Titulo));
+            }
+            else {
+                esperado = {{"pagSeguroChavePIX", Segredo(1)},
+                            {"pagSeguroClientID", Segredo(2)},
+                            {"pagSeguroClientSecret", Segredo(3)},
+                            {"pagSeguroArquivoChavePrivada", pasta.Arquivo("chave.key")},
+                            {"pagSeguroCertificado", pasta.Arquivo("cert.pem")}};
+                segredos = {Segredo(2), Segredo(3)};
+                Definir(tela.CliMeios(), esperado);
+            }
+            QVERIFY(tela.Gravar());
+            QVERIFY(avisos.Avisos().empty());
+        }
+        TkoConfiguracao reaberta;
+        QCOMPARE(reaberta.CliMeios().RecordCount(), 1);
+        for (const auto& [campo, valor] : esperado) {
+            QCOMPARE(reaberta.CliMeios().FieldByName(campo).AsString(), valor);
+        }
+        for (const QString& coluna : QString(c.Secretos).split(';')) {
+            const std::string guardado = Consultar("select " + coluna.toStdString() + " from meiopgto");
+            for (const auto& s : segredos) {
+                QVERIFY2(guardado.find(s) == std::string::npos, s.c_str());
+            }
+        }
+    }
+}
+
+void TkoTecoroCredenciaisTeste::SemDialogoParaOCodigo()
+{
+    TPastaTemporaria pasta;
+    for (const bool comLinha : {false, true}) {
+        TAvisosGravados avisos;
+        TkoConfiguracao tela;
+        tela.show();
+        if (comLinha) {
+            NovaLinha(tela, "PagSeguro");
+        }
+        Clicar(tela, "btCredenciais");
+        QCOMPARE(Textos(avisos), std::vector<std::string>{"Meio de Pagamento não implementado"});
+        QCOMPARE(avisos.Avisos()[0].Opcoes, std::string("&OK"));
+    }
+}
+
+void TkoTecoroCredenciaisTeste::ObrigatoriosECancelar()
+{
+    TPastaTemporaria pasta;
+    TAvisosGravados avisos;
+    TkoConfiguracao tela;
+    tela.show();
+    NovaLinha(tela, "Banco do Brasil");
+    Definir(tela.CliMeios(), {{"bb_chavePIX", "chave"}, {"bb_clientID", "id"}, {"bb_clientSecret", "sec"}});
+    QStringList mostrados;
+    bool aberto = false;
+    EditarCredenciais(tela, [&](TFrmInspector& f) {
+        for (const char* campo : {"chavePix", "clientID", "clientSecret"}) {
+            auto* e = f.findChild<QLineEdit*>(campo);
+            mostrados << e->text() + (e->echoMode() == QLineEdit::Password ? "*" : "");
+        }
+        Responder(f, "chavePix", "outra");
+        Responder(f, "clientSecret", "");
+        QTest::keyClick(f.findChild<QLineEdit*>("clientSecret"), Qt::Key_F9);
+        aberto = f.isVisible();
+        static_cast<QDialog&>(f).reject();
+    });
+    QCOMPARE(mostrados, QStringList({"chave*", "id*", "sec*"}));
+    QVERIFY(aberto);
+    QCOMPARE(Textos(avisos), std::vector<std::string>{"Campo(s) Obrigatório(s):\r\nClient Secret"});
+    QCOMPARE(tela.CliMeios().FieldByName("bb_chavePIX").AsString(), std::string("chave"));
+    QCOMPARE(tela.CliMeios().FieldByName("bb_clientSecret").AsString(), std::string("sec"));
+}
+
+void TkoTecoroCredenciaisTeste::RespostasCortadasNaLargura()
+{
+    TPastaTemporaria pasta;
+    TAvisosGravados avisos;
+    TkoConfiguracao tela;
+    tela.show();
+    NovaLinha(tela, "Santander");
+    const std::string caminho = "/" + std::string(299, 'p');
+    const std::string senha(70, 's');
+    EditarCredenciais(tela, [&](TFrmInspector& f) {
+        for (const char* campo : {"chavePix", "ConsumerKey", "ConsumerSecret"}) {
+            Responder(f, campo, "x");
+        }
+        Responder(f, "ArquivoPFX", caminho.substr(0, 200)); // the box takes the dialog field's 200
+        Responder(f, "SenhaPFX", senha);
+        QTest::mouseClick(f.findChild<QPushButton*>("BtOK"), Qt::LeftButton);
+    });
+    QCOMPARE(tela.CliMeios().FieldByName("santanderArquivoPFX").AsString(), caminho.substr(0, 200));
+    QCOMPARE(tela.CliMeios().FieldByName("santanderSenhaPFX").AsString(), senha.substr(0, 64));
+    QCOMPARE(tela.CliMeios().State(), TEstadoTabela::etInserindo); // not posted by the dialog
+}
+
+void TkoTecoroCredenciaisTeste::ProcurarArquivo()
+{
+    TPastaTemporaria pasta;
+    pasta.Escrever("banco.pem", "c");
+    TAvisosGravados avisos;
+    TkoConfiguracao tela;
+    tela.show();
+    NovaLinha(tela, "Sicoob");
+    std::vector<bool> botoes;
+    EditarCredenciais(tela, [&](TFrmInspector& f) {
+        QTRY_VERIFY(f.findChild<QAction*>("Procurar_arquivoCertificado") != nullptr);
+        for (const char* campo : {"chavePix", "clientID", "arquivoChavePrivada", "arquivoCertificado"}) {
+            botoes.push_back(f.findChild<QAction*>(QString("Procurar_") + campo) != nullptr);
+        }
+        // The file chooser is found among the windows: it need not be the active one.
+        QTimer escolher;
+        QObject::connect(&escolher, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* escolha = qobject_cast<QFileDialog*>(w); escolha != nullptr && escolha->isVisible()) {
+                    escolher.stop();
+                    escolha->selectFile(QString::fromStdString(pasta.Arquivo("banco.pem")));
+                    static_cast<QDialog*>(escolha)->accept();
+                    return;
+                }
+            }
+        });
+        escolher.start(10);
+        f.findChild<QAction*>("Procurar_arquivoCertificado")->trigger();
+        for (const char* campo : {"chavePix", "clientID", "arquivoChavePrivada"}) {
+            Responder(f, campo, "v");
+        }
+        QTest::mouseClick(f.findChild<QPushButton*>("BtOK"), Qt::LeftButton);
+    });
+    QCOMPARE(botoes, (std::vector<bool>{false, false, true, true}));
+    QCOMPARE(tela.CliMeios().FieldByName("sicoobArquivoCertificado").AsString(), pasta.Arquivo("banco.pem"));
+}
+
+QTEST_MAIN(TkoTecoroCredenciaisTeste)
