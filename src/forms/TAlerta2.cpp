@@ -2,6 +2,7 @@
 
 #include "domain/TkoAvisos.h"
 #include "domain/TkoExcecao.h"
+#include "platform/TkoSom.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -261,7 +262,7 @@ int TAlerta2::Executa(const QString& texto, const QString& botoes)
         if (cor == e.Nome) {
             AplicarCores(e.Externa, e.Interna);
             if (cor == "VERMELHO") {
-                QApplication::beep();
+                Bipe();
             }
         }
     }

@@ -146,7 +146,9 @@ struct TFrmInspector::TBanda
     QToolButton* Alternar = nullptr;
     std::vector<TLinha*> Linhas;
     bool Aberta = true;
-    int Altura() const { return kAlturaCabecalho + (Aberta ? static_cast<int>(Linhas.size()) * kPassoLinha + 2 : 1); }
+    bool Oculta = false; // a hidden band shows its rows without a heading
+    int Cabecalho() const { return Oculta ? 0 : kAlturaCabecalho; }
+    int Altura() const { return Cabecalho() + (Aberta ? static_cast<int>(Linhas.size()) * kPassoLinha + 2 : 1); }
 };
 
 struct TFrmInspector::TLinha
@@ -607,6 +609,7 @@ void TFrmInspector::CriarLinhas()
         if (c.IntTipo == TIntTipo::IntBanda) {
             TBanda& b = NovaBanda(&c, QString::fromStdString(c.Titulo));
             if (c.Oculto) {
+                b.Oculta = true;
                 b.TituloEsquerda->hide();
                 b.TituloDireita->hide();
                 b.Alternar->hide();
@@ -626,9 +629,8 @@ void TFrmInspector::Dispor()
     const int wd = FColEditores->width();
     int y = 0;
     for (auto& b : FBandas) {
-        const bool cabecalho = b->TituloEsquerda->isVisibleTo(b->Esquerda) || b->Campo == nullptr || !b->Campo->Oculto;
-        const int topoLinhas = cabecalho ? kAlturaCabecalho : 0;
-        const int altura = b->Altura() - (cabecalho ? 0 : kAlturaCabecalho);
+        const int topoLinhas = b->Cabecalho();
+        const int altura = b->Altura();
         b->Esquerda->setGeometry(0, y, we, altura);
         b->Direita->setGeometry(0, y, wd, altura);
         b->TituloEsquerda->setGeometry(0, 0, we, kAlturaCabecalho);

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace tecoro;
 using teste::AoAbrirDialogo;
@@ -399,6 +400,37 @@ void TFrmInspectorTeste::ChecagemRecusaValor()
     QCOMPARE(Texto(f, "t"), std::string("01"));
     QCOMPARE(Texto(f, "t_int"), std::string("Ativo"));
     QVERIFY(validChamado);
+}
+
+void TFrmInspectorTeste::BandasAbremEFecham()
+{
+    for (bool flex : {false, true}) {
+        TFrmInspector f;
+        f.BandaFlex = flex;
+        f.AdicionarBanda("b1", "Primeira");
+        Campo(f, "a", "C", 5, "A");
+        f.AdicionarBanda("b2", "Segunda");
+        Campo(f, "c", "C", 5, "C");
+        QStringList estados; // visibility of a and c after each step
+        auto registrar = [&](QWidget* w) {
+            estados << QString("%1%2")
+                           .arg(w->findChild<QWidget*>("a")->isVisible() ? "A" : "-")
+                           .arg(w->findChild<QWidget*>("c")->isVisible() ? "C" : "-");
+        };
+        QString sinal;
+        Mostrar(f, [&](QWidget* w) {
+            registrar(w);
+            Tecla(Qt::Key_PageDown, Qt::ControlModifier);
+            registrar(w);
+            auto* alternar = w->findChild<QToolButton*>("Alternar_b2");
+            QTest::mouseClick(alternar, Qt::LeftButton);
+            sinal = alternar->text();
+            registrar(w);
+            Tecla(Qt::Key_Escape);
+        });
+        QCOMPARE(estados, flex ? QStringList({"A-", "-C", "--"}) : QStringList({"AC", "AC", "A-"}));
+        QCOMPARE(sinal, QString("+"));
+    }
 }
 
 QTEST_MAIN(TFrmInspectorTeste)

@@ -17,4 +17,5 @@ private slots:
     void DataHoraComBrancosECalendario();
     void FocoAjudaECaixa();
     void ChecagemRecusaValor();
+    void BandasAbremEFecham();
 };
