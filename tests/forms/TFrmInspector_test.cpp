@@ -433,4 +433,44 @@ void TFrmInspectorTeste::BandasAbremEFecham()
     }
 }
 
+void TFrmInspectorTeste::TeclasQueLimpamOuPreenchem()
+{
+    teste::TRelogioFalso relogio(TDataHora::Criar(2026, 12, 13, 11, 12, 13));
+    struct
+    {
+        const char* Nome;
+        const char* Tipo;
+        TIntTipo Kind;
+        Qt::Key Tecla;
+        Qt::KeyboardModifiers Mod;
+        const char* Esperado;
+    } casos[] = {
+        {"texto", "C", TIntTipo::IntNormal, Qt::Key_Y, Qt::ControlModifier, ""},
+        {"lista", "C", TIntTipo::IntLookUpList, Qt::Key_Delete, Qt::NoModifier, ""},
+        {"lista", "C", TIntTipo::IntLookUpList, Qt::Key_Y, Qt::ControlModifier, ""},
+        {"marca", "L", TIntTipo::IntCheck, Qt::Key_Backspace, Qt::NoModifier, ""},
+        {"quando", "W", TIntTipo::IntNormal, Qt::Key_D, Qt::ControlModifier, "13/12/2026 11:12:13"},
+    };
+    for (const auto& c : casos) {
+        TFrmInspector f;
+        TCampo* campo = Campo(f, c.Nome, c.Tipo, 5, "Campo");
+        campo->IntTipo = c.Kind;
+        campo->IntListAdd("X", "Xis");
+        if (std::string(c.Tipo) == "L") {
+            campo->SetValor(true);
+        }
+        else if (std::string(c.Tipo) == "C") {
+            campo->SetValor(std::string("X"));
+        }
+        Mostrar(f, [&](QWidget*) {
+            Tecla(c.Tecla, c.Mod);
+            Tecla(Qt::Key_F9);
+        });
+        QVERIFY2(Texto(f, c.Nome) == c.Esperado, c.Nome);
+        if (*c.Esperado == '\0') {
+            QVERIFY2(f.DataSet()->FieldByName(c.Nome).IsNull(), c.Nome);
+        }
+    }
+}
+
 QTEST_MAIN(TFrmInspectorTeste)

@@ -18,4 +18,5 @@ private slots:
     void FocoAjudaECaixa();
     void ChecagemRecusaValor();
     void BandasAbremEFecham();
+    void TeclasQueLimpamOuPreenchem();
 };
