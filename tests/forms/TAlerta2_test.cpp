@@ -3,6 +3,8 @@
 #include "forms/TkoDialogoTeste.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -46,6 +48,7 @@ private slots:
     void PosicaoDosBotoes();
     void ErroDeParametroVaiParaCaixaDoSistema();
     void AvisosPassamPeloDialogo();
+    void FotoTiraAlturaDoTexto();
 };
 
 void TAlerta2Teste::EscolhaPorMouseTecladoEFechamento()
@@ -226,15 +229,27 @@ void TAlerta2Teste::PosicaoDosBotoes()
 
 void TAlerta2Teste::ErroDeParametroVaiParaCaixaDoSistema()
 {
-    QString texto;
-    AoAbrirDialogo(
-        [&](QWidget* w) {
-            texto = static_cast<QMessageBox*>(w)->text();
-            w->close();
-        },
-        "QMessageBox");
-    QCOMPARE(MostrarAlerta("x", "OK", "TamanhoBotao=largo"), 0);
-    QVERIFY(texto.contains("largo"));
+    struct
+    {
+        const char* Parametros;
+        const char* Trecho;
+    } casos[] = {
+        {"TamanhoBotao=largo", "largo"},
+        {"Altura=1,5", "1,5"},
+        {"Horizontal=esquerda", "esquerda"},
+        {"Foto=/nao/existe/foto.jpg", "/nao/existe/foto.jpg"},
+    };
+    for (const auto& c : casos) {
+        QString texto;
+        AoAbrirDialogo(
+            [&](QWidget* w) {
+                texto = static_cast<QMessageBox*>(w)->text();
+                w->close();
+            },
+            "QMessageBox");
+        QCOMPARE(MostrarAlerta("x", "OK", c.Parametros), 0);
+        QVERIFY2(texto.contains(c.Trecho), c.Parametros);
+    }
 }
 
 void TAlerta2Teste::AvisosPassamPeloDialogo()
@@ -249,6 +264,28 @@ void TAlerta2Teste::AvisosPassamPeloDialogo()
     DefinirAvisos(nullptr);
     QCOMPARE(r, 2);
     QCOMPARE(texto, QString("Linha 1\nLinha 2"));
+}
+
+void TAlerta2Teste::FotoTiraAlturaDoTexto()
+{
+    const QString arquivo = QDir::temp().filePath("tecoro_alerta_foto.png");
+    QImage foto(40, 20, QImage::Format_RGB32);
+    foto.fill(Qt::blue);
+    QVERIFY(foto.save(arquivo));
+    QRect texto, imagem;
+    QSize janela;
+    AoAbrirDialogo([&](QWidget* w) {
+        janela = w->size();
+        texto = w->findChild<QWidget*>("MTexto")->geometry();
+        auto* f = w->findChild<QLabel*>("Foto");
+        imagem = f->isVisible() ? f->geometry() : QRect();
+        w->close();
+    });
+    MostrarAlerta("Com foto", "OK", "Foto=" + arquivo + ";Altura=300;Alinhamento=left");
+    QFile::remove(arquivo);
+    QCOMPARE(janela, QSize(685, 454));
+    QCOMPARE(texto.height(), 71 + 300 - 250);
+    QCOMPARE(imagem, QRect(80, 5 + 121, 583, 250));
 }
 
 QTEST_MAIN(TAlerta2Teste)
