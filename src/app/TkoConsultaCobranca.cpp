@@ -1,5 +1,6 @@
 #include "app/TkoConsultaCobranca.h"
 
+#include "app/TkoPixDinCriarCobranca.h"
 #include "app/TkoTecoroCobrancaDemo.h"
 #include "domain/TkoRelogio.h"
 #include "domain/TkoUtil.h"
@@ -16,6 +17,8 @@ TkoConsultaCobranca::TkoConsultaCobranca(bool demo, TkoFabricaServico fabrica, T
     : FDemo(demo), FFabrica(std::move(fabrica)), FTempos(tempos), FThread([this] { Executar(); })
 {
 }
+
+TkoConsultaCobranca::TkoConsultaCobranca(bool demo) : TkoConsultaCobranca(demo, FabricaPixDin()) {}
 
 TkoConsultaCobranca::~TkoConsultaCobranca()
 {

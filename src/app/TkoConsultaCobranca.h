@@ -31,6 +31,8 @@ class TkoConsultaCobranca
 public:
     // Starts the thread at once. In PSP mode every pending charge is checked through a service from fabrica.
     TkoConsultaCobranca(bool demo, TkoFabricaServico fabrica, TkoTemposMonitor tempos = {});
+    // The same with the system's charge service (TkoPixDinCriarCobranca).
+    explicit TkoConsultaCobranca(bool demo);
     // Asks the thread to end and joins it. Every wait of the thread, and every request it makes, gives way to
     // the request within about a second, so this never leaves a half-written row or a running thread behind.
     ~TkoConsultaCobranca();

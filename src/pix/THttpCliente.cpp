@@ -355,6 +355,11 @@ bool THttpCliente::Executar(const std::string& metodo, const std::string& url)
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(c, CURLOPT_HTTP_VERSION, VersaoProtocolo == "1.1" ? CURL_HTTP_VERSION_1_1 : CURL_HTTP_VERSION_1_0);
 
+    // An HTTP/1.0 exchange ends with its connection, whatever keep-alive headers the server sends.
+    curl_easy_setopt(c, CURLOPT_FORBID_REUSE, VersaoProtocolo == "1.1" ? 0L : 1L);
+    // No TLS session resumption: a resumed session skips the client-certificate exchange, and servers that
+    // ask for client certificates often refuse to resume. Requests are few; a full handshake each is cheap.
+    curl_easy_setopt(c, CURLOPT_SSL_SESSIONID_CACHE, 0L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(c, CURLOPT_SSLVERSION, VersaoMinima(F->TLSAplicado.Protocolos));

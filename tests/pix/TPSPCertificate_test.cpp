@@ -23,18 +23,8 @@ public:
                  const std::string& endereco = "127.0.0.1")
         : FServidor(certificado.c_str(), chave.c_str(), caClientes.empty() ? nullptr : caClientes.c_str())
     {
-        FServidor.Get("/", [this](const httplib::Request& req, httplib::Response& res) {
-            std::string nome;
-            if (X509* c = req.ssl ? SSL_get1_peer_certificate(req.ssl) : nullptr) {
-                char buf[256] = {};
-                X509_NAME_get_text_by_NID(X509_get_subject_name(c), NID_commonName, buf, sizeof buf);
-                nome = buf;
-                X509_free(c);
-            }
-            std::lock_guard l(FMutex);
-            FClientes.push_back(nome);
-            res.set_content("ok", "text/plain");
-        });
+        FServidor.Get("/", [this](const httplib::Request& req, httplib::Response& res) { Atender(req, res); });
+        FServidor.Post("/", [this](const httplib::Request& req, httplib::Response& res) { Atender(req, res); });
         FPorta = FServidor.bind_to_any_port(endereco);
         FEndereco = endereco;
         FThread = std::thread([this] { FServidor.listen_after_bind(); });
@@ -55,6 +45,20 @@ public:
     }
 
 private:
+    void Atender(const httplib::Request& req, httplib::Response& res)
+    {
+        std::string nome;
+        if (X509* c = req.ssl ? SSL_get1_peer_certificate(req.ssl) : nullptr) {
+            char buf[256] = {};
+            X509_NAME_get_text_by_NID(X509_get_subject_name(c), NID_commonName, buf, sizeof buf);
+            nome = buf;
+            X509_free(c);
+        }
+        std::lock_guard l(FMutex);
+        FClientes.push_back(nome);
+        res.set_content("ok", "text/plain");
+    }
+
     httplib::SSLServer FServidor;
     int FPorta = 0;
     std::string FEndereco;
@@ -196,16 +200,21 @@ TEST_F(TPSPCertificateTeste, ServerCertificateIsAlwaysVerified)
 TEST_F(TPSPCertificateTeste, ChangedMaterialIsUsedOnTheSameClient)
 {
     TServidorTLS servidor(FPKI.ArquivoServidorCertificado(), FPKI.ArquivoServidorChave(), FPKI.ArquivoCA());
-    THttpCliente http;
-    http.VersaoProtocolo = "1.1";
-    http.TLS.ArquivoCA = FPKI.ArquivoCA();
-    http.TLS.ArquivoPFX = FPKI.ArquivoClientePFX();
-    http.TLS.Senha = TPKITeste::SenhaPFX();
-    ASSERT_TRUE(http.Executar("GET", servidor.Url())) << http.ErroTransferencia;
-    // A session resumed from the first connection would still carry the good credential.
-    http.TLS.Senha = "errada";
-    EXPECT_FALSE(http.Executar("GET", servidor.Url()));
-    EXPECT_EQ(servidor.Clientes().size(), 1u);
+    for (const std::string versao : {"1.0", "1.1"}) {
+        THttpCliente http;
+        http.VersaoProtocolo = versao;
+        http.TLS.ArquivoCA = FPKI.ArquivoCA();
+        http.TLS.ArquivoPFX = FPKI.ArquivoClientePFX();
+        http.TLS.Senha = TPKITeste::SenhaPFX();
+        // Several requests in a row, as a token request and the call after it.
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(http.Executar("POST", servidor.Url())) << versao << ": " << http.ErroTransferencia;
+        }
+        // A session resumed from the earlier connections would still carry the good credential.
+        http.TLS.Senha = "errada";
+        EXPECT_FALSE(http.Executar("POST", servidor.Url())) << versao;
+    }
+    EXPECT_EQ(servidor.Clientes().size(), 6u);
 }
 
 // Records what it decides instead of consulting the PSP's environment.
