@@ -327,6 +327,7 @@ void TkoConfiguracao::Construir()
     botaoNavegador("btCancelarLinha", "\u2717", "Cancelar", [this] { CancelarMeio(); });
     auto* credenciais = new QPushButton("Editar Credenciais", this);
     credenciais->setObjectName("btCredenciais");
+    credenciais->setAutoDefault(false); // Enter in the grid must not open the dialog
     connect(credenciais, &QPushButton::clicked, this, [this] { EditarCredenciais(); });
     barraGrade->addSpacing(12);
     barraGrade->addWidget(credenciais);
