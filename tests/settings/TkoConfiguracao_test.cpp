@@ -56,6 +56,10 @@ void TkoConfiguracaoTeste::MensagensDaGravacaoEmOrdem()
     tela.show();
     QVERIFY(QTest::qWaitForWindowActive(&tela));
     QCOMPARE(Foco(), QString("cnpj"));
+    for (const char* seguinte : {"nome", "estado", "cidade"}) { // Enter moves on like Tab
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(Foco(), QString(seguinte));
+    }
 
     struct
     {
