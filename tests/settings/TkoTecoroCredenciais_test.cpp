@@ -171,24 +171,35 @@ void TkoTecoroCredenciaisTeste::ObrigatoriosECancelar()
 
 void TkoTecoroCredenciaisTeste::RespostasCortadasNaLargura()
 {
-    TPastaTemporaria pasta;
-    TAvisosGravados avisos;
-    TkoConfiguracao tela;
-    tela.show();
-    NovaLinha(tela, "Santander");
-    const std::string caminho = "/" + std::string(299, 'p');
-    const std::string senha(70, 's');
-    EditarCredenciais(tela, [&](TFrmInspector& f) {
-        for (const char* campo : {"chavePix", "ConsumerKey", "ConsumerSecret"}) {
-            Responder(f, campo, "x");
-        }
-        Responder(f, "ArquivoPFX", caminho.substr(0, 200)); // the box takes the dialog field's 200
-        Responder(f, "SenhaPFX", senha);
-        QTest::mouseClick(f.findChild<QPushButton*>("BtOK"), Qt::LeftButton);
-    });
-    QCOMPARE(tela.CliMeios().FieldByName("santanderArquivoPFX").AsString(), caminho.substr(0, 200));
-    QCOMPARE(tela.CliMeios().FieldByName("santanderSenhaPFX").AsString(), senha.substr(0, 64));
-    QCOMPARE(tela.CliMeios().State(), TEstadoTabela::etInserindo); // not posted by the dialog
+    struct
+    {
+        const char* Psp;
+        const char* Campo;
+        int Digitados;
+        const char* CampoDaTabela;
+        int Guardados;
+    } casos[] = {
+        {"Sicoob", "arquivoChavePrivada", 300, "sicoobArquivoChavePrivada", 200},
+        {"Santander", "SenhaPFX", 70, "santanderSenhaPFX", 64},
+    };
+    for (const auto& c : casos) {
+        TPastaTemporaria pasta;
+        TAvisosGravados avisos;
+        TkoConfiguracao tela;
+        tela.show();
+        NovaLinha(tela, c.Psp);
+        const std::string longo(static_cast<std::size_t>(c.Digitados), 'v');
+        const TkoDialogoCredenciais* d = DialogoCredenciais(tela.CliMeios().FieldByName("convenio").AsString());
+        EditarCredenciais(tela, [&](TFrmInspector& f) {
+            for (const auto& campo : d->Campos) {
+                Responder(f, campo.Nome, std::string(campo.Nome) == c.Campo ? longo : "x");
+            }
+            QTest::mouseClick(f.findChild<QPushButton*>("BtOK"), Qt::LeftButton);
+        });
+        QCOMPARE(tela.CliMeios().FieldByName(c.CampoDaTabela).AsString(),
+                 longo.substr(0, static_cast<std::size_t>(c.Guardados)));
+        QCOMPARE(tela.CliMeios().State(), TEstadoTabela::etInserindo); // not posted by the dialog
+    }
 }
 
 void TkoTecoroCredenciaisTeste::ProcurarArquivo()
