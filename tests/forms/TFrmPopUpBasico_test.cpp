@@ -7,6 +7,7 @@
 #include "storage/TkoConexao.h"
 #include "support/TkoTesteAmbiente.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -134,6 +135,36 @@ void TFrmPopUpBasicoTeste::CampoDoInspectorConsultaEPesquisa()
     QCOMPARE(f.DataSet()->FieldByName("cliente").AsString(), std::string("C3"));
     QCOMPARE(f.DataSet()->FieldByName("cliente_int_nome").AsString(), std::string("ANA"));
     QCOMPARE(f.DataSet()->FieldByName("cliente_int_cidade").AsString(), std::string("MARINGA"));
+}
+
+void TFrmPopUpBasicoTeste::ListaQueBuscaAoDigitar()
+{
+    TBanco banco;
+    TFrmInspector f;
+    TCampo* c = f.Campos.Add();
+    c->Nome = "nome";
+    c->SetTipo("C");
+    c->Tamanho = 20;
+    c->Titulo = "Nome";
+    c->IntTipo = TIntTipo::IntLookUpLow;
+    c->IntListSqlAdd("select nome from clientes where nome like <#LOW#> order by nome", &banco.Conexao);
+    QStringList itens;
+    AoAbrirDialogo(
+        [&](QWidget* w) {
+            auto* combo = w->findChild<QComboBox*>("nome");
+            QTest::keyClicks(combo->lineEdit(), "MAR");
+            for (int i = 0; i < combo->count(); ++i) {
+                itens << combo->itemText(i);
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+            if (w->isVisible()) {
+                static_cast<QDialog*>(w)->reject();
+            }
+        },
+        "tecoro::TFrmInspector");
+    f.exec();
+    QCOMPARE(itens, QStringList({"MARCOS", "MARIA"}));
+    QCOMPARE(f.DataSet()->FieldByName("nome").AsString(), std::string("MAR"));
 }
 
 QTEST_MAIN(TFrmPopUpBasicoTeste)

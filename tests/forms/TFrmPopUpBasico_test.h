@@ -9,4 +9,5 @@ class TFrmPopUpBasicoTeste : public QObject
 private slots:
     void PesquisaPeloTeclado();
     void CampoDoInspectorConsultaEPesquisa();
+    void ListaQueBuscaAoDigitar();
 };
