@@ -15,6 +15,7 @@
 #include <httplib.h>
 #include <map>
 #include <netinet/in.h>
+#include <sstream>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -305,15 +306,40 @@ TEST_F(TMonitorTeste, NoCompletionIsLostWhileTheWindowTakesTheCount)
         FPSP.Cobrancas[txid] = {TPIXStatusCobranca::stcCONCLUIDA, "E2E-" + txid, "", false};
     }
     int tomadas = 0;
+    std::string erroDaJanela;
     {
         TkoConsultaCobranca monitor(false, Fabrica(FPSP), kRapido);
+        // The window keeps writing while the monitor records: neither side may find the file locked.
+        std::thread janela([&] {
+            try {
+                for (int i = 0; i < 40; ++i) {
+                    TkoTransacao t;
+                    t.PK = "janela-" + std::to_string(i);
+                    t.CodMeio = "m";
+                    t.Status = kStatusCancelado;
+                    TkoSQLite().GravarTransacao(t);
+                }
+            }
+            catch (const std::exception& e) {
+                erroDaJanela = e.what();
+            }
+        });
         const auto fim = std::chrono::steady_clock::now() + 20s;
         while (tomadas + monitor.Qtde() < total && std::chrono::steady_clock::now() < fim) {
             tomadas += monitor.ZerarQuantidade();
         }
         tomadas += monitor.ZerarQuantidade();
+        janela.join();
     }
     EXPECT_EQ(tomadas, total);
+    EXPECT_EQ(erroDaJanela, "");
+    // Nothing but the pass and charge lines: no store error was logged.
+    std::istringstream log(LerLog());
+    for (std::string linha; std::getline(log, linha);) {
+        const std::string texto = linha.substr(std::min<size_t>(18, linha.size()));
+        EXPECT_TRUE(texto == "  Inicio For\r" || texto == "  Concluido\r" || texto.rfind("  Meio m |", 0) == 0)
+            << linha;
+    }
     TkoTransacoes pendentes;
     TkoSQLite().CarregarTransacoes(pendentes, "where status=1");
     EXPECT_EQ(pendentes.GetCount(), 0);
