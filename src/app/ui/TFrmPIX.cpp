@@ -1,0 +1,685 @@
+#include "app/ui/TFrmPIX.h"
+
+#include "app/TkoConsultaCobranca.h"
+#include "app/TkoPixDinCriarCobranca.h"
+#include "app/ui/TkoGridLayout.h"
+#include "domain/TkoAvisos.h"
+#include "domain/TkoClients.h"
+#include "domain/TkoRelogio.h"
+#include "domain/TkoTransacao.h"
+#include "domain/TkoUtil.h"
+#include "forms/TAlerta2.h"
+#include "forms/TkoModeloTabela.h"
+#include "forms/TkoQRCode.h"
+#include "platform/TkoInstanciaUnica.h"
+#include "platform/TkoPlataforma.h"
+#include "storage/TkoCadIni.h"
+#include "storage/TkoConfig.h"
+#include "storage/TkoSQLite.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableView>
+#include <QTimer>
+
+#include <thread>
+
+// The artwork lives in this static library; register it before the first window needs it.
+static void IniciarImagens()
+{
+    Q_INIT_RESOURCE(imagens);
+}
+
+namespace tecoro {
+
+namespace {
+
+const QColor kAmarelo(245, 230, 99);
+const QColor kVerde(131, 216, 188);
+const QColor kVermelho(255, 112, 112);
+const QColor kAzulCobranca(5, 3, 52);
+const QColor kCinzaQR(102, 102, 102);
+const QColor kMarinho(0, 0, 128);
+
+QFont Verdana(int pixels, bool negrito = false)
+{
+    QFont f(QStringLiteral("Verdana"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(pixels);
+    f.setBold(negrito);
+    return f;
+}
+
+QLabel* Rotulo(QWidget* pai, const QString& texto, const QRect& geo, int pixels, const QColor& cor,
+               bool negrito = false)
+{
+    auto* l = new QLabel(texto, pai);
+    l->setGeometry(geo);
+    l->setFont(Verdana(pixels, negrito));
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, cor);
+    l->setPalette(p);
+    return l;
+}
+
+QFrame* Painel(QWidget* pai, const QRect& geo, const QColor& fundo)
+{
+    auto* f = new QFrame(pai);
+    f->setGeometry(geo);
+    f->setAutoFillBackground(true);
+    QPalette p = f->palette();
+    p.setColor(QPalette::Window, fundo);
+    f->setPalette(p);
+    return f;
+}
+
+// Colours every cell by its row's status, as the counter reads them at a glance.
+class TkoCoresPorStatus : public QIdentityProxyModel
+{
+public:
+    TkoCoresPorStatus(TkoTabela& tabela, QObject* pai) : QIdentityProxyModel(pai), FTabela(tabela)
+    {
+        FCampoStatus = tabela.FieldByName("status").Indice();
+    }
+
+    QVariant data(const QModelIndex& indice, int papel) const override
+    {
+        if (papel == Qt::BackgroundRole) {
+            const auto v = FTabela.ValorEm(indice.row(), FCampoStatus);
+            const std::int64_t* s = std::get_if<std::int64_t>(&v);
+            const std::int64_t status = s != nullptr ? *s : 0;
+            if (status == kStatusPendente) {
+                return kAmarelo;
+            }
+            if (status == kStatusRecebido) {
+                return kVerde;
+            }
+            if (status == 0) {
+                return QColor(Qt::white);
+            }
+            return kVermelho;
+        }
+        if (papel == Qt::ForegroundRole) {
+            return QColor(Qt::black);
+        }
+        return QIdentityProxyModel::data(indice, papel);
+    }
+
+private:
+    TkoTabela& FTabela;
+    int FCampoStatus = 0;
+};
+
+struct TColunaGrid
+{
+    const char* Campo;
+    const char* Titulo;
+    int Largura;
+};
+
+constexpr TColunaGrid kColunas[] = {{"codmeio_int", "Meio Pgto.", 107},
+                                    {"datahora", "Data/Hora", 120},
+                                    {"valor", "Valor", 69},
+                                    {"comentario", "Comentario", 307},
+                                    {"status_int", "Status", 119}};
+
+} // namespace
+
+TFrmPIX::TFrmPIX(TkoTelasPrincipal telas, QWidget* parent) : QMainWindow(parent), FTelas(std::move(telas))
+{
+    FDemo = LerConfigSim(config::wDemo);
+
+    FCliEmpresa = TkoClients::CriaCliEmpresa();
+    FCliTransacao = TkoClients::CriaCliTransacao();
+    FCliTransacoes = TkoClients::CriaCliTransacoes();
+    FCliStatus = TkoClients::CriaCliStatus();
+    FCliMeios = TkoClients::CriaCliMeioPgto();
+
+    FCliTransacao->Close();
+    FCliTransacoes->Close();
+    DefinirLookup(*FCliTransacoes, *FCliStatus, "status", true, "descricao", "codstatus");
+    DefinirLookup(*FCliTransacoes, *FCliMeios, "codmeio", false, "descricao", "cod");
+    FCliTransacao->Open();
+    FCliTransacoes->Open();
+    for (int i = 0; i < FCliTransacoes->FieldCount(); ++i) {
+        FCliTransacoes->Field(i).SetVisible(false);
+    }
+    for (const auto& c : kColunas) {
+        auto& campo = FCliTransacoes->FieldByName(c.Campo);
+        campo.SetVisible(true);
+        campo.SetDisplayLabel(c.Titulo);
+    }
+    FCliTransacoes->FieldByName("valor").SetDisplayFormat("#,0.00");
+
+    TkoCadIni cadIni;
+    cadIni.Demo = FDemo;
+    cadIni.Executar();
+
+    {
+        TkoSQLite banco;
+        banco.CarregarEmpresa(*FCliEmpresa);
+        banco.CarregarMeioPgto(FMeios, false);
+        banco.CarregarMeioPgto(*FCliMeios, false);
+        banco.DeletarTransacoes();
+        const auto filtro = FiltroTransacoes(Agora());
+        banco.CarregarTransacoes(*FCliTransacoes, filtro.Texto, filtro.Parametros);
+    }
+    FCliTransacoes->First();
+
+    IniciarImagens();
+    Construir();
+
+    if (FMeios.GetCount() == 1) {
+        DefinirMeio(FMeios.GetIndice(0)->Cod);
+    }
+    FSituacao = TkoSituacao::kotBrowse;
+    DefinirEstadoControles();
+    MostrarLinhaAtual();
+
+    TimerElapsed = new QTimer(this);
+    TimerElapsed->setInterval(50);
+    connect(TimerElapsed, &QTimer::timeout, this, &TFrmPIX::TimerElapsedTimer);
+    TimerElapsed->start();
+}
+
+TFrmPIX::~TFrmPIX()
+{
+    PararMonitor();
+    // The views go before the tables they show.
+    delete dbGridTransacoes;
+    dbGridTransacoes = nullptr;
+    delete FModelo;
+    FModelo = nullptr;
+    delete dbValor;
+    delete dbMensagem;
+    dbValor = dbMensagem = nullptr;
+}
+
+void TFrmPIX::Construir()
+{
+    setWindowTitle(QStringLiteral("Tecoro - Varenta"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFont(Verdana(12));
+
+    auto* centro = new QWidget(this);
+    centro->setObjectName("centro");
+    centro->setFixedSize(894, 530);
+    centro->setAutoFillBackground(true);
+    QPalette pc = centro->palette();
+    pc.setColor(QPalette::Window, Qt::white);
+    centro->setPalette(pc);
+    setCentralWidget(centro);
+
+    // 1. Status banner and countdown.
+    PnStatus = Painel(centro, {0, 0, 894, 39}, palette().color(QPalette::Highlight));
+    PnStatus->setObjectName("PnStatus");
+    LbStatus = Rotulo(PnStatus, QString(), {8, 0, 700, 39}, 29, Qt::white);
+    LbStatus->setObjectName("LbStatus");
+    LbTimer = Rotulo(PnStatus, QStringLiteral("00:00:00"), {700, 0, 186, 39}, 19, kMarinho, true);
+    LbTimer->setObjectName("LbTimer");
+    LbTimer->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    LbTimer->hide();
+
+    // 2. Left part of the middle band.
+    ImgLogo = new QLabel(centro);
+    ImgLogo->setObjectName("ImgLogo");
+    ImgLogo->setGeometry(4, 41, 400, 140);
+    FLogo = QImage(QStringLiteral(":/tecoro/imagens/logo.svg"));
+    ImgLogo->setPixmap(QPixmap::fromImage(FLogo).scaled(400, 140, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    ImgLogo->setCursor(Qt::PointingHandCursor);
+    ImgLogo->installEventFilter(this);
+
+    LbDemo = Rotulo(centro, QStringLiteral("Demonstração"), {336, 150, 236, 36}, 29, Qt::red, true);
+    LbDemo->setObjectName("LbDemo");
+    LbDemo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    LbDemo->hide();
+    LbContato =
+        Rotulo(centro, QString::fromStdString(LerConfig(config::wContatoFabricante)), {8, 183, 400, 14}, 11, kMarinho);
+    LbContato->setObjectName("LbContato");
+
+    PnCobranca = Painel(centro, {4, 199, 565, 120}, kAzulCobranca);
+    PnCobranca->setObjectName("PnCobranca");
+    LbDescrMeio = Rotulo(PnCobranca, QStringLiteral("-"), {8, 4, 549, 22}, 16, Qt::white, true);
+    LbDescrMeio->setObjectName("LbDescrMeio");
+    LbDescrMeio->setCursor(Qt::PointingHandCursor);
+    LbDescrMeio->installEventFilter(this);
+    Rotulo(PnCobranca, QStringLiteral("Valor:"), {8, 34, 100, 24}, 14, Qt::white);
+    Rotulo(PnCobranca, QStringLiteral("Comentário:"), {8, 64, 100, 24}, 14, Qt::white);
+    dbValor = new TkoEditCampo(*FCliTransacao, "valor", PnCobranca);
+    dbValor->setObjectName("dbValor");
+    dbValor->setGeometry(110, 32, 140, 26);
+    dbValor->setFont(Verdana(15, true));
+    dbValor->setAlignment(Qt::AlignRight);
+    dbValor->installEventFilter(this);
+    dbMensagem = new TkoEditCampo(*FCliTransacao, "mensagem", PnCobranca);
+    dbMensagem->setObjectName("dbMensagem");
+    dbMensagem->setGeometry(110, 62, 360, 26);
+    dbMensagem->setFont(Verdana(13));
+    dbMensagem->installEventFilter(this);
+    btWhatsApp = new QPushButton(PnCobranca);
+    btWhatsApp->setObjectName("btWhatsApp");
+    btWhatsApp->setGeometry(482, 44, 32, 32);
+    btWhatsApp->setIcon(QIcon(QStringLiteral(":/tecoro/imagens/whatsapp.svg")));
+    btWhatsApp->setIconSize({32, 32});
+    btWhatsApp->setFlat(true);
+    btWhatsApp->setCursor(Qt::PointingHandCursor);
+    btWhatsApp->setToolTip(QStringLiteral("Enviar o Pix Copia e Cola por WhatsApp"));
+    connect(btWhatsApp, &QPushButton::clicked, this, &TFrmPIX::btWhatsAppClick);
+    btCopiaECola = new QPushButton(PnCobranca);
+    btCopiaECola->setObjectName("btCopiaECola");
+    btCopiaECola->setGeometry(522, 44, 32, 32);
+    btCopiaECola->setIcon(QIcon(QStringLiteral(":/tecoro/imagens/copiar.svg")));
+    btCopiaECola->setIconSize({32, 32});
+    btCopiaECola->setFlat(true);
+    btCopiaECola->setCursor(Qt::PointingHandCursor);
+    btCopiaECola->setToolTip(QStringLiteral("Copiar o Pix Copia e Cola"));
+    connect(btCopiaECola, &QPushButton::clicked, this, &TFrmPIX::btCopiaEColaClick);
+    LbCamera = Rotulo(PnCobranca, QStringLiteral("Escaneie o QRCode com a câmera do seu celular ->"), {8, 94, 549, 22},
+                      14, Qt::yellow, true);
+    LbCamera->setObjectName("LbCamera");
+    LbCamera->hide();
+
+    struct TBotao
+    {
+        QPushButton*& Botao;
+        const char* Nome;
+        const char* Texto;
+        void (TFrmPIX::*Acao)();
+    };
+    const TBotao botoes[] = {{btNovo, "btNovo", "&Novo", &TFrmPIX::btNovoClick},
+                             {btCriar, "btCriar", "&Criar QRCode", &TFrmPIX::btCriarClick},
+                             {btImprimir, "btImprimir", "&Imprimir", &TFrmPIX::btImprimirClick},
+                             {btCancelar, "btCancelar", "Canc&elar", &TFrmPIX::btCancelarClick}};
+    int x = 4;
+    for (const auto& b : botoes) {
+        b.Botao = new QPushButton(QString::fromUtf8(b.Texto), centro);
+        b.Botao->setObjectName(b.Nome);
+        b.Botao->setGeometry(x, 323, 136, 34);
+        b.Botao->setFont(Verdana(14, true));
+        connect(b.Botao, &QPushButton::clicked, this, b.Acao);
+        x += 143;
+    }
+
+    // 3. Right part: the QR code over the maker's address.
+    PnQRCode = Painel(centro, {573, 39, 321, 322}, kCinzaQR);
+    PnQRCode->setObjectName("PnQRCode");
+    LbSite = Rotulo(PnQRCode, "[ " + QString::fromStdString(LerConfig(config::wSiteFabricante)) + " ]",
+                    {0, 0, 321, 322}, 13, Qt::white);
+    LbSite->setAlignment(Qt::AlignCenter);
+    imgQrCode = new QLabel(PnQRCode);
+    imgQrCode->setObjectName("imgQrCode");
+    imgQrCode->setGeometry(2, 3, 316, 316);
+    imgQrCode->setAlignment(Qt::AlignCenter);
+    imgQrCode->hide();
+
+    // 4. The transactions grid.
+    dbGridTransacoes = new QTableView(centro);
+    dbGridTransacoes->setObjectName("dbGridTransacoes");
+    dbGridTransacoes->setGeometry(0, 361, 894, 169);
+    dbGridTransacoes->setFont(Verdana(16));
+    dbGridTransacoes->horizontalHeader()->setFont(Verdana(17));
+    dbGridTransacoes->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbGridTransacoes->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dbGridTransacoes->setSelectionMode(QAbstractItemView::SingleSelection);
+    dbGridTransacoes->setShowGrid(true);
+    dbGridTransacoes->verticalHeader()->setDefaultSectionSize(22);
+    dbGridTransacoes->verticalHeader()->setFixedWidth(14);
+    dbGridTransacoes->horizontalHeader()->setSectionsMovable(true);
+    dbGridTransacoes->horizontalHeader()->setHighlightSections(false);
+    QPalette pg = dbGridTransacoes->palette();
+    pg.setColor(QPalette::Highlight, kMarinho);
+    pg.setColor(QPalette::HighlightedText, Qt::white);
+    dbGridTransacoes->setPalette(pg);
+    FModelo = new TkoModeloTabela(*FCliTransacoes, this);
+    auto* cores = new TkoCoresPorStatus(*FCliTransacoes, this);
+    cores->setSourceModel(FModelo);
+    dbGridTransacoes->setModel(cores);
+    for (int i = 0; i < static_cast<int>(std::size(kColunas)); ++i) {
+        dbGridTransacoes->setColumnWidth(i, kColunas[i].Largura);
+    }
+    connect(dbGridTransacoes->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& atual) {
+                if (atual.isValid() && atual.row() != FCliTransacoes->Linha()) {
+                    FCliTransacoes->MoveTo(atual.row());
+                }
+            });
+    connect(FModelo, &TkoModeloTabela::LinhaAtualMudou, this, [this](int linha) {
+        if (linha >= 0 && dbGridTransacoes->currentIndex().row() != linha) {
+            dbGridTransacoes->setCurrentIndex(dbGridTransacoes->model()->index(linha, 0));
+        }
+        MostrarLinhaAtual();
+    });
+    dbGridTransacoes->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* salvarGrid = new QAction(QStringLiteral("Salvar Grid"), dbGridTransacoes);
+    salvarGrid->setObjectName("actSalvarGrid");
+    connect(salvarGrid, &QAction::triggered, this, &TFrmPIX::SalvarGridClick);
+    dbGridTransacoes->addAction(salvarGrid);
+    if (FCliTransacoes->RecordCount() > 0) {
+        dbGridTransacoes->setCurrentIndex(dbGridTransacoes->model()->index(FCliTransacoes->Linha(), 0));
+    }
+
+    ConstruirMenu();
+    adjustSize();
+    setFixedSize(sizeHint());
+    if (const QScreen* tela = QGuiApplication::primaryScreen()) {
+        move(tela->availableGeometry().center() - rect().center());
+    }
+}
+
+void TFrmPIX::ConstruirMenu()
+{
+    auto acao = [this](QMenu* menu, const QString& texto, const char* nome, auto funcao) {
+        QAction* a = menu->addAction(texto);
+        a->setObjectName(nome);
+        connect(a, &QAction::triggered, this, funcao);
+        return a;
+    };
+    QMenu* util = menuBar()->addMenu(QStringLiteral("Utilitários"));
+    acao(util, QStringLiteral("Atualizar"), "actAtualizar", [this] { AtualizarTransacoes(); })->setShortcut(Qt::Key_F5);
+    util->addSeparator();
+    acao(util, QStringLiteral("Selecionar meio de Pagamento"), "actSelecionarMeio", [this] {
+        SelecionarMeio();
+    })->setShortcut(Qt::Key_F10);
+    QMenu* rel = menuBar()->addMenu(QStringLiteral("Relatórios"));
+    acao(rel, QStringLiteral("Lista de Conferência"), "actLista", [this] { ListaClick(); });
+    QMenu* conf = menuBar()->addMenu(QStringLiteral("Configuração"));
+    acao(conf, QStringLiteral("Configurar meios de pagamento"), "actConfigurar", [this] { ConfigurarClick(); });
+    acao(conf, QStringLiteral("Configurar Impressora"), "actImpressora", [this] {
+        if (FTelas.ConfigurarImpressora) {
+            FTelas.ConfigurarImpressora();
+        }
+        else {
+            Avisar("Função ainda não disponível.");
+        }
+    });
+    acao(conf, QStringLiteral("Configurar Senha Mestre"), "actSenha", [this] {
+        if (FTelas.TrocarSenha) {
+            FTelas.TrocarSenha();
+        }
+        else {
+            Avisar("Função ainda não disponível.");
+        }
+    });
+    QAction* sair = menuBar()->addAction(QStringLiteral("&Sair"));
+    sair->setObjectName("actSair");
+    connect(sair, &QAction::triggered, this, &TFrmPIX::SairClick);
+}
+
+void TFrmPIX::showEvent(QShowEvent* evento)
+{
+    QMainWindow::showEvent(evento);
+    if (!FAtivado) {
+        FAtivado = true;
+        // Once the window is on screen, so the settings screen opens over it.
+        QTimer::singleShot(0, this, &TFrmPIX::PrimeiraAtivacao);
+    }
+}
+
+void TFrmPIX::PrimeiraAtivacao()
+{
+    if (FDemo) {
+        LbDemo->show();
+    }
+    else if (!ValidarCNPJ(FCliEmpresa->RecordCount() > 0 ? FCliEmpresa->FieldByName("cnpj").AsString() : "") ||
+             FMeios.GetCount() == 0) {
+        if (FTelas.ConfigurarMeios) {
+            FSituacao = TkoSituacao::kotConfigurar;
+            FTelas.ConfigurarMeios();
+            FSituacao = TkoSituacao::kotBrowse;
+        }
+    }
+    FThreadConsulta = std::make_unique<TkoConsultaCobranca>(FDemo, FabricaPixDin());
+    LerLayoutGrid(*dbGridTransacoes, QString::fromStdString(PastaDoPrograma() + "grid.grd"));
+}
+
+void TFrmPIX::closeEvent(QCloseEvent* evento)
+{
+    TimerElapsed->stop();
+    PararMonitor();
+    QMainWindow::closeEvent(evento);
+}
+
+void TFrmPIX::PararMonitor()
+{
+    if (FThreadConsulta) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        FThreadConsulta.reset(); // asks it to end and waits a bounded time for the pass in flight
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+bool TFrmPIX::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (evento->type() == QEvent::MouseButtonRelease) {
+        if (objeto == ImgLogo) {
+            plataforma::AbrirEndereco(LerConfig(config::wSiteFabricante));
+            return true;
+        }
+        if (objeto == LbDescrMeio) {
+            SelecionarMeio();
+            return true;
+        }
+    }
+    if (evento->type() == QEvent::KeyPress && (objeto == dbValor || objeto == dbMensagem)) {
+        const auto* tecla = static_cast<QKeyEvent*>(evento);
+        if (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) {
+            static_cast<TkoEditCampo*>(objeto)->Gravar();
+            focusNextChild();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(objeto, evento);
+}
+
+void TFrmPIX::DefinirEsperaMonitor(int tentativas, int intervaloMs)
+{
+    FEsperaTentativas = tentativas;
+    FEsperaIntervaloMs = intervaloMs;
+}
+
+bool TFrmPIX::AguardarMonitor()
+{
+    if (!FThreadConsulta) {
+        return true; // nothing runs beside the window yet
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool emEspera = false;
+    for (int i = 0; i < FEsperaTentativas; ++i) {
+        if (FThreadConsulta->EmEspera()) {
+            emEspera = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(FEsperaIntervaloMs));
+    }
+    QApplication::restoreOverrideCursor();
+    return emEspera;
+}
+
+void TFrmPIX::AtualizarTransacoes()
+{
+    const std::string pk = TextoAtual("pk");
+    {
+        TkoSQLite banco;
+        const auto filtro = FiltroTransacoes(Agora());
+        banco.CarregarTransacoes(*FCliTransacoes, filtro.Texto, filtro.Parametros);
+    }
+    FCliTransacoes->First();
+    if (!pk.empty()) {
+        MoverParaPK(pk);
+    }
+    MostrarLinhaAtual();
+}
+
+bool TFrmPIX::MoverParaPK(const std::string& pk)
+{
+    return FCliTransacoes->Locate("pk", TkoValor{pk});
+}
+
+void TFrmPIX::VoltarConsulta()
+{
+    FSituacao = TkoSituacao::kotBrowse;
+    DefinirEstadoControles();
+    MostrarLinhaAtual();
+}
+
+void TFrmPIX::DefinirEstadoControles()
+{
+    const bool novo = FSituacao == TkoSituacao::kotNovo;
+    dbGridTransacoes->setEnabled(!novo);
+    btNovo->setEnabled(!novo);
+    dbValor->setEnabled(novo);
+    dbMensagem->setEnabled(novo);
+    btCriar->setEnabled(novo);
+    btImprimir->setEnabled(!novo);
+    btWhatsApp->setEnabled(!novo);
+    btCopiaECola->setEnabled(!novo);
+    btCancelar->setEnabled(true);
+}
+
+int TFrmPIX::StatusAtual() const
+{
+    if (FCliTransacoes->RecordCount() == 0) {
+        return 0;
+    }
+    auto& campo = FCliTransacoes->FieldByName("status");
+    return campo.IsNull() ? 0 : static_cast<int>(campo.AsInteger());
+}
+
+std::string TFrmPIX::TextoAtual(const char* campo) const
+{
+    if (FCliTransacoes->RecordCount() == 0) {
+        return {};
+    }
+    return FCliTransacoes->FieldByName(campo).AsString();
+}
+
+void TFrmPIX::DefinirBanner(const QString& texto, const QColor& fundo, const QColor& letra)
+{
+    LbStatus->setText(texto);
+    QPalette p = PnStatus->palette();
+    p.setColor(QPalette::Window, fundo);
+    PnStatus->setPalette(p);
+    QPalette pl = LbStatus->palette();
+    pl.setColor(QPalette::WindowText, letra);
+    LbStatus->setPalette(pl);
+}
+
+void TFrmPIX::DefinirMeio(const std::string& cod)
+{
+    FCod = cod;
+    if (TkoMeioPgto* meio = FMeios.GetCod(cod)) {
+        LbDescrMeio->setText(QString::fromStdString(meio->Descricao));
+    }
+}
+
+void TFrmPIX::MostrarQRCode(const std::string& texto)
+{
+    const QImage qr = DesenharQRCode(texto);
+    if (qr.isNull()) {
+        LimparQRCode();
+        return;
+    }
+    imgQrCode->setPixmap(QPixmap::fromImage(qr).scaled(316, 316, Qt::KeepAspectRatio, Qt::FastTransformation));
+    imgQrCode->show();
+}
+
+void TFrmPIX::LimparQRCode()
+{
+    imgQrCode->clear();
+    imgQrCode->hide();
+}
+
+void TFrmPIX::MostrarLinhaAtual()
+{
+    if (FSituacao != TkoSituacao::kotBrowse || FCliTransacoes->RecordCount() == 0) {
+        return;
+    }
+    auto& atual = *FCliTransacoes;
+    FCliTransacao->Edit();
+    FCliTransacao->FieldByName("valor").SetAsMoeda(atual.FieldByName("valor").AsMoeda());
+    FCliTransacao->FieldByName("mensagem").SetAsString(atual.FieldByName("comentario").AsString());
+    FCliTransacao->Post();
+
+    const std::string codMeio = atual.FieldByName("codmeio").AsString();
+    if (!Aparar(codMeio).empty()) {
+        if (TkoMeioPgto* meio = FMeios.GetCod(codMeio)) {
+            LbDescrMeio->setText(QString::fromStdString(meio->Descricao));
+        }
+    }
+    const int status = StatusAtual();
+    if (status == kStatusPendente) {
+        MostrarQRCode(atual.FieldByName("qrcode").AsString());
+        DefinirBanner(QStringLiteral("Aguardando Pagamento"), kAmarelo, Qt::black);
+        LbCamera->setVisible(FDemo);
+        return;
+    }
+    LbCamera->hide();
+    LimparQRCode();
+    if (status == kStatusRecebido) {
+        DefinirBanner("PIX Recebido com sucesso: R$ " +
+                          QString::fromStdString(atual.FieldByName("valor").AsMoeda().FormatarSemGrupo()),
+                      kVerde, Qt::black);
+    }
+    else if (status == kStatusExpirado) {
+        DefinirBanner(QStringLiteral("Expirado"), kVermelho, Qt::black);
+    }
+    else if (status == kStatusCancelado) {
+        DefinirBanner(QStringLiteral("Cancelado"), kVermelho, Qt::black);
+    }
+}
+
+void TFrmPIX::TimerElapsedTimer()
+{
+    if (FSituacao == TkoSituacao::kotNovo) {
+        LbTimer->setText(QStringLiteral("00:00:00"));
+        return;
+    }
+    if (StatusAtual() == kStatusPendente) {
+        const TDataHora expira = FCliTransacoes->FieldByName("dataexpiracao").AsDataHora();
+        const auto resta = std::chrono::duration_cast<std::chrono::seconds>(expira - Agora()).count();
+        if (resta <= 0) {
+            LbTimer->setText(QStringLiteral("00:00:00"));
+        }
+        else {
+            const long long s = resta % 86400;
+            LbTimer->setText(QString::asprintf("%02lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60));
+        }
+        LbTimer->show();
+    }
+    else {
+        LbTimer->clear();
+        LbTimer->hide();
+    }
+    if (FSituacao == TkoSituacao::kotBrowse && FThreadConsulta && FThreadConsulta->Qtde() > 0) {
+        // Taken and zeroed in one step, so a completion counted meanwhile waits for the next tick.
+        const int tomadas = FThreadConsulta->ZerarQuantidade();
+        try {
+            AtualizarTransacoes();
+        }
+        catch (const std::exception& e) {
+            FThreadConsulta->DevolverQuantidade(tomadas);
+            TimerElapsed->stop();
+            Avisar(e.what(), "&OK", "cor=VERMELHO");
+            TimerElapsed->start();
+        }
+    }
+}
+
+void TFrmPIX::SalvarGridClick()
+{
+    GravarLayoutGrid(*dbGridTransacoes, QString::fromStdString(PastaDoPrograma() + "grid.grd"));
+}
+
+} // namespace tecoro

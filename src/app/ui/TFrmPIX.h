@@ -1,0 +1,147 @@
+// The main window: the transactions view, the status banner, the QR code and its countdown, the charge
+// entry, and the commands of the counter. Window thread only; the charge monitor runs beside it and shares
+// only the database file, its completion counter and the pause handshake.
+#pragma once
+
+#ifndef Q_MOC_RUN
+#include "domain/TDataHora.h"
+#include "domain/TkoMeioPgto.h"
+#include "domain/TkoTabela.h"
+#endif
+
+#include <QImage>
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QLabel;
+class QPushButton;
+class QTableView;
+class QTimer;
+class QFrame;
+class QAction;
+
+namespace tecoro {
+
+class TkoConsultaCobranca;
+class TkoEditCampo;
+class TkoModeloTabela;
+
+enum class TkoSituacao { kotBrowse, kotNovo, kotCancelar, kotConfigurar };
+
+// What the window needs from outside screens; each may be missing until its screen exists.
+struct TkoTelasPrincipal
+{
+    std::function<bool()> ConfigurarMeios;      // the payment-method settings, modal
+    std::function<void()> ConfigurarImpressora; // the printer settings, modal
+    std::function<void()> TrocarSenha;          // the master-password change
+    std::function<void(const std::string& pk, int status, const QImage& logo)> Imprimir; // slip or receipt
+    // The reconciliation list; tipo "bobina", "a4" or "csv".
+    std::function<void(const std::string& tipo, TDataHora ini, TDataHora fin, const std::string& codMeio, int codStatus,
+                       const QImage& logo)>
+        Lista;
+};
+
+class TFrmPIX : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // Reads the demonstration flag, builds the tables, runs the seed step and loads the company, the payment
+    // methods and the transactions view. Errors of the store reach the caller.
+    explicit TFrmPIX(TkoTelasPrincipal telas = {}, QWidget* parent = nullptr);
+    ~TFrmPIX() override;
+
+    // Reloads the view keeping the current row when it is still there.
+    void AtualizarTransacoes();
+    void VoltarConsulta();
+    // Waits (up to about 250 s, the window not repainting) until the monitor says it is waiting.
+    bool AguardarMonitor();
+
+    TkoSituacao Situacao() const { return FSituacao; }
+    bool Demo() const { return FDemo; }
+    const std::string& CodMeio() const { return FCod; }
+    TkoTabela& CliTransacoes() { return *FCliTransacoes; }
+    TkoTabela& CliTransacao() { return *FCliTransacao; }
+    TkoConsultaCobranca* Monitor() const { return FThreadConsulta.get(); }
+    // How long AguardarMonitor waits between looks and how often it looks (tests shorten it).
+    void DefinirEsperaMonitor(int tentativas, int intervaloMs);
+
+    // The commands (buttons, icons, menu).
+    void btNovoClick();
+    void btCriarClick();
+    void btCancelarClick();
+    void btImprimirClick();
+    void btCopiaEColaClick();
+    void btWhatsAppClick();
+    bool SelecionarMeio();
+    void ListaClick();
+    void ConfigurarClick();
+    void SairClick();
+    void SalvarGridClick();
+
+protected:
+    void showEvent(QShowEvent* evento) override;
+    void closeEvent(QCloseEvent* evento) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    void Construir();
+    void ConstruirMenu();
+    void PrimeiraAtivacao();
+    void MostrarLinhaAtual();
+    void TimerElapsedTimer();
+    void DefinirBanner(const QString& texto, const QColor& fundo, const QColor& letra);
+    void DefinirMeio(const std::string& cod);
+    void DefinirEstadoControles();
+    void MostrarQRCode(const std::string& texto);
+    void LimparQRCode();
+    void CancelarTransacao(const std::string& pk);
+    bool MoverParaPK(const std::string& pk);
+    int StatusAtual() const;
+    std::string TextoAtual(const char* campo) const;
+    void PararMonitor();
+
+    TkoTelasPrincipal FTelas;
+    bool FDemo = false;
+    TkoSituacao FSituacao = TkoSituacao::kotBrowse;
+    std::unique_ptr<TkoTabela> FCliEmpresa;
+    std::unique_ptr<TkoTabela> FCliTransacao;
+    std::unique_ptr<TkoTabela> FCliTransacoes;
+    std::unique_ptr<TkoTabela> FCliStatus;
+    std::unique_ptr<TkoTabela> FCliMeios;
+    TkoMeios FMeios;
+    std::string FCod;
+    std::unique_ptr<TkoConsultaCobranca> FThreadConsulta;
+    bool FAtivado = false;
+    int FEsperaTentativas = 500;
+    int FEsperaIntervaloMs = 500;
+
+    QFrame* PnStatus = nullptr;
+    QLabel* LbStatus = nullptr;
+    QLabel* LbTimer = nullptr;
+    QLabel* ImgLogo = nullptr;
+    QLabel* LbDemo = nullptr;
+    QLabel* LbContato = nullptr;
+    QFrame* PnCobranca = nullptr;
+    QLabel* LbDescrMeio = nullptr;
+    TkoEditCampo* dbValor = nullptr;
+    TkoEditCampo* dbMensagem = nullptr;
+    QPushButton* btWhatsApp = nullptr;
+    QPushButton* btCopiaECola = nullptr;
+    QLabel* LbCamera = nullptr;
+    QPushButton* btNovo = nullptr;
+    QPushButton* btCriar = nullptr;
+    QPushButton* btImprimir = nullptr;
+    QPushButton* btCancelar = nullptr;
+    QFrame* PnQRCode = nullptr;
+    QLabel* LbSite = nullptr;
+    QLabel* imgQrCode = nullptr;
+    QTableView* dbGridTransacoes = nullptr;
+    TkoModeloTabela* FModelo = nullptr;
+    QTimer* TimerElapsed = nullptr;
+    QImage FLogo;
+};
+
+} // namespace tecoro

@@ -1,0 +1,348 @@
+// The commands of the main window: choosing a payment method, creating, cancelling, printing, copying and
+// sending a charge, the reconciliation list, the configuration screens and leaving.
+#include "app/TkoConsultaCobranca.h"
+#include "app/TkoPixDinCriarCobranca.h"
+#include "app/TkoTecoroCobrancaDemo.h"
+#include "app/ui/TFrmPIX.h"
+#include "app/ui/TkoPerguntas.h"
+#include "domain/TkoAvisos.h"
+#include "domain/TkoRelogio.h"
+#include "domain/TkoTransacao.h"
+#include "domain/TkoUtil.h"
+#include "forms/TAlerta2.h"
+#include "forms/TkoModeloTabela.h"
+#include "platform/TkoInstanciaUnica.h"
+#include "storage/TkoConfig.h"
+#include "storage/TkoSQLite.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+
+namespace tecoro {
+
+namespace {
+
+// Pauses the monitor for the life of the object and always lets it go again.
+class TkoPausaMonitor
+{
+public:
+    explicit TkoPausaMonitor(TkoConsultaCobranca* monitor) : FMonitor(monitor) {}
+    ~TkoPausaMonitor()
+    {
+        if (FMonitor != nullptr) {
+            FMonitor->SairdaDaEspera();
+        }
+    }
+    TkoPausaMonitor(const TkoPausaMonitor&) = delete;
+    TkoPausaMonitor& operator=(const TkoPausaMonitor&) = delete;
+    bool Entrar() { return FMonitor == nullptr || FMonitor->EntrarNaEspera(); }
+
+private:
+    TkoConsultaCobranca* FMonitor;
+};
+
+} // namespace
+
+bool TFrmPIX::SelecionarMeio()
+{
+    if (FSituacao != TkoSituacao::kotBrowse) {
+        Avisar("Para selecionar outro meio de pagamento não pode estar no meio de uma transação");
+        return false;
+    }
+    std::vector<std::pair<std::string, std::string>> opcoes;
+    for (const auto& meio : FMeios) {
+        opcoes.emplace_back(meio->Cod, meio->Descricao);
+    }
+    const auto escolhido = PerguntarMeioDePagamento(this, opcoes, FCod);
+    if (!escolhido) {
+        return false;
+    }
+    DefinirMeio(*escolhido);
+    btNovo->setFocus();
+    return true;
+}
+
+void TFrmPIX::btNovoClick()
+{
+    if (FSituacao != TkoSituacao::kotBrowse) {
+        Avisar("Ação não permitida");
+        return;
+    }
+    if (Aparar(FCod).empty() && !SelecionarMeio()) {
+        return;
+    }
+    FSituacao = TkoSituacao::kotNovo;
+    DefinirEstadoControles();
+    FCliTransacao->Edit();
+    FCliTransacao->FieldByName("valor").SetAsMoeda(TkoMoeda());
+    FCliTransacao->FieldByName("mensagem").Clear();
+    FCliTransacao->Post();
+    LimparQRCode();
+    LbCamera->hide();
+    DefinirBanner(QStringLiteral("Novo Recebimento"), palette().color(QPalette::Highlight), Qt::white);
+    if (TkoMeioPgto* meio = FMeios.GetCod(FCod)) {
+        LbDescrMeio->setText(QString::fromStdString(meio->Descricao));
+    }
+    dbValor->setFocus();
+    dbValor->selectAll();
+}
+
+void TFrmPIX::btCriarClick()
+{
+    if (FSituacao != TkoSituacao::kotNovo) {
+        return;
+    }
+    dbValor->Gravar();
+    dbMensagem->Gravar();
+    if (FCliTransacao->State() != TEstadoTabela::etNavegando) {
+        FCliTransacao->Post();
+    }
+    if (Aparar(FCod).empty()) {
+        Avisar("Selecione um meio de Pagamento");
+        return;
+    }
+    const TkoMoeda valor = FCliTransacao->FieldByName("valor").AsMoeda();
+    if (valor <= TkoMoeda()) {
+        QMessageBox::information(this, windowTitle(), QStringLiteral("Valor inválido"));
+        dbValor->setFocus();
+        return;
+    }
+    TkoPausaMonitor pausa(FThreadConsulta.get());
+    pausa.Entrar();
+    if (!AguardarMonitor()) {
+        Avisar("Não foi possível entrar em espera");
+        return;
+    }
+    TkoMeioPgto* meio = FMeios.GetCod(FCod);
+    TkoTransacao t;
+    t.PK = NovoGuid();
+    t.CodMeio = FCod;
+    t.DataHora = Agora();
+    t.Valor = valor;
+    t.Comentario = FCliTransacao->FieldByName("mensagem").AsString();
+    if (FDemo) {
+        t.TxID = NovoGuid();
+        t.DataExpiracao = Agora().IncMinutos(meio->GetTimeOut());
+        t.CopiaECola = EnderecoPaginaDemonstracao(t.TxID, t.Valor, t.Comentario);
+        t.qrCode = t.CopiaECola;
+        t.Status = kStatusPendente;
+        TkoTecoroCobrancaDemo demo;
+        demo.TxID = t.TxID;
+        demo.Valor = t.Valor;
+        demo.Comentario = t.Comentario;
+        try {
+            if (!demo.CriarCobranca()) {
+                Avisar(demo.Erro);
+                return;
+            }
+        }
+        catch (const std::exception& e) {
+            Avisar(e.what());
+            return;
+        }
+    }
+    else {
+        TkoPixDinCriarCobranca servico;
+        servico.MeioDePagamento = meio;
+        servico.Recebedor_Nome = FCliEmpresa->RecordCount() > 0 ? FCliEmpresa->FieldByName("nome").AsString() : "";
+        servico.Recebedor_Cidade = FCliEmpresa->RecordCount() > 0 ? FCliEmpresa->FieldByName("cidade").AsString() : "";
+        servico.Valor = t.Valor;
+        servico.SetComentario(t.Comentario);
+        try {
+            if (!servico.CriarCobranca()) {
+                return;
+            }
+        }
+        catch (const std::exception& e) {
+            Avisar(e.what(), "&OK", "cor=VERMELHO");
+            return;
+        }
+        t.TxID = servico.TxID;
+        t.DataExpiracao = Agora().IncMinutos(meio->GetTimeOut());
+        t.CopiaECola = servico.CopiaECola;
+        t.qrCode = servico.qrCode;
+        t.Status = kStatusPendente;
+    }
+    try {
+        TkoSQLite banco;
+        banco.GravarTransacao(t);
+    }
+    catch (const std::exception& e) {
+        Avisar(e.what(), "&OK", "cor=VERMELHO");
+        return;
+    }
+    VoltarConsulta();
+    AtualizarTransacoes();
+    MoverParaPK(t.PK);
+    MostrarLinhaAtual();
+    btImprimir->setFocus();
+}
+
+void TFrmPIX::btCancelarClick()
+{
+    if (FSituacao == TkoSituacao::kotNovo) {
+        VoltarConsulta();
+        return;
+    }
+    if (FSituacao != TkoSituacao::kotBrowse) {
+        Avisar("Ação não premitida");
+        return;
+    }
+    FSituacao = TkoSituacao::kotCancelar;
+    dbGridTransacoes->setUpdatesEnabled(false);
+    const std::string pk = TextoAtual("pk");
+    if (StatusAtual() == kStatusPendente && Avisar("Deseja cancelar a cobrança?", "Sim;Não") == 1) {
+        CancelarTransacao(pk);
+    }
+    FSituacao = TkoSituacao::kotBrowse;
+    dbGridTransacoes->setUpdatesEnabled(true);
+}
+
+void TFrmPIX::CancelarTransacao(const std::string& pk)
+{
+    {
+        TkoPausaMonitor pausa(FThreadConsulta.get());
+        pausa.Entrar();
+        if (!AguardarMonitor()) {
+            Avisar("Não foi possível entrar em espera");
+        }
+        else {
+            try {
+                TkoTransacoes lista;
+                {
+                    TkoSQLite banco;
+                    const auto filtro = FiltroPorPK(pk);
+                    banco.CarregarTransacoes(lista, filtro.Texto, filtro.Parametros);
+                }
+                TkoTransacao* t = lista.GetPK(pk);
+                bool cancelada = FDemo;
+                if (!FDemo) {
+                    TkoPixDinCriarCobranca servico;
+                    servico.MeioDePagamento = FMeios.GetCod(t->CodMeio);
+                    servico.Recebedor_Nome =
+                        FCliEmpresa->RecordCount() > 0 ? FCliEmpresa->FieldByName("nome").AsString() : "";
+                    servico.Recebedor_Cidade =
+                        FCliEmpresa->RecordCount() > 0 ? FCliEmpresa->FieldByName("cidade").AsString() : "";
+                    servico.TxID = t->TxID;
+                    cancelada = servico.CancelarCobranca();
+                }
+                if (cancelada) {
+                    t->Status = kStatusCancelado;
+                    TkoSQLite banco;
+                    banco.GravarConclusao(*t);
+                    AtualizarTransacoes();
+                    MoverParaPK(pk);
+                }
+            }
+            catch (const std::exception& e) {
+                Avisar(e.what(), "&OK", "cor=VERMELHO");
+            }
+        }
+    }
+    VoltarConsulta();
+}
+
+void TFrmPIX::btImprimirClick()
+{
+    const int status = StatusAtual();
+    if (status != kStatusPendente && status != kStatusRecebido) {
+        Avisar("Impressão não permitida.");
+        return;
+    }
+    if (!FTelas.Imprimir) {
+        Avisar("Função ainda não disponível.");
+        return;
+    }
+    FTelas.Imprimir(TextoAtual("pk"), status, FLogo);
+}
+
+void TFrmPIX::btCopiaEColaClick()
+{
+    if (FSituacao != TkoSituacao::kotBrowse || StatusAtual() != kStatusPendente) {
+        return;
+    }
+    QGuiApplication::clipboard()->setText(QString::fromStdString(TextoAtual("copiaecola")));
+    Avisar("[Pix Copia e Cola]\r\nConteúdo Copiado para sua área de transferência.");
+}
+
+void TFrmPIX::btWhatsAppClick()
+{
+    if (FSituacao != TkoSituacao::kotBrowse || StatusAtual() != kStatusPendente) {
+        return;
+    }
+    const auto fone = PerguntarFoneWhatsApp(this);
+    if (!fone) {
+        return;
+    }
+    const std::string endereco = LerConfig(config::wWhatsAppEnvio) + "/send/?phone=+55" +
+                                 SomenteCaracteres(*fone, "1234567890") + "&text=" + TextoAtual("copiaecola");
+    plataforma::AbrirEndereco(endereco);
+}
+
+void TFrmPIX::ListaClick()
+{
+    std::vector<std::pair<std::string, std::string>> meios;
+    try {
+        TkoMeios atuais;
+        TkoSQLite banco;
+        banco.CarregarMeioPgto(atuais, false);
+        for (const auto& m : atuais) {
+            meios.emplace_back(m->Cod, m->Descricao);
+        }
+    }
+    catch (const std::exception& e) {
+        Avisar(e.what(), "&OK", "cor=VERMELHO");
+        return;
+    }
+    TkoPerguntaFiltroLista pergunta(this, meios, Agora());
+    TkoFiltroLista filtro;
+    while (pergunta.Executar(filtro)) {
+        if (!FTelas.Lista) {
+            Avisar("Função ainda não disponível.");
+            return;
+        }
+        FTelas.Lista(filtro.Tipo, filtro.DataIni, filtro.DataFin, filtro.CodMeio, filtro.CodStatus, FLogo);
+    }
+}
+
+void TFrmPIX::ConfigurarClick()
+{
+    if (FDemo) {
+        Avisar("Opção não permitida para modo demonstração.");
+        return;
+    }
+    if (FSituacao != TkoSituacao::kotBrowse) {
+        Avisar("Para acessar a configuração, conclua ou cancele a condição de nova cobrança.");
+        return;
+    }
+    FSituacao = TkoSituacao::kotConfigurar;
+    {
+        TkoPausaMonitor pausa(FThreadConsulta.get());
+        if (!pausa.Entrar()) {
+            Avisar("Tente novamente mais tarde.");
+        }
+        else if (!AguardarMonitor()) {
+            Avisar("Tente novamente mais tarde.");
+        }
+        else if (FTelas.ConfigurarMeios) {
+            FTelas.ConfigurarMeios();
+        }
+        else {
+            Avisar("Função ainda não disponível.");
+        }
+    }
+    FSituacao = TkoSituacao::kotBrowse;
+}
+
+void TFrmPIX::SairClick()
+{
+    if (Avisar("Encerrar o Tecoro?", "&Sim;&Não", "btDefault=2") == 1) {
+        close();
+    }
+}
+
+} // namespace tecoro

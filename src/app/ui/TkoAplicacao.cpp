@@ -1,0 +1,57 @@
+#include "app/ui/TkoAplicacao.h"
+
+#include "app/ui/TFrmPIX.h"
+#include "app/ui/TkoTelas.h"
+#include "forms/TAlerta2.h"
+#include "platform/TkoInstanciaUnica.h"
+#include "platform/TkoPlataforma.h"
+
+#include <QApplication>
+#include <QMetaObject>
+#include <QPointer>
+
+namespace tecoro {
+
+int ExecutarTecoro(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("TecoroKO"));
+    QApplication::setApplicationDisplayName(QStringLiteral("TecoroKO"));
+    InstalarAvisosAlerta();
+
+    if (plataforma::UnidadeDeRede(PastaDoPrograma())) {
+        MostrarAlerta(QStringLiteral("Execute o Tecoro.exe em um micro local. Não é possível executa-lo em rede."),
+                      QStringLiteral("&OK"));
+        return 1;
+    }
+
+    QPointer<TFrmPIX> janela;
+    plataforma::TkoInstanciaUnica instancia("TecoroKO");
+    const auto registro = instancia.Registrar([&janela] {
+        // Called on the guard's own thread: hand the request to the window's thread.
+        QMetaObject::invokeMethod(qApp, [&janela] {
+            if (janela) {
+                janela->setWindowState((janela->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+                janela->showNormal();
+                janela->raise();
+                janela->activateWindow();
+            }
+        });
+    });
+    if (registro == plataforma::TkoInstanciaUnica::TResultado::JaExiste) {
+        return 0;
+    }
+
+    try {
+        janela = new TFrmPIX(TelasDoPrograma());
+    }
+    catch (const std::exception& e) {
+        MostrarAlerta(QString::fromStdString(e.what()), QStringLiteral("&OK"), QStringLiteral("cor=VERMELHO"));
+        return 1;
+    }
+    janela->setAttribute(Qt::WA_DeleteOnClose);
+    janela->show();
+    return QApplication::exec();
+}
+
+} // namespace tecoro

@@ -1,0 +1,364 @@
+// The main window driven as the operator drives it: buttons, menu, grid, with the real store in a temporary
+// program folder and, in demonstration mode, the real demonstration service on loopback.
+// moc cannot read the standard library headers these pull in; it does not need them.
+#ifndef Q_MOC_RUN
+#include "TServicoDemoTeste.h"
+
+#include "app/TkoConsultaCobranca.h"
+#include "app/ui/TFrmPIX.h"
+#include "app/ui/TkoGridLayout.h"
+#include "domain/TkoClients.h"
+#include "domain/TkoRelogio.h"
+#include "domain/TkoTransacao.h"
+#include "forms/TAlerta2.h"
+#include "forms/TkoDialogoTeste.h"
+#include "storage/TkoSQLite.h"
+#include "support/TkoTesteAmbiente.h"
+
+#include <httplib.h>
+#endif
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <fstream>
+#include <memory>
+#include <optional>
+
+namespace tecoro {
+
+namespace {
+
+void GravarMeio(const std::string& cod, const std::string& descricao)
+{
+    auto meios = TkoClients::CriaCliMeioPgto();
+    TkoSQLite banco;
+    banco.CarregarMeioPgto(*meios, false);
+    meios->Append();
+    meios->FieldByName("cod").SetAsString(cod);
+    meios->FieldByName("descricao").SetAsString(descricao);
+    meios->FieldByName("convenio").SetAsString("BB");
+    meios->FieldByName("timeout").SetAsInteger(30);
+    meios->Post();
+    banco.GravarMeioPgto(*meios);
+}
+
+TkoTransacao Transacao(const std::string& pk, int status, TDataHora criada, TDataHora expira, int centavos = 1050)
+{
+    TkoTransacao t;
+    t.PK = pk;
+    t.CodMeio = "m1";
+    t.DataHora = criada;
+    t.Valor = TkoMoeda::DeCentavos(centavos);
+    t.Comentario = "coment " + pk;
+    t.TxID = "tx" + pk;
+    t.DataExpiracao = expira;
+    t.Status = status;
+    t.CopiaECola = "copia-" + pk;
+    t.qrCode = t.CopiaECola;
+    return t;
+}
+
+void Gravar(const TkoTransacao& t)
+{
+    TkoSQLite banco;
+    banco.GravarTransacao(t);
+}
+
+template <typename T> T* Filho(QWidget& janela, const char* nome)
+{
+    T* w = janela.findChild<T*>(nome);
+    if (w == nullptr) {
+        qFatal("controle %s não encontrado", nome);
+    }
+    return w;
+}
+
+QString TextoBanner(TFrmPIX& f)
+{
+    return Filho<QLabel>(f, "LbStatus")->text();
+}
+
+} // namespace
+
+class TFrmPIXTeste : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        FPasta = std::make_unique<teste::TPastaTemporaria>();
+        FAvisos = std::make_unique<teste::TAvisosGravados>();
+    }
+
+    void cleanup()
+    {
+        FDemo.reset();
+        FAvisos.reset();
+        FPasta.reset();
+    }
+
+    void bancoVazioMostraJanelaLimpa()
+    {
+        TFrmPIX f;
+        QCOMPARE(f.CliTransacoes().RecordCount(), 0);
+        QCOMPARE(TextoBanner(f), QString());
+        QVERIFY(!Filho<QLabel>(f, "LbTimer")->isVisible());
+        QCOMPARE(Filho<QLabel>(f, "LbDescrMeio")->text(), QStringLiteral("-"));
+        QVERIFY(!Filho<QPushButton>(f, "btCriar")->isEnabled());
+        QVERIFY(!Filho<QLineEdit>(f, "dbValor")->isEnabled());
+        QCOMPARE(f.size().width(), 894);
+    }
+
+    void visaoSeparaPorStatusEIdade()
+    {
+        const TDataHora agora = Agora();
+        Gravar(Transacao("p-mes", kStatusPendente, agora.IncDias(-30), agora.IncDias(-30)));
+        Gravar(Transacao("r-3dias", kStatusRecebido, agora.IncDias(-3), agora));
+        Gravar(Transacao("r-ontem", kStatusRecebido, agora.IncDias(-1), agora));
+        Gravar(Transacao("e-ontem", kStatusExpirado, agora.IncDias(-1), agora));
+        Gravar(Transacao("e-anteontem", kStatusExpirado, agora.IncDias(-2), agora));
+        Gravar(Transacao("c-hoje", kStatusCancelado, agora, agora));
+        TFrmPIX f;
+        // The pending row is current: its QR code and banner show.
+        QCOMPARE(TextoBanner(f), QStringLiteral("Aguardando Pagamento"));
+        QVERIFY(!Filho<QLabel>(f, "imgQrCode")->pixmap().isNull());
+        QStringList pks;
+        for (f.CliTransacoes().First(); !f.CliTransacoes().Eof(); f.CliTransacoes().Next()) {
+            pks << QString::fromStdString(f.CliTransacoes().FieldByName("pk").AsString());
+        }
+        QCOMPARE(pks, (QStringList{"p-mes", "r-ontem", "e-ontem", "c-hoje"}));
+    }
+
+    void linhaAtualMostraValorEStatus()
+    {
+        const TDataHora agora = Agora();
+        Gravar(Transacao("r1", kStatusRecebido, agora, agora, 123450));
+        TFrmPIX f;
+        QCOMPARE(TextoBanner(f), QStringLiteral("PIX Recebido com sucesso: R$ 1234,50"));
+        QCOMPARE(Filho<QLineEdit>(f, "dbMensagem")->text(), QStringLiteral("coment r1"));
+        QVERIFY(Filho<QLabel>(f, "imgQrCode")->isHidden());
+        auto* grade = Filho<QTableView>(f, "dbGridTransacoes");
+        const QModelIndex celula = grade->model()->index(0, 0);
+        QCOMPARE(grade->model()->data(celula, Qt::BackgroundRole).value<QColor>(), QColor(131, 216, 188));
+        QCOMPARE(grade->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Comentario"));
+    }
+
+    void contagemRegressiva_data()
+    {
+        QTest::addColumn<int>("segundos");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("vencida") << -10 << "00:00:00";
+        QTest::newRow("noventa segundos") << 90 << "00:01:30";
+        QTest::newRow("vinte e cinco horas") << 25 * 3600 << "01:00:00";
+    }
+
+    void contagemRegressiva()
+    {
+        QFETCH(int, segundos);
+        QFETCH(QString, esperado);
+        teste::TRelogioFalso relogio(TDataHora::Criar(2026, 12, 13, 10, 0, 0));
+        Gravar(Transacao("p1", kStatusPendente, Agora(), Agora().IncSegundos(segundos)));
+        TFrmPIX f;
+        f.show();
+        auto* timer = Filho<QLabel>(f, "LbTimer");
+        QTRY_VERIFY(timer->isVisible());
+        QCOMPARE(timer->text(), esperado);
+    }
+
+    void novoComUmMeioEntraEmNovo_eValorZeroNaoCria()
+    {
+        GravarMeio("m1", "Conta Principal");
+        TFrmPIX f;
+        QCOMPARE(Filho<QLabel>(f, "LbDescrMeio")->text(), QStringLiteral("Conta Principal"));
+        QTest::mouseClick(Filho<QPushButton>(f, "btNovo"), Qt::LeftButton);
+        QCOMPARE(f.Situacao(), TkoSituacao::kotNovo);
+        QCOMPARE(TextoBanner(f), QStringLiteral("Novo Recebimento"));
+        QVERIFY(Filho<QLineEdit>(f, "dbValor")->isEnabled());
+        QVERIFY(!Filho<QTableView>(f, "dbGridTransacoes")->isEnabled());
+
+        QString mensagem;
+        teste::AoAbrirDialogo(
+            [&mensagem](QWidget* w) {
+                mensagem = static_cast<QMessageBox*>(w)->text();
+                static_cast<QMessageBox*>(w)->accept();
+            },
+            "QMessageBox");
+        QTest::mouseClick(Filho<QPushButton>(f, "btCriar"), Qt::LeftButton);
+        QCOMPARE(mensagem, QStringLiteral("Valor inválido"));
+        QCOMPARE(f.Situacao(), TkoSituacao::kotNovo);
+        TkoTransacoes todas;
+        TkoSQLite().CarregarTransacoes(todas, "");
+        QCOMPARE(todas.GetCount(), 0);
+
+        QTest::mouseClick(Filho<QPushButton>(f, "btCancelar"), Qt::LeftButton);
+        QCOMPARE(f.Situacao(), TkoSituacao::kotBrowse);
+    }
+
+    void cancelarSoPerguntaEmPendente()
+    {
+        const TDataHora agora = Agora();
+        Gravar(Transacao("r1", kStatusRecebido, agora, agora));
+        {
+            TFrmPIX f;
+            QTest::mouseClick(Filho<QPushButton>(f, "btCancelar"), Qt::LeftButton);
+            QVERIFY(FAvisos->Avisos().empty());
+            QCOMPARE(f.Situacao(), TkoSituacao::kotBrowse);
+        }
+        Gravar(Transacao("p1", kStatusPendente, agora, agora.IncMinutos(10)));
+        TFrmPIX f;
+        QCOMPARE(f.CliTransacoes().FieldByName("pk").AsString(), std::string("p1"));
+        FAvisos->Responder(2); // "Não"
+        QTest::mouseClick(Filho<QPushButton>(f, "btCancelar"), Qt::LeftButton);
+        QCOMPARE(FAvisos->Avisos().back().Texto, std::string("Deseja cancelar a cobrança?"));
+        QCOMPARE(FAvisos->Avisos().back().Opcoes, std::string("Sim;Não"));
+        QCOMPARE(f.CliTransacoes().FieldByName("status").AsInteger(), std::int64_t{kStatusPendente});
+    }
+
+    void copiarSoEmPendente()
+    {
+        const TDataHora agora = Agora();
+        Gravar(Transacao("r1", kStatusRecebido, agora, agora));
+        TFrmPIX f;
+        QGuiApplication::clipboard()->setText("antes");
+        QTest::mouseClick(Filho<QPushButton>(f, "btCopiaECola"), Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("antes"));
+        Gravar(Transacao("p1", kStatusPendente, agora, agora.IncMinutos(10)));
+        f.AtualizarTransacoes();
+        f.CliTransacoes().First();
+        QTest::mouseClick(Filho<QPushButton>(f, "btCopiaECola"), Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("copia-p1"));
+        QCOMPARE(FAvisos->Avisos().back().Texto,
+                 std::string("[Pix Copia e Cola]\r\nConteúdo Copiado para sua área de transferência."));
+    }
+
+    void imprimirRecusaExpirada()
+    {
+        const TDataHora agora = Agora();
+        Gravar(Transacao("e1", kStatusExpirado, agora, agora));
+        std::string impresso;
+        TkoTelasPrincipal telas;
+        telas.Imprimir = [&impresso](const std::string& pk, int, const QImage&) { impresso = pk; };
+        TFrmPIX f(telas);
+        QTest::mouseClick(Filho<QPushButton>(f, "btImprimir"), Qt::LeftButton);
+        QCOMPARE(FAvisos->Avisos().back().Texto, std::string("Impressão não permitida."));
+        QVERIFY(impresso.empty());
+        Gravar(Transacao("p1", kStatusPendente, agora, agora.IncMinutos(5)));
+        f.AtualizarTransacoes();
+        f.CliTransacoes().First();
+        QTest::mouseClick(Filho<QPushButton>(f, "btImprimir"), Qt::LeftButton);
+        QCOMPARE(impresso, std::string("p1"));
+    }
+
+    void gradeGuardaELeLayout()
+    {
+        const QString arquivo = QString::fromStdString(FPasta->Arquivo("grid.grd"));
+        {
+            TFrmPIX f;
+            auto* grade = Filho<QTableView>(f, "dbGridTransacoes");
+            grade->setColumnWidth(3, 222);
+            grade->horizontalHeader()->moveSection(4, 0);
+            f.SalvarGridClick();
+        }
+        TFrmPIX f;
+        f.show();
+        auto* grade = Filho<QTableView>(f, "dbGridTransacoes");
+        QTRY_COMPARE(grade->columnWidth(3), 222);
+        QCOMPARE(grade->horizontalHeader()->logicalIndex(0), 4);
+        QTest::qWait(50);
+        // A damaged file leaves the layout alone.
+        FPasta->Escrever("grid.grd", "lixo");
+        QVERIFY(!LerLayoutGrid(*grade, arquivo));
+    }
+
+    void demonstracaoCriaAguardaEPercebePagamento()
+    {
+        demo::TOpcoesServico opcoes;
+        opcoes.Porta = 0;
+        opcoes.Dados = FPasta->Arquivo("demo.sqlite");
+        FDemo = std::make_unique<teste::TServicoDemoTeste>(opcoes);
+        teste::ConfigurarDemo(FPasta->Caminho().string(), FDemo->Url());
+
+        TFrmPIX f;
+        f.DefinirEsperaMonitor(100, 20);
+        f.show();
+        QTRY_VERIFY(f.Monitor() != nullptr);
+        QVERIFY(Filho<QLabel>(f, "LbDemo")->isVisible());
+        QCOMPARE(Filho<QLabel>(f, "LbDescrMeio")->text(), QStringLiteral("Demonstração"));
+
+        QTest::mouseClick(Filho<QPushButton>(f, "btNovo"), Qt::LeftButton);
+        auto* valor = Filho<QLineEdit>(f, "dbValor");
+        valor->selectAll();
+        QTest::keyClicks(valor, "12,34");
+        QTest::keyClick(valor, Qt::Key_Return);
+        Filho<QLineEdit>(f, "dbMensagem")->insert(QStringLiteral("Café com leite"));
+        QTest::mouseClick(Filho<QPushButton>(f, "btCriar"), Qt::LeftButton);
+
+        QCOMPARE(f.Situacao(), TkoSituacao::kotBrowse);
+        TkoTabela& t = f.CliTransacoes();
+        QCOMPARE(t.FieldByName("status").AsInteger(), std::int64_t{kStatusPendente});
+        const std::string copia = t.FieldByName("copiaecola").AsString();
+        QVERIFY2(copia.ends_with("/12,34/Cafe%20com%20leite"), copia.c_str());
+        QCOMPARE(t.FieldByName("valor").AsMoeda(), TkoMoeda::DeCentavos(1234));
+        QCOMPARE(TextoBanner(f), QStringLiteral("Aguardando Pagamento"));
+        QVERIFY(Filho<QLabel>(f, "LbCamera")->isVisible());
+        QTRY_VERIFY(Filho<QLabel>(f, "LbTimer")->isVisible());
+
+        // The customer confirms on the demonstration page; the monitor finds it and the row turns green.
+        const std::string txid = t.FieldByName("txid").AsString();
+        httplib::Client cliente("127.0.0.1", FDemo->Porta());
+        const auto r = cliente.Post("/v1/demonstracao/pagamento", "{\"txid\":\"" + txid + "\"}", "application/json");
+        QVERIFY(r && r->status == 200);
+        QTRY_COMPARE_WITH_TIMEOUT(t.FieldByName("status").AsInteger(), std::int64_t{kStatusRecebido}, 20000);
+        QVERIFY(TextoBanner(f).startsWith(QStringLiteral("PIX Recebido com sucesso: R$ 12,34")));
+        QVERIFY(t.FieldByName("e2e").AsString().starts_with("Pagto: "));
+    }
+
+    void configurarRecusadoEmDemonstracaoENovo()
+    {
+        FPasta->Escrever("config.ini", "[config]\r\nwDemo=SIM\r\n");
+        {
+            TFrmPIX f;
+            f.ConfigurarClick();
+            QCOMPARE(FAvisos->Avisos().back().Texto, std::string("Opção não permitida para modo demonstração."));
+        }
+        // A fresh folder: demonstration mode retired every other payment method of the first one.
+        FPasta.reset();
+        FPasta = std::make_unique<teste::TPastaTemporaria>();
+        GravarMeio("m1", "Conta");
+        bool aberta = false;
+        TkoTelasPrincipal telas;
+        telas.ConfigurarMeios = [&aberta] {
+            aberta = true;
+            return true;
+        };
+        TFrmPIX f(telas);
+        f.btNovoClick();
+        f.ConfigurarClick();
+        QCOMPARE(FAvisos->Avisos().back().Texto,
+                 std::string("Para acessar a configuração, conclua ou cancele a condição de nova cobrança."));
+        QVERIFY(!aberta);
+        f.btCancelarClick();
+        f.ConfigurarClick();
+        QVERIFY(aberta);
+        QCOMPARE(f.Situacao(), TkoSituacao::kotBrowse);
+    }
+
+private:
+    std::unique_ptr<teste::TPastaTemporaria> FPasta;
+    std::unique_ptr<teste::TAvisosGravados> FAvisos;
+    std::unique_ptr<teste::TServicoDemoTeste> FDemo;
+};
+
+} // namespace tecoro
+
+QTEST_MAIN(tecoro::TFrmPIXTeste)
+#include "TFrmPIX_test.moc"
