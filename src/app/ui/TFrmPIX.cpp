@@ -241,7 +241,7 @@ void TFrmPIX::Construir()
     ImgLogo->setCursor(Qt::PointingHandCursor);
     ImgLogo->installEventFilter(this);
 
-    LbDemo = Rotulo(centro, QStringLiteral("Demonstração"), {336, 150, 236, 36}, 29, Qt::red, true);
+    LbDemo = Rotulo(centro, QStringLiteral("Demonstração"), {336, 41, 236, 36}, 29, Qt::red, true);
     LbDemo->setObjectName("LbDemo");
     LbDemo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     LbDemo->hide();
