@@ -67,8 +67,12 @@ void TDeviceLPT::Conectar(const std::string& porta, int timeoutMs)
     TDeviceClass::Conectar(porta, timeoutMs);
     const std::string caminho = Caminho();
     if (Arquivo()) {
+        // Each activation starts an empty file. Only a plain file is removed: a port naming a device node
+        // (/dev/null, a printer node) must never delete it, which root could otherwise do.
         std::error_code ec;
-        std::filesystem::remove(caminho, ec); // each activation starts an empty file
+        if (std::filesystem::is_regular_file(std::filesystem::symlink_status(caminho, ec))) {
+            std::filesystem::remove(caminho, ec);
+        }
     }
     // A device node must exist already: opening it must never create a plain file in its place.
     std::FILE* f = std::fopen(caminho.c_str(), Arquivo() ? "wb" : "r+b");

@@ -128,6 +128,21 @@ TEST(TDevice, ArquivoEsvaziadoNaAtivacaoEAcrescidoDepois)
     }
 }
 
+TEST(TDevice, ArquivoSoApagaArquivoComum)
+{
+    // A port naming something other than a plain file (a device node, a link) is written, never removed.
+    teste::TPastaTemporaria pasta;
+    pasta.Escrever("alvo.txt", "de antes");
+    const std::string link = pasta.Arquivo("impressora");
+    fs::create_symlink(pasta.Arquivo("alvo.txt"), link);
+    TDevice d;
+    d.SetPorta("FILE:" + link);
+    d.Ativar();
+    d.EnviaString("cupom");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(LerArquivo(pasta.Arquivo("alvo.txt")), "cupom");
+}
+
 TEST(TDevice, FalhasDeArquivoEParalela)
 {
     TDevice arquivo;
