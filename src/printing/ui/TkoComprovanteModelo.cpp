@@ -1,5 +1,6 @@
 #include "domain/TkoUtil.h"
 #include "forms/TkoQRCode.h"
+#include "printing/TTextoLiteral.h"
 #include "printing/ui/TkoComprovante.h"
 #include "printing/ui/TkoDocumento.h"
 
@@ -11,14 +12,14 @@ std::vector<std::pair<std::string, std::string>> Valores(const TkoDadosComprovan
 {
     // The order of replacement is part of the template's meaning: "[#qrcode#]" fills "[#qrCode#]".
     return {
-        {"[#nome#]", d.Nome},
-        {"[#infAdic#]", d.Comentario},
+        {"[#nome#]", TextoLiteral(d.Nome)},
+        {"[#infAdic#]", TextoLiteral(d.Comentario)},
         {"[#valor#]", "R$ " + d.Valor.Formatar()},
         {"[#qrcode#]", d.QrCode},
         {"[#inicio#]", "Data/Hora: " + d.DataHora.Formatar("dd/mm/yy hh:nn:ss")},
         {"[#termino#]", "Expira...: " + d.DataExpiracao.Formatar("dd/mm/yy hh:nn:ss")},
-        {"[#TxID#]", "TxID.: " + d.TxID},
-        {"[#e2e#]", "E2e..: " + d.E2E},
+        {"[#TxID#]", "TxID.: " + TextoLiteral(d.TxID)},
+        {"[#e2e#]", "E2e..: " + TextoLiteral(d.E2E)},
     };
 }
 

@@ -1,4 +1,5 @@
 #include "domain/TkoUtil.h"
+#include "printing/TTextoLiteral.h"
 #include "printing/ui/TkoDocumento.h"
 #include "printing/ui/TkoRelLista.h"
 
@@ -133,7 +134,8 @@ std::string TextoListaBobina(const std::vector<TkoLinhaLista>& linhas, TDataHora
             dia = l.Data;
             linha("<e></ce>" + l.Data.Formatar("dd/mm/yyyy") + "</e>");
         }
-        linha("</ae>" + l.DataHora.Formatar("hh:nn:ss") + " " + AjustarTexto(l.CodMeio_int, 20) + " " + l.Comentario);
+        linha("</ae>" + l.DataHora.Formatar("hh:nn:ss") + " " + TextoLiteral(AjustarTexto(l.CodMeio_int, 20)) + " " +
+              TextoLiteral(l.Comentario));
         linha("</ad>" + l.Status_int + "  R$ " + l.Valor.Formatar() + "  ");
         soma += l.Valor;
         total += l.Valor;
