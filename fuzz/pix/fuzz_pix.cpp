@@ -87,7 +87,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
         return 0;
     }
     const std::string texto(reinterpret_cast<const char*>(dados + 1), tamanho - 1);
-    switch (dados[0] % 3) {
+    switch (dados[0] % 4) {
+    case 3: {
+        // The quick reader must agree with the library's reader on every input.
+        TJson rapido, biblioteca;
+        bool okRapido = true, okBiblioteca = true;
+        try {
+            rapido = LerJson(texto);
+        }
+        catch (const nlohmann::json::exception&) {
+            okRapido = false;
+        }
+        try {
+            const std::string t = Aparar(texto);
+            biblioteca = t.empty() ? TJson::object() : TJson::parse(t);
+        }
+        catch (const nlohmann::json::exception&) {
+            okBiblioteca = false;
+        }
+        if (okRapido != okBiblioteca || (okRapido && rapido != biblioteca)) {
+            std::abort();
+        }
+        break;
+    }
     case 0:
         LerEscrever<TPIXCobCompleta>(texto);
         break;

@@ -30,6 +30,223 @@ std::int64_t DeDouble(double d, const std::string& nome)
     return static_cast<std::int64_t>(d);
 }
 
+// A quick reader for the plain JSON that PSPs send: no escapes in strings, integers without fraction or
+// exponent, at most 64 levels. Anything else makes it give up, and the library's reader takes over with its
+// own results and errors, so the two never disagree.
+class TLeitorRapido
+{
+public:
+    explicit TLeitorRapido(std::string_view t) : p(t.data()), fim(t.data() + t.size()) {}
+
+    bool Ler(TJson& saida)
+    {
+        if (!Valor(saida, 0)) {
+            return false;
+        }
+        Brancos();
+        return p == fim;
+    }
+
+private:
+    const char* p;
+    const char* fim;
+
+    void Brancos()
+    {
+        while (p < fim && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')) {
+            ++p;
+        }
+    }
+
+    bool Literal(std::string_view palavra)
+    {
+        if (static_cast<std::size_t>(fim - p) < palavra.size() || std::string_view(p, palavra.size()) != palavra) {
+            return false;
+        }
+        p += palavra.size();
+        return true;
+    }
+
+    // Well-formed UTF-8 sequence starting at p (RFC 3629); advances past it.
+    bool SequenciaUTF8()
+    {
+        const auto b0 = static_cast<unsigned char>(*p);
+        int extra;
+        unsigned char min1 = 0x80, max1 = 0xBF;
+        if (b0 >= 0xC2 && b0 <= 0xDF) {
+            extra = 1;
+        }
+        else if (b0 >= 0xE0 && b0 <= 0xEF) {
+            extra = 2;
+            min1 = b0 == 0xE0 ? 0xA0 : 0x80;
+            max1 = b0 == 0xED ? 0x9F : 0xBF;
+        }
+        else if (b0 >= 0xF0 && b0 <= 0xF4) {
+            extra = 3;
+            min1 = b0 == 0xF0 ? 0x90 : 0x80;
+            max1 = b0 == 0xF4 ? 0x8F : 0xBF;
+        }
+        else {
+            return false;
+        }
+        if (fim - p <= extra) {
+            return false;
+        }
+        for (int k = 1; k <= extra; ++k) {
+            const auto b = static_cast<unsigned char>(p[k]);
+            if (k == 1 ? (b < min1 || b > max1) : (b < 0x80 || b > 0xBF)) {
+                return false;
+            }
+        }
+        p += extra + 1;
+        return true;
+    }
+
+    bool Texto(std::string& saida)
+    {
+        ++p; // opening quote
+        const char* ini = p;
+        while (p < fim && *p != '"') {
+            const auto c = static_cast<unsigned char>(*p);
+            if (c == '\\' || c < 0x20) {
+                return false;
+            }
+            if (c >= 0x80) {
+                if (!SequenciaUTF8()) {
+                    return false;
+                }
+            }
+            else {
+                ++p;
+            }
+        }
+        if (p == fim) {
+            return false;
+        }
+        saida.assign(ini, p);
+        ++p;
+        return true;
+    }
+
+    bool Numero(TJson& saida)
+    {
+        const char* ini = p;
+        const bool negativo = *p == '-';
+        if (negativo) {
+            ++p;
+        }
+        const char* digitos = p;
+        while (p < fim && *p >= '0' && *p <= '9') {
+            ++p;
+        }
+        const auto n = p - digitos;
+        if (n == 0 || n > 18 || (n > 1 && *digitos == '0') || (p < fim && (*p == '.' || *p == 'e' || *p == 'E'))) {
+            return false;
+        }
+        std::int64_t v = 0;
+        std::from_chars(ini, p, v);
+        if (negativo) {
+            saida = v;
+        }
+        else {
+            saida = static_cast<std::uint64_t>(v);
+        }
+        return true;
+    }
+
+    bool Valor(TJson& saida, int nivel)
+    {
+        Brancos();
+        if (p == fim || nivel > 64) {
+            return false;
+        }
+        switch (*p) {
+        case '{': {
+            ++p;
+            saida = TJson::object();
+            Brancos();
+            if (p < fim && *p == '}') {
+                ++p;
+                return true;
+            }
+            std::string chave;
+            while (true) {
+                Brancos();
+                if (p == fim || *p != '"' || !Texto(chave)) {
+                    return false;
+                }
+                Brancos();
+                if (p == fim || *p != ':') {
+                    return false;
+                }
+                ++p;
+                if (!Valor(saida[chave], nivel + 1)) {
+                    return false;
+                }
+                Brancos();
+                if (p == fim) {
+                    return false;
+                }
+                if (*p == '}') {
+                    ++p;
+                    return true;
+                }
+                if (*p != ',') {
+                    return false;
+                }
+                ++p;
+            }
+        }
+        case '[': {
+            ++p;
+            saida = TJson::array();
+            Brancos();
+            if (p < fim && *p == ']') {
+                ++p;
+                return true;
+            }
+            while (true) {
+                saida.push_back(TJson());
+                if (!Valor(saida.back(), nivel + 1)) {
+                    return false;
+                }
+                Brancos();
+                if (p == fim) {
+                    return false;
+                }
+                if (*p == ']') {
+                    ++p;
+                    return true;
+                }
+                if (*p != ',') {
+                    return false;
+                }
+                ++p;
+            }
+        }
+        case '"': {
+            std::string t;
+            if (!Texto(t)) {
+                return false;
+            }
+            saida = std::move(t);
+            return true;
+        }
+        case 't':
+            saida = true;
+            return Literal("true");
+        case 'f':
+            saida = false;
+            return Literal("false");
+        case 'n':
+            saida = nullptr;
+            return Literal("null");
+        default:
+            return (*p == '-' || (*p >= '0' && *p <= '9')) && Numero(saida);
+        }
+    }
+};
+
 } // namespace
 
 TJson LerJson(std::string_view texto)
@@ -37,6 +254,10 @@ TJson LerJson(std::string_view texto)
     const std::string t = Aparar(texto);
     if (t.empty()) {
         return TJson::object();
+    }
+    TJson r;
+    if (TLeitorRapido(t).Ler(r)) {
+        return r;
     }
     return TJson::parse(t);
 }

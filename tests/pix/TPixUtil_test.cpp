@@ -152,3 +152,32 @@ TEST(CRC16, ValorDeReferencia)
 
 } // namespace
 } // namespace tecoro
+
+#include "pix/TPixJson.h"
+
+namespace tecoro {
+namespace {
+
+TEST(LerJson, IgualAoLeitorDaBiblioteca)
+{
+    const char* const textos[] = {
+        R"({"a":1,"b":-2,"c":"ç\u00e7","d":[true,false,null,{"e":[]}],"f":{},"a":3})",
+        R"( {"x":1.5e3,"y":"\"aspas\"","z":18446744073709551615,"w":-0} )",
+        R"([1,2,"três"])",
+        R"("texto")",
+    };
+    for (const char* t : textos) {
+        EXPECT_EQ(LerJson(t), TJson::parse(t)) << t;
+        EXPECT_EQ(EscreverJson(LerJson(t)), EscreverJson(TJson::parse(t))) << t;
+    }
+    for (const char* ruim : {R"({"a":01})", R"({"a":1,})", "[1 2]", "{\"a\":\"\xff\"}", "{\"a\":\"\xed\xa0\x80\"}"}) {
+        EXPECT_THROW(LerJson(ruim), nlohmann::json::parse_error) << ruim;
+    }
+    EXPECT_EQ(LerJson(" "), TJson::object());
+    std::string fundo(5000, '[');
+    fundo += std::string(5000, ']');
+    EXPECT_EQ(LerJson(fundo), TJson::parse(fundo)); // deep nesting is left to the library's reader
+}
+
+} // namespace
+} // namespace tecoro
