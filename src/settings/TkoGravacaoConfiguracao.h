@@ -2,8 +2,6 @@
 // transaction, so a failure anywhere leaves the stored company and payment methods exactly as they were.
 #pragma once
 
-#include <string>
-
 namespace tecoro {
 
 class TkoTabela;
@@ -13,9 +11,5 @@ class TkoTabela;
 // current time, every stored method that is not in the table and not yet deleted. Throws EkoArmazenamento with
 // the engine's message; nothing is then written. Leaves cliMeios on its first row.
 void GravarConfiguracao(TkoTabela& cliEmpresa, TkoTabela& cliMeios);
-
-// The "configuracao" text of a credential line list with the secret values scrambled for storage; lines with
-// an empty value are dropped. Plain values (keys, paths) stay as typed.
-std::string CifrarConfiguracao(const std::string& convenio, const std::string& plano);
 
 } // namespace tecoro

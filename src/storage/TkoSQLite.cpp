@@ -484,6 +484,22 @@ void TkoSQLite::GravarEmpresa(TkoTabela& cliEmpresa)
 {
     TAbertura aberta(FConexao);
     TkoGuardaTransacao guarda(FConexao);
+    EscreverEmpresa(cliEmpresa);
+    guarda.Confirmar();
+}
+
+void TkoSQLite::GravarConfiguracao(TkoTabela& cliEmpresa, TkoTabela& cliMeios)
+{
+    TAbertura aberta(FConexao);
+    TkoGuardaTransacao guarda(FConexao);
+    EscreverEmpresa(cliEmpresa);
+    EscreverMeios(cliMeios);
+    guarda.Confirmar();
+    cliMeios.First();
+}
+
+void TkoSQLite::EscreverEmpresa(TkoTabela& cliEmpresa)
+{
     TkoQuery primeira(FConexao, "select rowid as linha from empresa limit 1");
     primeira.Abrir();
     TkoQuery q(FConexao, primeira.Eof()
@@ -498,13 +514,19 @@ void TkoSQLite::GravarEmpresa(TkoTabela& cliEmpresa)
         q.Parametro(campo, cliEmpresa.FieldByName(campo).AsString());
     }
     q.Executar();
-    guarda.Confirmar();
 }
 
 void TkoSQLite::GravarMeioPgto(TkoTabela& cliMeios)
 {
     TAbertura aberta(FConexao);
     TkoGuardaTransacao guarda(FConexao);
+    EscreverMeios(cliMeios);
+    guarda.Confirmar();
+    cliMeios.First();
+}
+
+void TkoSQLite::EscreverMeios(TkoTabela& cliMeios)
+{
     TkoQuery atualiza(FConexao, "update meiopgto set descricao=:descricao, convenio=:convenio, "
                                 "bb_chavepix=:bb_chavepix, bb_clientid=:bb_clientid, "
                                 "bb_clientsecret=:bb_clientsecret, configuracao=:configuracao, timeout=:timeout "
@@ -570,8 +592,6 @@ void TkoSQLite::GravarMeioPgto(TkoTabela& cliMeios)
             retira.Parametro("agora", Agora()).Parametro("cod", cod).Executar();
         }
     }
-    guarda.Confirmar();
-    cliMeios.First();
 }
 
 void TkoSQLite::GravarOperador(TkoTabela& cliOperador)

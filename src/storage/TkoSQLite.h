@@ -76,6 +76,8 @@ public:
     // Upserts every row of the table (credentials scrambled) and marks deleted every stored method that is not
     // in it and not yet deleted. All or nothing: a failure leaves the stored methods as they were.
     void GravarMeioPgto(TkoTabela& cliMeios);
+    // GravarEmpresa and GravarMeioPgto in one transaction: a failure in either leaves both as they were.
+    void GravarConfiguracao(TkoTabela& cliEmpresa, TkoTabela& cliMeios);
     // Upserts every operator row of the table (its password hash).
     void GravarOperador(TkoTabela& cliOperador);
     // Inserts the transaction; an existing PK fails with the engine's key violation.
@@ -83,6 +85,9 @@ public:
 
 private:
     void CriarTabelas();
+    // The bodies of GravarEmpresa and GravarMeioPgto, inside a transaction the caller holds.
+    void EscreverEmpresa(TkoTabela& cliEmpresa);
+    void EscreverMeios(TkoTabela& cliMeios);
     // Throws when an existing table lacks a column; true when a table is missing.
     bool ConferirColunas();
 
