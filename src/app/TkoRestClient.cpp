@@ -92,8 +92,12 @@ bool TkoRestClient::Executar()
             FClient.TipoConteudo = "application/json";
             break;
         case TkoTipoParametro::pkFormulario:
-            formulario +=
-                (formulario.empty() ? "" : "&") + CodificarFormulario(p.Nome) + "=" + CodificarFormulario(p.Valor);
+            if (!formulario.empty()) {
+                formulario += '&';
+            }
+            formulario += CodificarFormulario(p.Nome);
+            formulario += '=';
+            formulario += CodificarFormulario(p.Valor);
             break;
         }
     }
