@@ -83,6 +83,8 @@ void CurlTokenECriacao(benchmark::State& state)
                               std::string& resposta) {
             curl_easy_setopt(c, CURLOPT_URL, url.c_str());
             curl_easy_setopt(c, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
+            // Full handshakes, as Tecoro's client makes them.
+            curl_easy_setopt(c, CURLOPT_SSL_SESSIONID_CACHE, 0L);
             curl_easy_setopt(c, CURLOPT_CAINFO, a.CAs.c_str());
             curl_easy_setopt(c, CURLOPT_SSLCERT, a.pki.ArquivoClienteCertificado().c_str());
             curl_easy_setopt(c, CURLOPT_SSLKEY, a.pki.ArquivoClienteChave().c_str());
