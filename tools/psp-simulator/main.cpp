@@ -159,6 +159,9 @@ bool ConfigurarTLS(SSL_CTX& ctx, const TOpcoes& o, bool exigirCliente)
         return false;
     }
     SSL_CTX_set_client_CA_list(&ctx, nomes);
+    // Needed once client certificates are verified: without it a client resuming its session is refused.
+    static const unsigned char kContexto[] = "tecoro-psp-simulator";
+    SSL_CTX_set_session_id_context(&ctx, kContexto, sizeof kContexto - 1);
     SSL_CTX_set_verify(&ctx, exigirCliente ? SSL_VERIFY_PEER | SSL_VERIFY_FAIL_IF_NO_PEER_CERT : SSL_VERIFY_PEER,
                        nullptr);
     return true;
