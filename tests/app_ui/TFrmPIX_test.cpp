@@ -31,6 +31,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
 
 namespace tecoro {
 
@@ -238,6 +239,43 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("copia-p1"));
         QCOMPARE(FAvisos->Avisos().back().Texto,
                  std::string("[Pix Copia e Cola]\r\nConteúdo Copiado para sua área de transferência."));
+    }
+
+    void whatsAppEnviaSoOsDigitosDoFone()
+    {
+        const TDataHora agora = Agora();
+        Gravar(Transacao("p1", kStatusPendente, agora, agora.IncMinutos(10)));
+        const std::string saida = FPasta->Arquivo("endereco.txt");
+        FPasta->Escrever("navegador.sh", "#!/bin/sh\nprintf '%s' \"$1\" > '" + saida + "'\n");
+        chmod(FPasta->Arquivo("navegador.sh").c_str(), 0700);
+        setenv("TECORO_NAVEGADOR", FPasta->Arquivo("navegador.sh").c_str(), 1);
+        TFrmPIX f;
+        f.show();
+        teste::AoAbrirDialogo(
+            [](QWidget* w) {
+                QTest::keyClicks(QApplication::focusWidget(), "(11) 98765-4321");
+                QTest::keyClick(w, Qt::Key_F9);
+            },
+            "tecoro::TFrmInspector");
+        QTest::mouseClick(Filho<QPushButton>(f, "btWhatsApp"), Qt::LeftButton);
+        QTRY_COMPARE(FPasta->Ler("endereco.txt"),
+                     std::string("https://api.whatsapp.com/send/?phone=+5511987654321&text=copia-p1"));
+        unsetenv("TECORO_NAVEGADOR");
+    }
+
+    void novoSemMeioPedeEscolhaECancelarNaoMuda()
+    {
+        GravarMeio("m1", "Conta Um");
+        GravarMeio("m2", "Conta Dois");
+        TFrmPIX f;
+        f.show();
+        QCOMPARE(Filho<QLabel>(f, "LbDescrMeio")->text(), QStringLiteral("-"));
+        teste::AoAbrirDialogo([](QWidget*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); },
+                              "tecoro::TFrmInspector");
+        f.btNovoClick();
+        QCOMPARE(f.Situacao(), TkoSituacao::kotBrowse);
+        QVERIFY(f.CodMeio().empty());
+        QCOMPARE(Filho<QLabel>(f, "LbDescrMeio")->text(), QStringLiteral("-"));
     }
 
     void imprimirRecusaExpirada()
