@@ -17,8 +17,8 @@ TEST(TextoLiteral, ValorComumNaoMuda)
 TEST(TextoLiteral, TagsDoValorSaoImpressasNaoObedecidas)
 {
     const std::string kGaveta = "\x1B\x70"; // ESC p: pulse to the cash drawer
-    for (const std::string valor : {std::string("</abre_gaveta><bmp>/etc/passwd</bmp>"),
-                                    std::string("x</IGNORAR_TAGS></abre_gaveta></corte_total>")}) {
+    for (const std::string& valor : {std::string("</abre_gaveta><bmp>/etc/passwd</bmp>"),
+                                     std::string("x</IGNORAR_TAGS></abre_gaveta></corte_total>")}) {
         TImpressoraGravada p(TPosPrinterModelo::ppEscPosEpson);
         const std::string bytes = p.Imprimir("<n>" + TextoLiteral(valor) + "</n>");
         EXPECT_EQ(bytes.find(kGaveta), std::string::npos) << valor;
