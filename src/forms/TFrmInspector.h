@@ -79,7 +79,9 @@ public:
     void AtivarAtalhos();
     void DesativarAtalhos();
 
-    // OK: mandatory check, Valid, close. Stays open (answering false) when something is missing or refused.
+    // OK: every box's text must be a valid value of its field and every pending field check must pass (else a
+    // red notice names the field by its caption and the focus goes to it), then the mandatory check, Valid, close.
+    // Stays open (answering false) when something is invalid, missing or refused.
     bool Confirmar();
 
 protected:
@@ -105,8 +107,22 @@ private:
     TLinha* LinhaDoCampo(const std::string& nome);
     TkoCampo& Coluna(const TCampo& campo) const;
     // Runs the field's change check after its column was set; restores anterior and answers false when refused.
+    // The notice and the refocus come once the focus change that ran it is over.
     bool Verificar(TLinha& linha, const TkoValor& anterior);
+    // The same, with the refusal's message in erro instead of a notice.
+    bool Checar(TLinha& linha, const TkoValor& anterior, std::string& erro);
     void ExecutarChecagem(TCampo& campo);
+    // Reads the row's box into its column by the field's kind (numbers the Brazilian way); the message that
+    // names the field when the text is not a valid value, empty when it is (or the row has no text box).
+    std::string ConferirTexto(TLinha& linha);
+    // Text, then the field's pending change check; a refusal is told at once and the field gets the focus.
+    bool ConferirLinha(TLinha& linha);
+    void Recusar(TLinha& linha, const std::string& mensagem);
+    // Recusar once the running focus change is over; OK refuses until then.
+    void RecusarDepois(TLinha& linha, const std::string& mensagem);
+    // What the row held when the dialog was shown, put back by Cancel.
+    void GuardarValores();
+    void RestaurarValores();
     void ChecarPopUp(TCampo& campo, TkoCampo& coluna);
     // Opens the search popup for the field; on OK its return column goes into the field's column.
     bool AbrirPopUp(TCampo& campo, const QString& texto, QPoint tela);
@@ -127,6 +143,9 @@ private:
     int FLarguraLateral = 0;
     bool FIniciado = false;
     bool FAtualizando = false;
+    bool FRecusaPendente = false; // a refusal is waiting to be told
+    bool FCancelando = false;     // Cancel checks nothing, not even the focus leaving a box
+    std::vector<TkoValor> FValoresAoMostrar;
     std::unique_ptr<TkoTabela> FDataSet;
     std::vector<std::unique_ptr<TkoTabela>> FPickers;
     std::vector<std::unique_ptr<TBanda>> FBandas;
