@@ -69,6 +69,34 @@ std::string Texto(TFrmInspector& f, const char* coluna)
     return f.DataSet()->FieldByName(coluna).AsString();
 }
 
+// How the operator confirms: F9, Enter in the last box, or a click on OK.
+enum class TConfirmar { F9, Enter, Clique };
+
+void Confirmar(QWidget* dialogo, TConfirmar como)
+{
+    switch (como) {
+    case TConfirmar::F9:
+        Tecla(Qt::Key_F9);
+        break;
+    case TConfirmar::Enter:
+        Tecla(Qt::Key_Return);
+        break;
+    case TConfirmar::Clique:
+        QTest::mouseClick(dialogo->findChild<QPushButton*>("BtOK"), Qt::LeftButton);
+        break;
+    }
+}
+
+// Types over what a field's box shows.
+void Digitar(QWidget* dialogo, const char* campo, const char* texto)
+{
+    auto* box = dialogo->findChild<QLineEdit*>(campo);
+    box->setFocus();
+    QTRY_COMPARE(NomeFocado(), QString(campo));
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, texto);
+}
+
 } // namespace
 
 void TFrmInspectorTeste::CabecalhosDasBandas()
@@ -470,6 +498,175 @@ void TFrmInspectorTeste::TeclasQueLimpamOuPreenchem()
         if (*c.Esperado == '\0') {
             QVERIFY2(f.DataSet()->FieldByName(c.Nome).IsNull(), c.Nome);
         }
+    }
+}
+
+void TFrmInspectorTeste::TextoInvalidoRecusadoNoOK()
+{
+    const TDataHora padrao = TDataHora::Criar(2026, 12, 13);
+    struct
+    {
+        const char* Tipo;
+        int Tamanho, Decimal;
+        const char* Titulo;
+        const char* Digitado;
+        TConfirmar Como;
+        const char* Mostrado;
+        const char* Esperado;
+    } casos[] = {
+        {"W", 0, 0, "Data Inicial", "01132026", TConfirmar::F9, "01/13/2026", "uma data válida"},
+        {"W", 0, 0, "Data Inicial", "31/02/2026", TConfirmar::Enter, "31/02/2026", "uma data válida"},
+        {"W", 0, 0, "Data Inicial", "0110", TConfirmar::Clique, "01/10/", "uma data válida"},
+        {"D", 0, 0, "Vencimento", "31022026", TConfirmar::F9, "31/02/2026", "uma data válida"},
+        {"T", 0, 0, "Horário", "126100", TConfirmar::Enter, "12:61:00", "uma hora válida"},
+        {"N", 12, 2, "Valor", "1,000,000.00", TConfirmar::F9, "1,000,000.00", "um valor válido"},
+        {"N", 12, 2, "Valor", "1O0", TConfirmar::Enter, "1O0", "um valor válido"},
+        {"N", 12, 2, "Valor", "12abc", TConfirmar::Clique, "12abc", "um valor válido"},
+        {"N", 12, 2, "Valor", "1,555", TConfirmar::F9, "1,555", "um valor válido"},
+        {"N", 9, 0, "Quantidade", "1,5", TConfirmar::F9, "1,5", "um número inteiro válido"},
+    };
+    for (const auto& c : casos) {
+        teste::TAvisosGravados avisos;
+        TFrmInspector f;
+        TCampo* campo = Campo(f, "x", c.Tipo, c.Tamanho, c.Titulo);
+        campo->Decimal = c.Decimal;
+        const bool data = std::string(c.Tipo) == "W" || std::string(c.Tipo) == "D";
+        if (data) {
+            campo->SetValor(padrao);
+        }
+        bool aberto = false;
+        QString foco;
+        TkoValor antes;
+        const int r = Mostrar(f, [&](QWidget* w) {
+            antes = f.DataSet()->FieldByName("x").Valor();
+            Digitar(w, "x", c.Digitado);
+            Confirmar(w, c.Como);
+            QTRY_COMPARE(avisos.Avisos().size(), std::size_t{1});
+            QTRY_COMPARE(NomeFocado(), QString("x"));
+            aberto = w->isVisible();
+            foco = NomeFocado();
+            Tecla(Qt::Key_Escape);
+        });
+        const std::string contexto = std::string(c.Titulo) + " <- " + c.Digitado;
+        QVERIFY2(r == QDialog::Rejected, contexto.c_str());
+        QVERIFY2(aberto, contexto.c_str());
+        QCOMPARE(foco, QString("x"));
+        QCOMPARE(avisos.Avisos().size(), std::size_t{1});
+        QCOMPARE(avisos.Avisos()[0].Texto, "Valor inválido para o campo " + std::string(c.Titulo) + ": '" + c.Mostrado +
+                                               "' não é " + c.Esperado + ".");
+        QCOMPARE(avisos.Avisos()[0].Parametros, std::string("cor=VERMELHO"));
+        // Nothing that was typed is returned: the field holds what the dialog was shown with.
+        QVERIFY2(f.DataSet()->FieldByName("x").Valor() == antes, contexto.c_str());
+        if (data) {
+            QVERIFY2(f.DataSet()->FieldByName("x").AsDataHora() == padrao, contexto.c_str());
+        }
+    }
+}
+
+void TFrmInspectorTeste::NumerosEDatasValidosDevolvidos()
+{
+    TFrmInspector f;
+    Campo(f, "valor", "N", 12, "Valor")->Decimal = 2;
+    Campo(f, "troco", "N", 12, "Troco")->Decimal = 2;
+    Campo(f, "qtd", "N", 9, "Quantidade");
+    Campo(f, "quando", "W", 0, "Quando");
+    Campo(f, "dia", "D", 0, "Dia");
+    const int r = Mostrar(f, [&](QWidget* w) {
+        Digitar(w, "valor", "1.500");
+        Digitar(w, "troco", "1.500,5");
+        Digitar(w, "qtd", "1.500");
+        Digitar(w, "quando", "251220261030");
+        Digitar(w, "dia", "01/03/2026");
+        Tecla(Qt::Key_F9);
+    });
+    QCOMPARE(r, int(QDialog::Accepted));
+    const TkoTabela& d = *f.DataSet();
+    QCOMPARE(d.FieldByName("valor").AsMoeda(), TkoMoeda::DeReais(1500));
+    QCOMPARE(d.FieldByName("troco").AsMoeda(), TkoMoeda::DeCentavos(150050));
+    QCOMPARE(d.FieldByName("qtd").AsInteger(), std::int64_t{1500});
+    QCOMPARE(d.FieldByName("quando").AsDataHora(), TDataHora::Criar(2026, 12, 25, 10, 30, 0));
+    QCOMPARE(d.FieldByName("dia").AsDataHora(), TDataHora::Criar(2026, 3, 1));
+}
+
+void TFrmInspectorTeste::ChecagemDoCampoAntesDoOK()
+{
+    for (TConfirmar como : {TConfirmar::F9, TConfirmar::Enter, TConfirmar::Clique}) {
+        teste::TAvisosGravados avisos;
+        TFrmInspector f;
+        TCampo* a = Campo(f, "a", "C", 10, "A");
+        a->ValidObj = [](TkoCampo& c) {
+            if (c.AsString() == "RUIM") {
+                throw ETecoro("Valor não aceito");
+            }
+        };
+        std::vector<std::string> vistos;
+        f.Valid = [&](TkoTabela& t) {
+            vistos.push_back(t.FieldByName("a").AsString());
+            if (vistos.size() == 1) {
+                throw ETecoro("Período inválido");
+            }
+        };
+        QStringList focos;
+        const int r = Mostrar(f, [&](QWidget* w) {
+            QTest::keyClicks(Focado(), "ruim");
+            Confirmar(w, como);
+            QTRY_COMPARE(avisos.Avisos().size(), std::size_t{1});
+            QTRY_COMPARE(NomeFocado(), QString("a"));
+            focos << NomeFocado();
+            QTest::keyClicks(Focado(), "bom");
+            Tecla(Qt::Key_F9); // the form's own check refuses once
+            focos << (w->isVisible() ? NomeFocado() : QString());
+            Tecla(Qt::Key_F9);
+        });
+        QCOMPARE(r, int(QDialog::Accepted));
+        QCOMPARE(focos, QStringList({"a", "a"}));
+        std::vector<std::string> textos, parametros;
+        for (const auto& aviso : avisos.Avisos()) {
+            textos.push_back(aviso.Texto);
+            parametros.push_back(aviso.Parametros);
+        }
+        QCOMPARE(textos, (std::vector<std::string>{"Valor não aceito", "Período inválido"}));
+        QCOMPARE(parametros, (std::vector<std::string>{"cor=VERMELHO", "cor=VERMELHO"}));
+        QCOMPARE(vistos, (std::vector<std::string>{"BOM", "BOM"}));
+        QCOMPARE(Texto(f, "a"), std::string("BOM"));
+    }
+}
+
+void TFrmInspectorTeste::CancelarNaoConfereNemDevolve()
+{
+    const TDataHora padrao = TDataHora::Criar(2026, 12, 13);
+    struct
+    {
+        const char* Campo;
+        const char* Digitado;
+    } casos[] = {{"dataini", "0113"}, {"valor", "1O0"}, {"a", "ruim"}};
+    for (const auto& c : casos) {
+        teste::TAvisosGravados avisos;
+        TFrmInspector f;
+        Campo(f, "dataini", "W", 0, "Data Inicial")->SetValor(padrao);
+        TCampo* valor = Campo(f, "valor", "N", 12, "Valor");
+        valor->Decimal = 2;
+        valor->SetValor(TkoMoeda::DeReais(10));
+        TCampo* a = Campo(f, "a", "C", 10, "A");
+        a->SetValor(std::string("X"));
+        a->ValidObj = [](TkoCampo& coluna) {
+            if (coluna.AsString() == "RUIM") {
+                throw ETecoro("Valor não aceito");
+            }
+        };
+        const int r = Mostrar(f, [&](QWidget* w) {
+            Digitar(w, c.Campo, c.Digitado);
+            Tecla(Qt::Key_Escape);
+        });
+        QTest::qWait(50);
+        QCOMPARE(r, int(QDialog::Rejected));
+        QVERIFY2(avisos.Avisos().empty(), c.Campo);
+        // The next show offers what the first one was shown with, and OK returns it.
+        const int denovo = Mostrar(f, [&](QWidget*) { Tecla(Qt::Key_F9); });
+        QCOMPARE(denovo, int(QDialog::Accepted));
+        QVERIFY2(f.DataSet()->FieldByName("dataini").AsDataHora() == padrao, c.Campo);
+        QVERIFY2(f.DataSet()->FieldByName("valor").AsMoeda() == TkoMoeda::DeReais(10), c.Campo);
+        QVERIFY2(Texto(f, "a") == "X", c.Campo);
     }
 }
 

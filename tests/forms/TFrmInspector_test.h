@@ -19,4 +19,8 @@ private slots:
     void ChecagemRecusaValor();
     void BandasAbremEFecham();
     void TeclasQueLimpamOuPreenchem();
+    void TextoInvalidoRecusadoNoOK();
+    void NumerosEDatasValidosDevolvidos();
+    void ChecagemDoCampoAntesDoOK();
+    void CancelarNaoConfereNemDevolve();
 };
