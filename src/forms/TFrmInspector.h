@@ -1,6 +1,8 @@
 // The generic modal input dialog: rows built from field descriptions, grouped in bands, answers in a one-row
-// in-memory table (DataSet) with one column per field. The same object may be shown again; values are kept.
-// Window thread only.
+// in-memory table (DataSet) with one column per field. The same object may be shown again; values confirmed with OK are
+// kept. Window thread only. The code is split by concern: TFrmInspector.cpp (frame, show, close), ...Bandas (table,
+// bands, layout), ...Editores (the editor of each row), ...Teclas (keys and focus), ...Valores (defaults, checks,
+// OK), ...Textos (reading a box's text), ...Pickers (the "..." pickers).
 #pragma once
 
 // moc cannot read the standard library headers these pull in; it does not need them.
@@ -64,6 +66,7 @@ public:
     TCampo* AdicionarBanda(const std::string& nome, const std::string& titulo);
 
     // Builds (first time) or refreshes the rows, shows modally, returns Accepted (OK) or Rejected (Cancel).
+    // Cancel checks nothing and leaves DataSet as it was when the dialog was shown.
     int exec() override;
 
     // Every column to no value, then the defaults again.

@@ -140,6 +140,9 @@ std::string TFrmInspector::ConferirTexto(TLinha& linha)
     };
     const TTipoCampo tipo = coluna.Tipo();
     if (tipo == TTipoCampo::tcInteiro || tipo == TTipoCampo::tcDecimal || tipo == TTipoCampo::tcReal) {
+        if (!edit->isModified() && edit->text() == QString::fromStdString(coluna.AsString())) {
+            return {}; // shows the column as it is: nothing typed to read
+        }
         const std::string texto = Aparar(edit->text().toStdString());
         TkoValor valor;
         if (!texto.empty()) {
