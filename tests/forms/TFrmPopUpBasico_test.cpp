@@ -156,13 +156,19 @@ void TFrmPopUpBasicoTeste::ListaQueBuscaAoDigitar()
             for (int i = 0; i < combo->count(); ++i) {
                 itens << combo->itemText(i);
             }
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+            // The list dropped down by itself: closed, the typed text is what OK takes.
+            QTRY_VERIFY(combo->view()->isVisible());
+            QTest::keyClick(combo->view(), Qt::Key_Escape);
+            QTRY_VERIFY(!combo->view()->isVisible());
+            w->activateWindow();
+            QTRY_VERIFY(w->isActiveWindow());
+            QTest::keyClick(combo->lineEdit(), Qt::Key_F9);
             if (w->isVisible()) {
                 static_cast<QDialog*>(w)->reject();
             }
         },
         "tecoro::TFrmInspector");
-    f.exec();
+    QCOMPARE(f.exec(), int(QDialog::Accepted));
     QCOMPARE(itens, QStringList({"MARCOS", "MARIA"}));
     QCOMPARE(f.DataSet()->FieldByName("nome").AsString(), std::string("MAR"));
 }
