@@ -1,9 +1,13 @@
 #include "pix/THttpCliente.h"
 
+#include "pix/THttpFalhas.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <curl/curl.h>
+#include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -48,14 +52,14 @@ bool TemCabecalho(const std::vector<std::string>& linhas, const std::string& nom
     });
 }
 
-std::string ErroOpenSSL(const std::string& contexto)
+// OpenSSL's last error text ("error:...:reason"), emptying its queue.
+std::string ErroOpenSSL()
 {
-    std::string texto = contexto;
+    std::string texto;
     if (unsigned long e = ERR_peek_last_error()) {
         char buf[256];
         ERR_error_string_n(e, buf, sizeof buf);
-        texto += ": ";
-        texto += buf;
+        texto = buf;
     }
     ERR_clear_error();
     return texto;
@@ -71,6 +75,19 @@ bool LerArquivo(const std::string& caminho, std::string& conteudo)
     return true;
 }
 
+bool ArquivoExiste(const std::string& caminho)
+{
+    std::error_code ec;
+    return std::filesystem::is_regular_file(caminho, ec);
+}
+
+// A PEM key file that asks for a password: a failure to load it is most likely a wrong password.
+bool ChaveCifrada(const std::string& caminho)
+{
+    std::string conteudo;
+    return LerArquivo(caminho, conteudo) && (conteudo.find("ENCRYPTED") != std::string::npos);
+}
+
 // Hands the key password to OpenSSL while the context is being set up.
 int SenhaDaChave(char* buf, int tamanho, int /*gravar*/, void* dados)
 {
@@ -80,9 +97,90 @@ int SenhaDaChave(char* buf, int tamanho, int /*gravar*/, void* dados)
     return n;
 }
 
+// What kept the client credentials from being used: the cause for the operator and OpenSSL's detail.
+struct TFalhaCredencial
+{
+    std::string Motivo, Detalhe;
+    bool Vazia() const { return Motivo.empty(); }
+};
+
+TFalhaCredencial Falhou(std::string motivo)
+{
+    return {std::move(motivo), ErroOpenSSL()};
+}
+
+// "dd/mm/yyyy" (local date) of the certificate's end of validity when it has passed; empty otherwise.
+std::string VencimentoPassado(const X509* cert)
+{
+    const ASN1_TIME* fim = cert ? X509_get0_notAfter(cert) : nullptr;
+    if (!fim || X509_cmp_current_time(fim) > 0) {
+        return {};
+    }
+    std::tm utc{};
+    if (ASN1_TIME_to_tm(fim, &utc) != 1) {
+        return "data desconhecida";
+    }
+    const std::time_t t = timegm(&utc);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char buf[16];
+    std::strftime(buf, sizeof buf, "%d/%m/%Y", &local);
+    return buf;
+}
+
+TFalhaCredencial CarregarPFX(SSL_CTX* ctx, const TConfiguracaoTLS& c)
+{
+    std::string bytes = c.PFX;
+    if (bytes.empty()) {
+        if (!ArquivoExiste(c.ArquivoPFX)) {
+            return {"Arquivo do certificado PFX não encontrado: " + c.ArquivoPFX, {}};
+        }
+        if (!LerArquivo(c.ArquivoPFX, bytes)) {
+            return {"Arquivo do certificado PFX ilegível: " + c.ArquivoPFX, {}};
+        }
+    }
+    BIO* bio = BIO_new_mem_buf(bytes.data(), static_cast<int>(bytes.size()));
+    PKCS12* p12 = bio ? d2i_PKCS12_bio(bio, nullptr) : nullptr;
+    BIO_free(bio);
+    if (!p12) {
+        return Falhou(c.ArquivoPFX.empty() ? "Certificado PFX inválido" : "Certificado PFX inválido: " + c.ArquivoPFX);
+    }
+    // An empty password may have been stored as no password at all.
+    if (PKCS12_mac_present(p12) && PKCS12_verify_mac(p12, c.Senha.c_str(), -1) != 1 &&
+        !(c.Senha.empty() && PKCS12_verify_mac(p12, nullptr, 0) == 1)) {
+        PKCS12_free(p12);
+        return Falhou("Senha do certificado PFX incorreta");
+    }
+    EVP_PKEY* chave = nullptr;
+    X509* cert = nullptr;
+    STACK_OF(X509)* cadeia = nullptr;
+    const bool lido = PKCS12_parse(p12, c.Senha.c_str(), &chave, &cert, &cadeia) == 1;
+    PKCS12_free(p12);
+    TFalhaCredencial erro;
+    if (!lido || !cert || !chave) {
+        erro = Falhou("Certificado PFX sem certificado ou chave utilizáveis");
+    }
+    else if (SSL_CTX_use_certificate(ctx, cert) != 1 || SSL_CTX_use_PrivateKey(ctx, chave) != 1) {
+        erro = Falhou("Certificado ou chave do PFX recusados");
+    }
+    else {
+        SSL_CTX_clear_chain_certs(ctx);
+        for (int i = 0; cadeia && i < sk_X509_num(cadeia); ++i) {
+            if (SSL_CTX_add1_chain_cert(ctx, sk_X509_value(cadeia, i)) != 1) {
+                erro = Falhou("Cadeia do certificado PFX recusada");
+                break;
+            }
+        }
+    }
+    EVP_PKEY_free(chave);
+    X509_free(cert);
+    sk_X509_pop_free(cadeia, X509_free);
+    return erro;
+}
+
 // Loads the client credentials into a fresh TLS context. Every step that is asked for and fails
-// fails the connection. Returns an empty text on success, the cause otherwise.
-std::string CarregarCredenciais(SSL_CTX* ctx, const TConfiguracaoTLS& c)
+// fails the connection.
+TFalhaCredencial CarregarCredenciais(SSL_CTX* ctx, const TConfiguracaoTLS& c)
 {
     ERR_clear_error();
     SSL_CTX_set_default_passwd_cb(ctx, SenhaDaChave);
@@ -97,8 +195,13 @@ std::string CarregarCredenciais(SSL_CTX* ctx, const TConfiguracaoTLS& c)
         }
     } limparSenha{ctx};
 
-    if (!c.ArquivoCA.empty() && SSL_CTX_load_verify_locations(ctx, c.ArquivoCA.c_str(), nullptr) != 1) {
-        return ErroOpenSSL("autoridades em " + c.ArquivoCA);
+    if (!c.ArquivoCA.empty()) {
+        if (!ArquivoExiste(c.ArquivoCA)) {
+            return {"Arquivo de autoridades confiáveis não encontrado: " + c.ArquivoCA, {}};
+        }
+        if (SSL_CTX_load_verify_locations(ctx, c.ArquivoCA.c_str(), nullptr) != 1) {
+            return Falhou("Arquivo de autoridades confiáveis inválido: " + c.ArquivoCA);
+        }
     }
     if (c.Protocolos != 0) {
         long sem = 0;
@@ -120,12 +223,15 @@ std::string CarregarCredenciais(SSL_CTX* ctx, const TConfiguracaoTLS& c)
     bool temCertificado = false, temChave = false;
     if (!c.ArquivoCertificado.empty()) {
         const char* arq = c.ArquivoCertificado.c_str();
+        if (!ArquivoExiste(c.ArquivoCertificado)) {
+            return {"Arquivo do certificado do cliente não encontrado: " + c.ArquivoCertificado, {}};
+        }
         if (SSL_CTX_use_certificate_chain_file(ctx, arq) != 1) {
             ERR_clear_error();
             if (SSL_CTX_use_certificate_file(ctx, arq, SSL_FILETYPE_PEM) != 1) {
                 ERR_clear_error();
                 if (SSL_CTX_use_certificate_file(ctx, arq, SSL_FILETYPE_ASN1) != 1) {
-                    return ErroOpenSSL("certificado em " + c.ArquivoCertificado);
+                    return Falhou("Certificado do cliente inválido: " + c.ArquivoCertificado);
                 }
             }
         }
@@ -134,16 +240,22 @@ std::string CarregarCredenciais(SSL_CTX* ctx, const TConfiguracaoTLS& c)
     if (!c.Certificado.empty()) {
         if (SSL_CTX_use_certificate_ASN1(ctx, static_cast<int>(c.Certificado.size()),
                                          reinterpret_cast<const unsigned char*>(c.Certificado.data())) != 1) {
-            return ErroOpenSSL("certificado");
+            return Falhou("Certificado do cliente inválido");
         }
         temCertificado = true;
     }
     if (!c.ArquivoChavePrivada.empty()) {
         const char* arq = c.ArquivoChavePrivada.c_str();
+        if (!ArquivoExiste(c.ArquivoChavePrivada)) {
+            return {"Arquivo da chave privada não encontrado: " + c.ArquivoChavePrivada, {}};
+        }
         if (SSL_CTX_use_PrivateKey_file(ctx, arq, SSL_FILETYPE_PEM) != 1) {
-            ERR_clear_error();
+            TFalhaCredencial pem = Falhou(ChaveCifrada(c.ArquivoChavePrivada)
+                                              ? "Senha da chave privada incorreta: " + c.ArquivoChavePrivada
+                                              : "Chave privada inválida: " + c.ArquivoChavePrivada);
             if (SSL_CTX_use_PrivateKey_file(ctx, arq, SSL_FILETYPE_ASN1) != 1) {
-                return ErroOpenSSL("chave privada em " + c.ArquivoChavePrivada);
+                ERR_clear_error();
+                return pem;
             }
         }
         temChave = true;
@@ -158,53 +270,19 @@ std::string CarregarCredenciais(SSL_CTX* ctx, const TConfiguracaoTLS& c)
             const bool ok = chave && SSL_CTX_use_PrivateKey(ctx, chave) == 1;
             EVP_PKEY_free(chave);
             if (!ok) {
-                return ErroOpenSSL("chave privada");
+                return Falhou("Chave privada inválida");
             }
         }
         temChave = true;
     }
     if (!c.PFX.empty() || !c.ArquivoPFX.empty()) {
-        std::string bytes = c.PFX;
-        if (bytes.empty() && !LerArquivo(c.ArquivoPFX, bytes)) {
-            return "arquivo PFX ilegível: " + c.ArquivoPFX;
-        }
-        BIO* bio = BIO_new_mem_buf(bytes.data(), static_cast<int>(bytes.size()));
-        PKCS12* p12 = bio ? d2i_PKCS12_bio(bio, nullptr) : nullptr;
-        BIO_free(bio);
-        if (!p12) {
-            return ErroOpenSSL("PFX inválido");
-        }
-        EVP_PKEY* chave = nullptr;
-        X509* cert = nullptr;
-        STACK_OF(X509)* cadeia = nullptr;
-        const bool lido = PKCS12_parse(p12, c.Senha.c_str(), &chave, &cert, &cadeia) == 1;
-        PKCS12_free(p12);
-        std::string erro;
-        if (!lido || !cert || !chave) {
-            erro = ErroOpenSSL("PFX: senha ou conteúdo inválido");
-        }
-        else if (SSL_CTX_use_certificate(ctx, cert) != 1 || SSL_CTX_use_PrivateKey(ctx, chave) != 1) {
-            erro = ErroOpenSSL("PFX: certificado ou chave recusados");
-        }
-        else {
-            SSL_CTX_clear_chain_certs(ctx);
-            for (int i = 0; cadeia && i < sk_X509_num(cadeia); ++i) {
-                if (SSL_CTX_add1_chain_cert(ctx, sk_X509_value(cadeia, i)) != 1) {
-                    erro = ErroOpenSSL("PFX: cadeia recusada");
-                    break;
-                }
-            }
-            temCertificado = temChave = true;
-        }
-        EVP_PKEY_free(chave);
-        X509_free(cert);
-        sk_X509_pop_free(cadeia, X509_free);
-        if (!erro.empty()) {
+        if (auto erro = CarregarPFX(ctx, c); !erro.Vazia()) {
             return erro;
         }
+        temCertificado = temChave = true;
     }
     if (temCertificado && temChave && SSL_CTX_check_private_key(ctx) != 1) {
-        return ErroOpenSSL("a chave privada não corresponde ao certificado");
+        return Falhou("A chave privada não corresponde ao certificado do cliente");
     }
     return {};
 }
@@ -215,7 +293,8 @@ struct THttpCliente::TEstado
 {
     CURL* Curl = nullptr;
     TConfiguracaoTLS TLSAplicado; // what the live handle's connections and sessions were made with
-    std::string ErroTLS;
+    TFalhaCredencial ErroTLS;
+    std::string ClienteVencidoEm; // "dd/mm/yyyy" when the client certificate presented has expired
     char ErroCurl[CURL_ERROR_SIZE] = {};
 
     ~TEstado() { Descartar(); }
@@ -275,8 +354,11 @@ int VerificarInterrupcao(void* dados, curl_off_t, curl_off_t, curl_off_t, curl_o
 CURLcode PrepararContexto(CURL* /*curl*/, void* sslctx, void* dados)
 {
     auto* estado = static_cast<THttpCliente::TEstado*>(dados);
-    estado->ErroTLS = CarregarCredenciais(static_cast<SSL_CTX*>(sslctx), estado->TLSAplicado);
-    return estado->ErroTLS.empty() ? CURLE_OK : CURLE_SSL_CERTPROBLEM;
+    auto* ctx = static_cast<SSL_CTX*>(sslctx);
+    estado->ErroTLS = CarregarCredenciais(ctx, estado->TLSAplicado);
+    // An expired certificate is still presented (the server decides), but it names the likely refusal.
+    estado->ClienteVencidoEm = estado->ErroTLS.Vazia() ? VencimentoPassado(SSL_CTX_get0_certificate(ctx)) : "";
+    return estado->ErroTLS.Vazia() ? CURLE_OK : CURLE_SSL_CERTPROBLEM;
 }
 
 long VersaoMinima(unsigned protocolos)
@@ -326,6 +408,8 @@ bool THttpCliente::Executar(const std::string& metodo, const std::string& url)
     CabecalhosResposta.clear();
     Resposta.clear();
     ErroTransferencia.clear();
+    Falha = TFalhaTransporte::ftNenhuma;
+    MotivoFalha.clear();
 
     // Cached connections and TLS sessions carry the identity they were opened with: a change of the
     // TLS material must not resume them.
@@ -337,13 +421,16 @@ bool THttpCliente::Executar(const std::string& metodo, const std::string& url)
         if (!F->Curl) {
             Status = 500;
             ErroTransferencia = "curl_easy_init";
+            Falha = TFalhaTransporte::ftOutra;
+            MotivoFalha = "biblioteca de comunicação indisponível";
             return false;
         }
         F->TLSAplicado = TLS;
     }
     CURL* c = F->Curl;
     curl_easy_reset(c);
-    F->ErroTLS.clear();
+    F->ErroTLS = {};
+    F->ClienteVencidoEm.clear();
     F->ErroCurl[0] = 0;
 
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
@@ -379,7 +466,9 @@ bool THttpCliente::Executar(const std::string& metodo, const std::string& url)
     }
     if (TempoLimite > 0) {
         curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(TempoLimite));
-        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(TempoLimite));
+    }
+    if (const int conexao = TempoConexao > 0 ? TempoConexao : TempoLimite; conexao > 0) {
+        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(conexao));
     }
 
     curl_slist* lista = nullptr;
@@ -439,8 +528,24 @@ bool THttpCliente::Executar(const std::string& metodo, const std::string& url)
         Razao.clear();
         Resposta.clear();
         CabecalhosResposta.clear();
-        ErroTransferencia = F->ErroTLS.empty() ? (F->ErroCurl[0] ? F->ErroCurl : curl_easy_strerror(rc)) : F->ErroTLS;
-        if (ErroTransferencia.empty()) {
+        TVestigiosFalha v;
+        v.CodigoCurl = rc;
+        curl_easy_getinfo(c, CURLINFO_OS_ERRNO, &v.ErroSistema);
+        curl_off_t conectou = 0, negociou = 0;
+        curl_easy_getinfo(c, CURLINFO_CONNECT_TIME_T, &conectou);
+        curl_easy_getinfo(c, CURLINFO_APPCONNECT_TIME_T, &negociou);
+        v.Conectou = conectou > 0;
+        v.Negociou = negociou > 0 || !ComecaSemCaixa(url, "https:");
+        v.Url = url;
+        v.ProxyHost = Proxy.Host;
+        v.Detalhe = F->ErroCurl[0] ? F->ErroCurl : curl_easy_strerror(rc);
+        v.MotivoTLS = F->ErroTLS.Motivo;
+        v.VencidoEm = F->ClienteVencidoEm;
+        const TDiagnosticoFalha d = DiagnosticarFalha(v);
+        Falha = d.Falha;
+        MotivoFalha = d.Motivo;
+        ErroTransferencia = F->ErroTLS.Vazia() ? v.Detalhe : F->ErroTLS.Detalhe;
+        if (rc == CURLE_OK) {
             ErroTransferencia = "sem resposta HTTP";
         }
         return false;
