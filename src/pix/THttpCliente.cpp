@@ -88,6 +88,12 @@ bool ChaveCifrada(const std::string& caminho)
     return LerArquivo(caminho, conteudo) && (conteudo.find("ENCRYPTED") != std::string::npos);
 }
 
+// Whether the key just refused was refused for not matching the certificate already loaded.
+bool ChaveDeOutroCertificado()
+{
+    return ERR_GET_REASON(ERR_peek_last_error()) == X509_R_KEY_VALUES_MISMATCH;
+}
+
 // Hands the key password to OpenSSL while the context is being set up.
 int SenhaDaChave(char* buf, int tamanho, int /*gravar*/, void* dados)
 {
@@ -250,6 +256,9 @@ TFalhaCredencial CarregarCredenciais(SSL_CTX* ctx, const TConfiguracaoTLS& c)
             return {"Arquivo da chave privada não encontrado: " + c.ArquivoChavePrivada, {}};
         }
         if (SSL_CTX_use_PrivateKey_file(ctx, arq, SSL_FILETYPE_PEM) != 1) {
+            if (ChaveDeOutroCertificado()) {
+                return Falhou("A chave privada não corresponde ao certificado do cliente");
+            }
             TFalhaCredencial pem = Falhou(ChaveCifrada(c.ArquivoChavePrivada)
                                               ? "Senha da chave privada incorreta: " + c.ArquivoChavePrivada
                                               : "Chave privada inválida: " + c.ArquivoChavePrivada);
@@ -270,7 +279,8 @@ TFalhaCredencial CarregarCredenciais(SSL_CTX* ctx, const TConfiguracaoTLS& c)
             const bool ok = chave && SSL_CTX_use_PrivateKey(ctx, chave) == 1;
             EVP_PKEY_free(chave);
             if (!ok) {
-                return Falhou("Chave privada inválida");
+                return Falhou(ChaveDeOutroCertificado() ? "A chave privada não corresponde ao certificado do cliente"
+                                                        : "Chave privada inválida");
             }
         }
         temChave = true;
@@ -531,10 +541,13 @@ bool THttpCliente::Executar(const std::string& metodo, const std::string& url)
         TVestigiosFalha v;
         v.CodigoCurl = rc;
         curl_easy_getinfo(c, CURLINFO_OS_ERRNO, &v.ErroSistema);
-        curl_off_t conectou = 0, negociou = 0;
-        curl_easy_getinfo(c, CURLINFO_CONNECT_TIME_T, &conectou);
+        // The local port is known once the TCP connection is made, even when the TLS handshake then stalls
+        // (the library counts the handshake as part of connecting).
+        long portaLocal = 0;
+        curl_off_t negociou = 0;
+        curl_easy_getinfo(c, CURLINFO_LOCAL_PORT, &portaLocal);
         curl_easy_getinfo(c, CURLINFO_APPCONNECT_TIME_T, &negociou);
-        v.Conectou = conectou > 0;
+        v.Conectou = portaLocal > 0;
         v.Negociou = negociou > 0 || !ComecaSemCaixa(url, "https:");
         v.Url = url;
         v.ProxyHost = Proxy.Host;
