@@ -88,8 +88,18 @@ std::string Trocar(int porta, const std::string& bytes, const char* origem = "12
         }
         enviado += static_cast<size_t>(n);
     }
+    // Until the headers and the body they announce are in, the peer closes, or 10 s pass.
     const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (resposta.find("\r\n\r\n") == std::string::npos && std::chrono::steady_clock::now() < limite) {
+    auto completa = [&resposta] {
+        const auto fim = resposta.find("\r\n\r\n");
+        if (fim == std::string::npos) {
+            return false;
+        }
+        const auto cl = resposta.find("Content-Length: ");
+        const size_t corpo = cl == std::string::npos || cl > fim ? 0 : std::stoul(resposta.substr(cl + 16));
+        return resposta.size() >= fim + 4 + corpo;
+    };
+    while (!completa() && std::chrono::steady_clock::now() < limite) {
         pollfd p{s, POLLIN, 0};
         if (poll(&p, 1, 100) == 1) {
             char buf[4096];
@@ -135,13 +145,13 @@ TEST_F(TProtecaoTeste, CorpoGrandeERecusadoAntesDeSerLido)
         const std::string r = Trocar(servico.Porta(), std::string("POST ") + caminho + " " + grande);
         EXPECT_EQ(StatusDe(r), 413) << r;
     }
-    // A chunked body declares no length: it is cut at the limit.
+    // A chunked body declares no length: refused before it is read.
     std::string pedaco(70 * 1024, 'a');
     char tamanho[16];
     std::snprintf(tamanho, sizeof tamanho, "%zx", pedaco.size());
     const std::string chunked = "POST /v1/demonstracao HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n" +
                                 std::string(tamanho) + "\r\n" + pedaco + "\r\n0\r\n\r\n";
-    EXPECT_EQ(StatusDe(Trocar(servico.Porta(), chunked)), 413);
+    EXPECT_EQ(StatusDe(Trocar(servico.Porta(), chunked)), 411);
 
     // Up to the limit a body is read and judged on its content (here: no token).
     httplib::Client cli("127.0.0.1", servico.Porta());

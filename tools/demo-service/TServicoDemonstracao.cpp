@@ -436,10 +436,16 @@ TServicoDemonstracao::TServicoDemonstracao(TOpcoesServico opcoes) : F(std::make_
     auto& s = *F->Servidor;
     TEstado* e = F.get();
     s.set_default_headers({{"X-Content-Type-Options", "nosniff"}, {"Cache-Control", "no-store"}});
-    // Bodies are small JSON or form texts. A larger declared body is refused before a byte of it is read; a
-    // chunked one is cut at the limit by the server itself.
+    // Bodies are small JSON or form texts. A larger declared body is refused before a byte of it is read.
     s.set_payload_max_length(kLimiteCorpo);
     s.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+        // A chunked body announces no size, and the server would read it whole: every client of this service
+        // knows its body's length.
+        if (req.has_header("Transfer-Encoding")) {
+            res.set_header("Connection", "close");
+            Texto(res, 411, "Informe o tamanho do corpo (Content-Length); o limite é de 64 KB.");
+            return httplib::Server::HandlerResponse::Handled;
+        }
         if (!req.has_header("Content-Length")) {
             return httplib::Server::HandlerResponse::Unhandled;
         }

@@ -27,7 +27,7 @@ struct TOpcoesServico
 };
 
 // Largest request body accepted (bytes); a larger declared Content-Length is refused with 413 before the
-// body is read.
+// body is read, and a body without a declared length (chunked) with 411.
 inline constexpr std::size_t kLimiteCorpo = 64 * 1024;
 
 // The demonstration account the service accepts.
