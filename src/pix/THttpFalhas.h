@@ -10,15 +10,15 @@ namespace tecoro {
 // What the transfer left behind when it ended without an answer.
 struct TVestigiosFalha
 {
-    int CodigoCurl = 0;     // CURLcode of the transfer
-    long ErroSistema = 0;   // errno of the last connect attempt (CURLINFO_OS_ERRNO)
-    bool Conectou = false;  // the TCP connection was made
-    bool Negociou = false;  // the TLS handshake ended (always true over plain HTTP once connected)
-    std::string Url;        // as requested
-    std::string ProxyHost;  // empty: no proxy
-    std::string Detalhe;    // the library's error text
-    std::string MotivoTLS;  // our own credentials' failure, when that stopped the handshake
-    std::string VencidoEm;  // end of validity of an expired client certificate that was presented
+    int CodigoCurl = 0;    // CURLcode of the transfer
+    long ErroSistema = 0;  // errno of the last connect attempt (CURLINFO_OS_ERRNO)
+    bool Conectou = false; // the TCP connection was made
+    bool Negociou = false; // the TLS handshake ended (always true over plain HTTP once connected)
+    std::string Url;       // as requested
+    std::string ProxyHost; // empty: no proxy
+    std::string Detalhe;   // the library's error text
+    std::string MotivoTLS; // our own credentials' failure, when that stopped the handshake
+    std::string VencidoEm; // end of validity of an expired client certificate that was presented
 };
 
 struct TDiagnosticoFalha

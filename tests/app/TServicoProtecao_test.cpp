@@ -138,7 +138,8 @@ int StatusDe(const std::string& resposta)
 TEST_F(TProtecaoTeste, CorpoGrandeERecusadoAntesDeSerLido)
 {
     TServicoDemoTeste servico(Opcoes());
-    const std::string grande = "HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nContent-Length: 52428800\r\n\r\n";
+    const std::string grande =
+        "HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nContent-Length: 52428800\r\n\r\n";
     // Only the headers go out: a server that waited for the 50 MB body would never answer.
     for (const char* caminho : {"/v1/autenticar", "/v1/demonstracao", "/v1/demonstracao/pagamento"}) {
         SCOPED_TRACE(caminho);

@@ -200,15 +200,26 @@ TEST_F(TFalhasTransporte, CertificadosDizemOQueEstaErrado)
         TFalhaTransporte Falha;
         std::string Inicio;
     } casos[] = {
-        {"servidor de autoridade desconhecida", "SICOOB", simEstranho.URL(), tokenSicoob, {},
-         TFalhaTransporte::ftServidorNaoConfiavel, "Certificado do servidor do banco não é confiável ("},
-        {"servidor autoassinado", "SICOOB", autoassinado.Url(), tokenSicoob, {},
-         TFalhaTransporte::ftServidorNaoConfiavel, "Certificado do servidor do banco não é confiável ("},
+        {"servidor de autoridade desconhecida",
+         "SICOOB",
+         simEstranho.URL(),
+         tokenSicoob,
+         {},
+         TFalhaTransporte::ftServidorNaoConfiavel,
+         "Certificado do servidor do banco não é confiável ("},
+        {"servidor autoassinado",
+         "SICOOB",
+         autoassinado.Url(),
+         tokenSicoob,
+         {},
+         TFalhaTransporte::ftServidorNaoConfiavel,
+         "Certificado do servidor do banco não é confiável ("},
         {"senha do PFX errada", "SANTAN", santander.URL(), tokenSantander,
          [](TPSPComCertificado& p) { p.SetSenhaPFX("senha-errada"); }, TFalhaTransporte::ftCredencialCliente,
          "Senha do certificado PFX incorreta\r\n"},
-        {"PFX ausente", "SANTAN", santander.URL(), tokenSantander, [&](TPSPComCertificado& p) { p.SetArquivoPFX(semPFX); },
-         TFalhaTransporte::ftCredencialCliente, "Arquivo do certificado PFX não encontrado: " + semPFX},
+        {"PFX ausente", "SANTAN", santander.URL(), tokenSantander,
+         [&](TPSPComCertificado& p) { p.SetArquivoPFX(semPFX); }, TFalhaTransporte::ftCredencialCliente,
+         "Arquivo do certificado PFX não encontrado: " + semPFX},
         {"certificado vencido", "SICOOB", sicoob.URL(), tokenSicoob,
          [&](TPSPComCertificado& p) {
              p.SetArquivoCertificado(FPKI->ArquivoClienteVencidoCertificado());
