@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <string>
 
 namespace tecoro {
 
@@ -53,6 +54,16 @@ std::string CodificarFormulario(const std::string& texto)
     return r;
 }
 
+namespace {
+
+int TempoConfigurado(const TkoChaveConfig& chave)
+{
+    const int ms = LerConfigInteiro(chave);
+    return ms > 0 ? ms : std::stoi(std::string(chave.Padrao));
+}
+
+} // namespace
+
 TkoRestClient::TkoRestClient()
 {
     std::error_code ec;
@@ -60,6 +71,8 @@ TkoRestClient::TkoRestClient()
         FClient.TLS.Protocolos = LerProtocolosTLS(LerConfig(config::FClient_SecureProtocols));
     }
     FClient.TLS.ArquivoCA = LerConfig(config::wDemoArquivoCA);
+    FClient.TempoConexao = TempoConfigurado(config::wDemoTempoConexao);
+    FClient.TempoLimite = TempoConfigurado(config::wDemoTempoLimite);
 }
 
 TkoParametroRest& TkoRestClient::QueryParam(const std::string& nome, const std::string& valor, TkoTipoParametro tipo)

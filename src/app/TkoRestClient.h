@@ -38,7 +38,8 @@ class TkoRestClient
 {
 public:
     // Applies the TLS protocol setting of "config.ini" (FClient_SecureProtocols): "[null]" or a missing file
-    // keeps the client's defaults; otherwise only the TLS versions named are offered.
+    // keeps the client's defaults; otherwise only the TLS versions named are offered. Applies the connect and
+    // total time-outs of section [Demonstracao].
     TkoRestClient();
 
     std::string URL; // the request's full address
@@ -50,7 +51,7 @@ public:
     TkoParametroRest& QueryParam(const std::string& nome, const std::string& valor, TkoTipoParametro tipo);
 
     // Sends the request. Answers false (status 500, empty content) when no HTTP answer arrived; the cause is
-    // then in Client().ErroTransferencia.
+    // then in Client().Falha, described by Client().DescreverFalha.
     bool Executar();
 
 private:

@@ -3,6 +3,7 @@
 #include "app/TkoRestClient.h"
 #include "domain/TkoExcecao.h"
 #include "domain/TkoUtil.h"
+#include "pix/TPixJson.h"
 #include "pix/TPixUtil.h"
 #include "storage/TkoConfig.h"
 
@@ -25,8 +26,7 @@ std::string EnderecoServico(const std::string& caminho)
 void ExigirResposta(TkoRestClient& rest, const char* acao)
 {
     if (!rest.Executar()) {
-        throw ETecoro(std::string("Serviço de demonstração inacessível (") + acao +
-                      "): " + rest.Client().ErroTransferencia);
+        throw ETecoro(rest.Client().DescreverFalha("serviço de demonstração") + "\r\nAo " + acao + ": " + rest.URL);
     }
 }
 
@@ -57,7 +57,13 @@ void TkoTecoroCobrancaDemo::Autenticar()
         throw ETecoro("Serviço de demonstração com erro ao autenticar: " + rest.Resposta().Conteudo);
     }
     if (rest.Resposta().StatusCode == 200) {
-        const auto json = nlohmann::json::parse(rest.Resposta().Conteudo, nullptr, false);
+        nlohmann::json json;
+        try {
+            json = nlohmann::json::parse(rest.Resposta().Conteudo);
+        }
+        catch (const nlohmann::json::parse_error& e) {
+            throw ETecoro(DescreverJsonInvalido("Resposta inválida do serviço de demonstração ao autenticar", e));
+        }
         if (json.is_object() && json.contains("token") && json["token"].is_string()) {
             FToken = json["token"].get<std::string>();
         }
@@ -71,6 +77,9 @@ bool TkoTecoroCobrancaDemo::CriarCobranca()
     corpo["txid"] = TxID;
     corpo["valor"] = NumeroEmReais(Valor);
     corpo["comentario"] = Comentario;
+    if (Expiracao > 0) {
+        corpo["expiracao"] = Expiracao;
+    }
 
     TkoRestClient rest;
     rest.URL = EnderecoServico("/v1/demonstracao");
@@ -117,6 +126,33 @@ bool TkoTecoroCobrancaDemo::Pagou()
     }
     const auto& primeiro = json["dados"][0];
     return primeiro.is_object() && primeiro.contains("datapaga") && !primeiro["datapaga"].is_null();
+}
+
+bool TkoTecoroCobrancaDemo::Cancelar()
+{
+    Autenticar();
+    nlohmann::ordered_json corpo;
+    corpo["txid"] = TxID;
+
+    TkoRestClient rest;
+    rest.URL = EnderecoServico("/v1/demonstracao?txid=" + CodificarFormulario(TxID));
+    rest.Requisicao().Metodo = "DELETE";
+    rest.Requisicao().Accept = "application/json";
+    rest.QueryParam("token", FToken, TkoTipoParametro::pkCabecalho);
+    rest.QueryParam("corpo", corpo.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                    TkoTipoParametro::pkCorpo);
+    ExigirResposta(rest, "cancelar cobrança");
+    const int status = rest.Resposta().StatusCode;
+    if (status == 500) {
+        throw ETecoro("Serviço de demonstração com erro ao cancelar: " + rest.Resposta().Conteudo);
+    }
+    // Unknown there: its page cannot take a payment either.
+    if (status == 200 || status == 404) {
+        Erro.clear();
+        return true;
+    }
+    Erro = rest.Resposta().Conteudo;
+    return false;
 }
 
 std::string EnderecoPaginaDemonstracao(const std::string& txid, TkoMoeda valor, const std::string& comentario)

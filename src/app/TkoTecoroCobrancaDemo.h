@@ -14,7 +14,8 @@ public:
     std::string TxID;
     TkoMoeda Valor;
     std::string Comentario;
-    std::string Erro; // the service's answer when CriarCobranca fails
+    int Expiracao = 0; // seconds during which the page takes the payment; 0: no limit at the service
+    std::string Erro;  // the service's answer when CriarCobranca or Cancelar fails
 
     // Registers TxID with Valor and Comentario. False (Erro holding the service's answer) when the service
     // refuses, a status of 500 included. Throws ETecoro when the service cannot be reached or its login
@@ -23,6 +24,10 @@ public:
     // Whether somebody confirmed the payment of TxID on the demonstration page. A refused or unexpected
     // answer is false. Throws ETecoro when the service cannot be reached or answers 500.
     bool Pagou();
+    // Tells the service the charge TxID is cancelled, so that its page refuses the payment. True when it is
+    // cancelled (or unknown there); false with Erro when the service refuses (it was paid meanwhile). Throws
+    // ETecoro when the service cannot be reached or answers 500.
+    bool Cancelar();
 
 private:
     void Autenticar();

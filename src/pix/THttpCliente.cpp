@@ -1,16 +1,14 @@
 #include "pix/THttpCliente.h"
 
+#include "pix/THttpCredenciais.h"
+#include "pix/THttpFalhas.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <curl/curl.h>
-#include <fstream>
-#include <iterator>
 #include <mutex>
-#include <openssl/bio.h>
-#include <openssl/err.h>
 #include <openssl/evp.h>
-#include <openssl/pkcs12.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <sstream>
@@ -48,174 +46,14 @@ bool TemCabecalho(const std::vector<std::string>& linhas, const std::string& nom
     });
 }
 
-std::string ErroOpenSSL(const std::string& contexto)
-{
-    std::string texto = contexto;
-    if (unsigned long e = ERR_peek_last_error()) {
-        char buf[256];
-        ERR_error_string_n(e, buf, sizeof buf);
-        texto += ": ";
-        texto += buf;
-    }
-    ERR_clear_error();
-    return texto;
-}
-
-bool LerArquivo(const std::string& caminho, std::string& conteudo)
-{
-    std::ifstream f(caminho, std::ios::binary);
-    if (!f) {
-        return false;
-    }
-    conteudo.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    return true;
-}
-
-// Hands the key password to OpenSSL while the context is being set up.
-int SenhaDaChave(char* buf, int tamanho, int /*gravar*/, void* dados)
-{
-    const auto* senha = static_cast<const std::string*>(dados);
-    const int n = std::min<int>(tamanho, static_cast<int>(senha->size()));
-    std::copy_n(senha->data(), n, buf);
-    return n;
-}
-
-// Loads the client credentials into a fresh TLS context. Every step that is asked for and fails
-// fails the connection. Returns an empty text on success, the cause otherwise.
-std::string CarregarCredenciais(SSL_CTX* ctx, const TConfiguracaoTLS& c)
-{
-    ERR_clear_error();
-    SSL_CTX_set_default_passwd_cb(ctx, SenhaDaChave);
-    SSL_CTX_set_default_passwd_cb_userdata(ctx, const_cast<std::string*>(&c.Senha));
-    struct TLimparSenha
-    {
-        SSL_CTX* Ctx;
-        ~TLimparSenha()
-        {
-            SSL_CTX_set_default_passwd_cb(Ctx, nullptr);
-            SSL_CTX_set_default_passwd_cb_userdata(Ctx, nullptr);
-        }
-    } limparSenha{ctx};
-
-    if (!c.ArquivoCA.empty() && SSL_CTX_load_verify_locations(ctx, c.ArquivoCA.c_str(), nullptr) != 1) {
-        return ErroOpenSSL("autoridades em " + c.ArquivoCA);
-    }
-    if (c.Protocolos != 0) {
-        long sem = 0;
-        if (!(c.Protocolos & ptlsTLS1)) {
-            sem |= SSL_OP_NO_TLSv1;
-        }
-        if (!(c.Protocolos & ptlsTLS11)) {
-            sem |= SSL_OP_NO_TLSv1_1;
-        }
-        if (!(c.Protocolos & ptlsTLS12)) {
-            sem |= SSL_OP_NO_TLSv1_2;
-        }
-        if (!(c.Protocolos & ptlsTLS13)) {
-            sem |= SSL_OP_NO_TLSv1_3;
-        }
-        SSL_CTX_set_options(ctx, sem);
-    }
-
-    bool temCertificado = false, temChave = false;
-    if (!c.ArquivoCertificado.empty()) {
-        const char* arq = c.ArquivoCertificado.c_str();
-        if (SSL_CTX_use_certificate_chain_file(ctx, arq) != 1) {
-            ERR_clear_error();
-            if (SSL_CTX_use_certificate_file(ctx, arq, SSL_FILETYPE_PEM) != 1) {
-                ERR_clear_error();
-                if (SSL_CTX_use_certificate_file(ctx, arq, SSL_FILETYPE_ASN1) != 1) {
-                    return ErroOpenSSL("certificado em " + c.ArquivoCertificado);
-                }
-            }
-        }
-        temCertificado = true;
-    }
-    if (!c.Certificado.empty()) {
-        if (SSL_CTX_use_certificate_ASN1(ctx, static_cast<int>(c.Certificado.size()),
-                                         reinterpret_cast<const unsigned char*>(c.Certificado.data())) != 1) {
-            return ErroOpenSSL("certificado");
-        }
-        temCertificado = true;
-    }
-    if (!c.ArquivoChavePrivada.empty()) {
-        const char* arq = c.ArquivoChavePrivada.c_str();
-        if (SSL_CTX_use_PrivateKey_file(ctx, arq, SSL_FILETYPE_PEM) != 1) {
-            ERR_clear_error();
-            if (SSL_CTX_use_PrivateKey_file(ctx, arq, SSL_FILETYPE_ASN1) != 1) {
-                return ErroOpenSSL("chave privada em " + c.ArquivoChavePrivada);
-            }
-        }
-        temChave = true;
-    }
-    if (!c.ChavePrivada.empty()) {
-        const auto* p = reinterpret_cast<const unsigned char*>(c.ChavePrivada.data());
-        const long n = static_cast<long>(c.ChavePrivada.size());
-        if (SSL_CTX_use_PrivateKey_ASN1(EVP_PKEY_RSA, ctx, p, n) != 1) {
-            // Not a bare RSA key: accept PKCS#8 and other key types too.
-            ERR_clear_error();
-            EVP_PKEY* chave = d2i_AutoPrivateKey(nullptr, &p, n);
-            const bool ok = chave && SSL_CTX_use_PrivateKey(ctx, chave) == 1;
-            EVP_PKEY_free(chave);
-            if (!ok) {
-                return ErroOpenSSL("chave privada");
-            }
-        }
-        temChave = true;
-    }
-    if (!c.PFX.empty() || !c.ArquivoPFX.empty()) {
-        std::string bytes = c.PFX;
-        if (bytes.empty() && !LerArquivo(c.ArquivoPFX, bytes)) {
-            return "arquivo PFX ilegível: " + c.ArquivoPFX;
-        }
-        BIO* bio = BIO_new_mem_buf(bytes.data(), static_cast<int>(bytes.size()));
-        PKCS12* p12 = bio ? d2i_PKCS12_bio(bio, nullptr) : nullptr;
-        BIO_free(bio);
-        if (!p12) {
-            return ErroOpenSSL("PFX inválido");
-        }
-        EVP_PKEY* chave = nullptr;
-        X509* cert = nullptr;
-        STACK_OF(X509)* cadeia = nullptr;
-        const bool lido = PKCS12_parse(p12, c.Senha.c_str(), &chave, &cert, &cadeia) == 1;
-        PKCS12_free(p12);
-        std::string erro;
-        if (!lido || !cert || !chave) {
-            erro = ErroOpenSSL("PFX: senha ou conteúdo inválido");
-        }
-        else if (SSL_CTX_use_certificate(ctx, cert) != 1 || SSL_CTX_use_PrivateKey(ctx, chave) != 1) {
-            erro = ErroOpenSSL("PFX: certificado ou chave recusados");
-        }
-        else {
-            SSL_CTX_clear_chain_certs(ctx);
-            for (int i = 0; cadeia && i < sk_X509_num(cadeia); ++i) {
-                if (SSL_CTX_add1_chain_cert(ctx, sk_X509_value(cadeia, i)) != 1) {
-                    erro = ErroOpenSSL("PFX: cadeia recusada");
-                    break;
-                }
-            }
-            temCertificado = temChave = true;
-        }
-        EVP_PKEY_free(chave);
-        X509_free(cert);
-        sk_X509_pop_free(cadeia, X509_free);
-        if (!erro.empty()) {
-            return erro;
-        }
-    }
-    if (temCertificado && temChave && SSL_CTX_check_private_key(ctx) != 1) {
-        return ErroOpenSSL("a chave privada não corresponde ao certificado");
-    }
-    return {};
-}
-
 } // namespace
 
 struct THttpCliente::TEstado
 {
     CURL* Curl = nullptr;
     TConfiguracaoTLS TLSAplicado; // what the live handle's connections and sessions were made with
-    std::string ErroTLS;
+    TFalhaCredencial ErroTLS;
+    std::string ClienteVencidoEm; // "dd/mm/yyyy" when the client certificate presented has expired
     char ErroCurl[CURL_ERROR_SIZE] = {};
 
     ~TEstado() { Descartar(); }
@@ -275,8 +113,11 @@ int VerificarInterrupcao(void* dados, curl_off_t, curl_off_t, curl_off_t, curl_o
 CURLcode PrepararContexto(CURL* /*curl*/, void* sslctx, void* dados)
 {
     auto* estado = static_cast<THttpCliente::TEstado*>(dados);
-    estado->ErroTLS = CarregarCredenciais(static_cast<SSL_CTX*>(sslctx), estado->TLSAplicado);
-    return estado->ErroTLS.empty() ? CURLE_OK : CURLE_SSL_CERTPROBLEM;
+    auto* ctx = static_cast<SSL_CTX*>(sslctx);
+    estado->ErroTLS = CarregarCredenciais(ctx, estado->TLSAplicado);
+    // An expired certificate is still presented (the server decides), but it names the likely refusal.
+    estado->ClienteVencidoEm = estado->ErroTLS.Vazia() ? VencimentoPassado(SSL_CTX_get0_certificate(ctx)) : "";
+    return estado->ErroTLS.Vazia() ? CURLE_OK : CURLE_SSL_CERTPROBLEM;
 }
 
 long VersaoMinima(unsigned protocolos)
@@ -326,6 +167,8 @@ bool THttpCliente::Executar(const std::string& metodo, const std::string& url)
     CabecalhosResposta.clear();
     Resposta.clear();
     ErroTransferencia.clear();
+    Falha = TFalhaTransporte::ftNenhuma;
+    MotivoFalha.clear();
 
     // Cached connections and TLS sessions carry the identity they were opened with: a change of the
     // TLS material must not resume them.
@@ -337,13 +180,16 @@ bool THttpCliente::Executar(const std::string& metodo, const std::string& url)
         if (!F->Curl) {
             Status = 500;
             ErroTransferencia = "curl_easy_init";
+            Falha = TFalhaTransporte::ftOutra;
+            MotivoFalha = "biblioteca de comunicação indisponível";
             return false;
         }
         F->TLSAplicado = TLS;
     }
     CURL* c = F->Curl;
     curl_easy_reset(c);
-    F->ErroTLS.clear();
+    F->ErroTLS = {};
+    F->ClienteVencidoEm.clear();
     F->ErroCurl[0] = 0;
 
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
@@ -379,7 +225,9 @@ bool THttpCliente::Executar(const std::string& metodo, const std::string& url)
     }
     if (TempoLimite > 0) {
         curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(TempoLimite));
-        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(TempoLimite));
+    }
+    if (const int conexao = TempoConexao > 0 ? TempoConexao : TempoLimite; conexao > 0) {
+        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(conexao));
     }
 
     curl_slist* lista = nullptr;
@@ -439,8 +287,27 @@ bool THttpCliente::Executar(const std::string& metodo, const std::string& url)
         Razao.clear();
         Resposta.clear();
         CabecalhosResposta.clear();
-        ErroTransferencia = F->ErroTLS.empty() ? (F->ErroCurl[0] ? F->ErroCurl : curl_easy_strerror(rc)) : F->ErroTLS;
-        if (ErroTransferencia.empty()) {
+        TVestigiosFalha v;
+        v.CodigoCurl = rc;
+        curl_easy_getinfo(c, CURLINFO_OS_ERRNO, &v.ErroSistema);
+        // The local port is known once the TCP connection is made, even when the TLS handshake then stalls
+        // (the library counts the handshake as part of connecting).
+        long portaLocal = 0;
+        curl_off_t negociou = 0;
+        curl_easy_getinfo(c, CURLINFO_LOCAL_PORT, &portaLocal);
+        curl_easy_getinfo(c, CURLINFO_APPCONNECT_TIME_T, &negociou);
+        v.Conectou = portaLocal > 0;
+        v.Negociou = negociou > 0 || !ComecaSemCaixa(url, "https:");
+        v.Url = url;
+        v.ProxyHost = Proxy.Host;
+        v.Detalhe = F->ErroCurl[0] ? F->ErroCurl : curl_easy_strerror(rc);
+        v.MotivoTLS = F->ErroTLS.Motivo;
+        v.VencidoEm = F->ClienteVencidoEm;
+        const TDiagnosticoFalha d = DiagnosticarFalha(v);
+        Falha = d.Falha;
+        MotivoFalha = d.Motivo;
+        ErroTransferencia = F->ErroTLS.Vazia() ? v.Detalhe : F->ErroTLS.Detalhe;
+        if (rc == CURLE_OK) {
             ErroTransferencia = "sem resposta HTTP";
         }
         return false;

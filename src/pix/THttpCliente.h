@@ -36,6 +36,26 @@ struct TConfiguracaoTLS
     bool operator==(const TConfiguracaoTLS&) const = default;
 };
 
+// Why a transfer ended without an HTTP answer.
+enum class TFalhaTransporte {
+    ftNenhuma,                    // an answer arrived
+    ftEnderecoDesconhecido,       // the host name (or the proxy's) does not resolve
+    ftConexaoRecusada,            // nobody listens on the port
+    ftSemRota,                    // no route to the host: usually no internet
+    ftSemConexao,                 // another failure to connect
+    ftTempoConexao,               // time-out before the connection was made
+    ftTempoNegociacao,            // time-out during the TLS handshake
+    ftTempoResposta,              // time-out waiting for the answer
+    ftConexaoEncerrada,           // the peer closed or broke the connection without an answer
+    ftServidorNaoConfiavel,       // the server's certificate failed verification
+    ftCredencialCliente,          // our certificate, key or PFX could not be used (file, format, password)
+    ftCertificadoClienteVencido,  // our certificate has expired (the server then refuses it)
+    ftCertificadoClienteRecusado, // the server refused our certificate for another reason
+    ftTLS,                        // another TLS failure
+    ftInterrompida,               // abandoned at the thread's request
+    ftOutra,
+};
+
 struct TProxyHttp
 {
     std::string Host, Porta, Usuario, Senha; // empty Host: no proxy (the environment's proxy is ignored too)
@@ -62,13 +82,15 @@ public:
     // Kept by Limpar.
     TProxyHttp Proxy;
     int TempoLimite = 0;                 // milliseconds for the whole transfer and for connecting; 0 = none
+    int TempoConexao = 0;                // milliseconds for connecting only; 0 = TempoLimite
     std::string VersaoProtocolo = "1.0"; // "1.0" or "1.1"
     TConfiguracaoTLS TLS;                // persists until changed; a change starts fresh connections
 
     // Sends the request (any method: GET, POST, PUT, PATCH, ...; a GET with a body sends the body).
     // Answers true when an HTTP answer arrived, whatever its status. Without an answer (resolution,
-    // connection, TLS, time-out) answers false with Status 500, empty Razao and Resposta, and the cause in
-    // ErroTransferencia. Never decompresses: Resposta holds the bytes as received.
+    // connection, TLS, time-out) answers false with Status 500, empty Razao and Resposta, the cause in Falha
+    // and MotivoFalha, and the library's own text in ErroTransferencia. Never decompresses: Resposta holds
+    // the bytes as received.
     bool Executar(const std::string& metodo, const std::string& url);
 
     // Empties body, header lines and basic auth, and sets TipoConteudo back to "text/html".
@@ -84,7 +106,13 @@ public:
     std::string Razao;
     std::vector<std::string> CabecalhosResposta; // "Nome: valor" lines, without the status line
     std::string Resposta;
-    std::string ErroTransferencia;
+    std::string ErroTransferencia; // technical detail of a failure (library or OpenSSL text)
+    TFalhaTransporte Falha = TFalhaTransporte::ftNenhuma;
+    std::string MotivoFalha; // the cause in Portuguese, naming the host or file ("conexão recusada por x:443")
+
+    // The failure as the operator reads it, naming the peer ("banco", "serviço de demonstração"): the
+    // Portuguese cause, then (comDetalhe) the technical detail in parentheses. Empty when an answer arrived.
+    std::string DescreverFalha(const std::string& destino, bool comDetalhe = true) const;
 
     struct TEstado; // connection state, private to the implementation
 

@@ -498,7 +498,8 @@ bool TPSP::TransmitirHttp(const std::string& metodo, const std::string& url, int
 
     const bool ok = FHttp.Executar(metodo, url);
     status = FHttp.Status;
-    RegistrarLog("  ResultCode: " + std::to_string(status) + " - " + FHttp.Razao, 2);
+    RegistrarLog("  ResultCode: " + std::to_string(status) + " - " + (ok ? FHttp.Razao : FHttp.DescreverFalha("banco")),
+                 2);
     RegistrarLog("  Resp.Headers:\r\n" + Juntar(FHttp.CabecalhosResposta), 4);
 
     std::string codificacao;
@@ -548,11 +549,13 @@ void TPSP::PreencherProblemaComHTTP(TPIXProblema& problema)
     if (problema.status == 0) {
         problema.status = FHttp.Status;
     }
+    // Without an answer the status stays 500, and the record says why no answer came.
+    const bool semResposta = FHttp.Falha != TFalhaTransporte::ftNenhuma;
     if (problema.title.empty()) {
-        problema.title = FHttp.Razao;
+        problema.title = semResposta ? FHttp.DescreverFalha("banco", false) : FHttp.Razao;
     }
     if (problema.detail.empty()) {
-        problema.detail = FHttp.Resposta;
+        problema.detail = semResposta ? FHttp.ErroTransferencia : FHttp.Resposta;
     }
 }
 
@@ -560,10 +563,14 @@ void TPSP::EnviarRequisicaoToken(const std::string& url, const std::function<voi
 {
     int status = 0;
     std::string resposta;
-    TransmitirHttp("POST", url, status, resposta);
+    const bool respondeu = TransmitirHttp("POST", url, status, resposta);
     if (status != 200) {
-        LevantarLogado(EPixHttpException(
-            FormatarMensagem("Erro HTTP: %d, Metodo: %s, URL: %s", {std::to_string(status), "POST", url})));
+        std::string mensagem =
+            FormatarMensagem("Erro HTTP: %d, Metodo: %s, URL: %s", {std::to_string(status), "POST", url});
+        if (!respondeu) {
+            mensagem = FHttp.DescreverFalha("banco") + "\r\n" + mensagem;
+        }
+        LevantarLogado(EPixHttpException(mensagem));
     }
     const TJson json = LerJson(resposta);
     if (extras) {

@@ -259,7 +259,24 @@ TJson LerJson(std::string_view texto)
     if (TLeitorRapido(t).Ler(r)) {
         return r;
     }
-    return TJson::parse(t);
+    try {
+        return TJson::parse(t);
+    }
+    catch (const TJson::parse_error& e) {
+        throw EPixException(DescreverJsonInvalido("Resposta inválida do banco", e));
+    }
+}
+
+std::string DescreverJsonInvalido(const std::string& oque, const std::exception& erro)
+{
+    std::string detalhe = erro.what();
+    // The reader's own tag ("[json.exception.parse_error.101] ") says nothing to a person.
+    if (!detalhe.empty() && detalhe.front() == '[') {
+        if (const auto fim = detalhe.find("] "); fim != std::string::npos) {
+            detalhe.erase(0, fim + 2);
+        }
+    }
+    return oque + ": o conteúdo recebido não é um JSON válido (" + detalhe + ")";
 }
 
 std::string EscreverJson(const TJson& json)

@@ -5,6 +5,7 @@
 #include "domain/TkoMoeda.h"
 
 #include <cstdint>
+#include <exception>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -13,8 +14,11 @@ namespace tecoro {
 
 using TJson = nlohmann::ordered_json;
 
-// Parses a text; an empty (or blank) text gives an empty object. Throws nlohmann::json::parse_error.
+// Parses a PSP's answer; an empty (or blank) text gives an empty object. Malformed JSON throws EPixException
+// "Resposta inválida do banco: o conteúdo recebido não é um JSON válido (<the reader's detail>)".
 TJson LerJson(std::string_view texto);
+// oque + ": o conteúdo recebido não é um JSON válido (" + the reader's detail + ")".
+std::string DescreverJsonInvalido(const std::string& oque, const std::exception& erro);
 // Compact text, UTF-8 kept as is; invalid UTF-8 bytes become U+FFFD instead of failing.
 std::string EscreverJson(const TJson& json);
 

@@ -33,6 +33,10 @@ inline constexpr TkoChaveConfig wDemoChave{"Demonstracao", "wChave",
                                            "d3a9e71c0b5f28e4c6a17d9b30f2e58c4a16b7d09e3f52c8a61d4b07e9c2f35"};
 // Extra trusted authorities (PEM bundle) for a demonstration service on HTTPS; empty: the system's only.
 inline constexpr TkoChaveConfig wDemoArquivoCA{"Demonstracao", "wArquivoCA", ""};
+// Milliseconds each request to the demonstration service may take to connect, and in all; 0 or less reads
+// as the default (a silent service must never hold the window).
+inline constexpr TkoChaveConfig wDemoTempoConexao{"Demonstracao", "wTempoConexao", "5000"};
+inline constexpr TkoChaveConfig wDemoTempoLimite{"Demonstracao", "wTempoLimite", "10000"};
 // The maker's web page (logo click, text behind the QR code) and contact line of the main window, and the
 // WhatsApp web sender that receives "/send/?phone=...&text=...".
 inline constexpr TkoChaveConfig wSiteFabricante{"Tecoro", "wSite", "https://www.tecoro.example"};

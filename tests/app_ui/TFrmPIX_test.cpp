@@ -360,6 +360,38 @@ private slots:
         QVERIFY(t.FieldByName("e2e").AsString().starts_with("Pagto: "));
     }
 
+    void demonstracaoCanceladaNaoSePagaNaPagina()
+    {
+        demo::TOpcoesServico opcoes;
+        opcoes.Porta = 0;
+        opcoes.Dados = FPasta->Arquivo("demo.sqlite");
+        FDemo = std::make_unique<teste::TServicoDemoTeste>(opcoes);
+        teste::ConfigurarDemo(FPasta->Caminho().string(), FDemo->Url());
+
+        TFrmPIX f;
+        QTest::mouseClick(Filho<QPushButton>(f, "btNovo"), Qt::LeftButton);
+        auto* valor = Filho<QLineEdit>(f, "dbValor");
+        valor->selectAll();
+        QTest::keyClicks(valor, "8,50");
+        QTest::keyClick(valor, Qt::Key_Return);
+        QTest::mouseClick(Filho<QPushButton>(f, "btCriar"), Qt::LeftButton);
+        TkoTabela& t = f.CliTransacoes();
+        QCOMPARE(t.FieldByName("status").AsInteger(), std::int64_t{kStatusPendente});
+        const std::string txid = t.FieldByName("txid").AsString();
+
+        FAvisos->Responder(1); // "Sim"
+        QTest::mouseClick(Filho<QPushButton>(f, "btCancelar"), Qt::LeftButton);
+        QCOMPARE(FAvisos->Avisos().back().Texto, std::string("Deseja cancelar a cobrança?"));
+        QCOMPARE(t.FieldByName("status").AsInteger(), std::int64_t{kStatusCancelado});
+
+        // The customer who still holds the QR code is told no payment was taken.
+        httplib::Client cliente("127.0.0.1", FDemo->Porta());
+        const auto r = cliente.Post("/v1/demonstracao/pagamento", "{\"txid\":\"" + txid + "\"}", "application/json");
+        QVERIFY(r);
+        QCOMPARE(r->status, 410);
+        QCOMPARE(r->body, std::string("Esta cobrança foi cancelada pelo caixa. Nenhum pagamento foi registrado."));
+    }
+
     void configurarRecusadoEmDemonstracaoENovo()
     {
         FPasta->Escrever("config.ini", "[config]\r\nwDemo=SIM\r\n");

@@ -201,7 +201,7 @@ TEST(TPIXSchema, EntradaRuimLevantaErroEDeixaRegistroLimpo)
 {
     TPIXCobCompleta cob;
     cob.AsJSON(LerDado("cobResponse1.json"));
-    EXPECT_THROW(cob.AsJSON(R"({"txid":"x",)"), nlohmann::json::parse_error);
+    EXPECT_THROW(cob.AsJSON(R"({"txid":"x",)"), EPixException);
     EXPECT_TRUE(cob.IsEmpty());
     const char* const ruins[] = {
         R"({"calendario":{"expiracao":"abc"}})",

@@ -363,8 +363,8 @@ TEST_F(TPSPContraSimulador, ProblemaDeRespostasQueNaoSaoJSON)
     PreencherCobranca();
     EXPECT_FALSE(FPSP->epCob().CriarCobrancaImediata());
     EXPECT_EQ(p.status, 500);
-    EXPECT_EQ(p.title, "");
-    EXPECT_EQ(p.detail, "");
+    EXPECT_EQ(p.title, "Sem conexão com o banco: a conexão com 127.0.0.1 foi encerrada sem resposta");
+    EXPECT_FALSE(p.detail.empty()); // the library's own words
 
     TRespostaForcada criadoCom200;
     criadoCom200.Status = 200;
@@ -486,14 +486,16 @@ TEST_F(TPSPContraSimulador, FalhasDeTLSImpedemOToken)
             ADD_FAILURE() << "sem exceção";
         }
         catch (const EPixHttpException& e) {
-            EXPECT_TRUE(std::string(e.what()).starts_with("Erro HTTP: 500, Metodo: POST, URL: " + FSim->URL()))
+            // The cause first, then the request that got no answer.
+            EXPECT_NE(std::string(e.what()).find("\r\nErro HTTP: 500, Metodo: POST, URL: " + FSim->URL()),
+                      std::string::npos)
                 << e.what();
         }
         EXPECT_FALSE(FPSP->Autenticado());
         for (const auto& r : FSim->Requisicoes()) {
             EXPECT_EQ(r.Caminho.find("/cob"), std::string::npos); // the API call never ran
         }
-        EXPECT_NE(Log().find("EPixHttpException: Erro HTTP: 500"), std::string::npos);
+        EXPECT_NE(Log().find("Erro HTTP: 500"), std::string::npos);
     }
 }
 

@@ -171,7 +171,7 @@ TEST(LerJson, IgualAoLeitorDaBiblioteca)
         EXPECT_EQ(EscreverJson(LerJson(t)), EscreverJson(TJson::parse(t))) << t;
     }
     for (const char* ruim : {R"({"a":01})", R"({"a":1,})", "[1 2]", "{\"a\":\"\xff\"}", "{\"a\":\"\xed\xa0\x80\"}"}) {
-        EXPECT_THROW(LerJson(ruim), nlohmann::json::parse_error) << ruim;
+        EXPECT_THROW(LerJson(ruim), EPixException) << ruim;
     }
     EXPECT_EQ(LerJson(" "), TJson::object());
     std::string fundo(5000, '[');

@@ -56,6 +56,11 @@ const std::string& PaginaDemonstracao()
     botao.textContent = 'Pagamento confirmado';
     mostrar('Pagamento confirmado em ' + data + '. O caixa verá a cobrança como recebida em instantes.', 'ok');
   }
+  function recusada(texto) {
+    botao.disabled = true;
+    botao.textContent = 'Pagamento indisponível';
+    mostrar(texto, 'erro');
+  }
   document.getElementById('txid').textContent = txid || '-';
   document.getElementById('valor').textContent = valor ? 'R$ ' + valor : '-';
   document.getElementById('comentario').textContent = comentario || '(sem comentário)';
@@ -67,7 +72,9 @@ const std::string& PaginaDemonstracao()
     })
     .then(function (j) {
       if (!j) { return; }
-      if (j.datapaga) { pago(j.datapaga); } else { botao.disabled = false; }
+      if (j.datapaga) { pago(j.datapaga); }
+      else if (j.mensagem) { recusada(j.mensagem); }
+      else { botao.disabled = false; }
     })
     .catch(function () { mostrar('Serviço de demonstração indisponível.', 'erro'); });
   botao.addEventListener('click', function () {
@@ -77,10 +84,11 @@ const std::string& PaginaDemonstracao()
       method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ txid: txid })
     })
       .then(function (r) {
+        if (r.status === 410) { return r.text().then(function (t) { recusada(t); return null; }); }
         if (!r.ok) { return r.text().then(function (t) { throw new Error(t); }); }
         return r.json();
       })
-      .then(function (j) { pago(j.datapaga); })
+      .then(function (j) { if (j) { pago(j.datapaga); } })
       .catch(function (e) { botao.disabled = false; mostrar(e.message || 'Falha ao confirmar.', 'erro'); });
   });
 })();

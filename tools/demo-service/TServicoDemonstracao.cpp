@@ -1,5 +1,7 @@
 #include "TServicoDemonstracao.h"
 
+#include "TLimiteTentativas.h"
+
 #include <cctype>
 #include <chrono>
 #include <ctime>
@@ -21,10 +23,11 @@ using Relogio = std::chrono::steady_clock;
 constexpr auto kValidadeToken = std::chrono::hours(1);
 constexpr size_t kMaxTxid = 64;
 constexpr size_t kMaxComentario = 500;
+constexpr long long kMaxExpiracao = 366LL * 24 * 3600;
 
-std::string AgoraTexto()
+std::string TextoData(std::chrono::system_clock::time_point quando)
 {
-    const std::time_t t = std::time(nullptr);
+    const std::time_t t = std::chrono::system_clock::to_time_t(quando);
     std::tm local{};
     localtime_r(&t, &local);
     char buf[32];
@@ -90,7 +93,18 @@ public:
         sqlite3_bind_text(FStmt, i, v.c_str(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
         return *this;
     }
+    TComando& Inteiro(int i, long long v)
+    {
+        sqlite3_bind_int64(FStmt, i, v);
+        return *this;
+    }
+    TComando& Nulo(int i)
+    {
+        sqlite3_bind_null(FStmt, i);
+        return *this;
+    }
     int Passo() { return sqlite3_step(FStmt); }
+    long long ColunaInteiro(int i) const { return sqlite3_column_int64(FStmt, i); }
     std::string Coluna(int i) const
     {
         const auto* p = sqlite3_column_text(FStmt, i);
@@ -116,8 +130,19 @@ struct TServicoDemonstracao::TEstado
     sqlite3* Db = nullptr;
     std::mutex Mutex; // guards Db and Tokens
     std::map<std::string, Relogio::time_point> Tokens;
+    TLimiteTentativas Tentativas;
 
     ~TEstado() { sqlite3_close(Db); }
+
+    std::chrono::system_clock::time_point Agora() const
+    {
+        return Opcoes.Relogio ? Opcoes.Relogio() : std::chrono::system_clock::now();
+    }
+    long long AgoraSegundos() const
+    {
+        return std::chrono::duration_cast<std::chrono::seconds>(Agora().time_since_epoch()).count();
+    }
+    std::string AgoraTexto() const { return TextoData(Agora()); }
 
     bool TokenValido(const httplib::Request& req)
     {
@@ -130,11 +155,22 @@ struct TServicoDemonstracao::TEstado
 
     void Autenticar(const httplib::Request& req, httplib::Response& res)
     {
+        const auto agora = Agora();
+        // A waiting address is not even checked, so guessing gains nothing from answering early.
+        if (const long long espera = Tentativas.Espera(req.remote_addr, agora); espera > 0) {
+            res.set_header("Retry-After", std::to_string(espera));
+            Texto(res, 429,
+                  "Muitas tentativas de acesso com dados errados. Tente novamente em " + std::to_string(espera) +
+                      (espera == 1 ? " segundo." : " segundos."));
+            return;
+        }
         if (req.get_param_value("email") != kEmailDemonstracao || req.get_param_value("senha") != kSenhaDemonstracao ||
             req.get_param_value("chave") != kChaveDemonstracao) {
+            Tentativas.Falhou(req.remote_addr, agora);
             Texto(res, 401, "Conta de demonstração não reconhecida.");
             return;
         }
+        Tentativas.Acertou(req.remote_addr);
         std::string token = NovoToken();
         {
             std::lock_guard l(Mutex);
@@ -173,10 +209,26 @@ struct TServicoDemonstracao::TEstado
             }
             comentario = corpo["comentario"].get<std::string>();
         }
+        long long expiracao = 0;
+        if (corpo.contains("expiracao")) {
+            const auto& e = corpo["expiracao"];
+            if (!e.is_number_integer() || e.get<long long>() <= 0 || e.get<long long>() > kMaxExpiracao) {
+                Texto(res, 400, "expiracao inválida: informe os segundos de validade da cobrança (até um ano).");
+                return;
+            }
+            expiracao = e.get<long long>();
+        }
         const std::string txid = corpo["txid"].get<std::string>();
         std::lock_guard l(Mutex);
-        TComando cmd(Db, "INSERT OR IGNORE INTO cobrancas (txid, valor, comentario, criada) VALUES (?, ?, ?, ?)");
+        TComando cmd(Db, "INSERT OR IGNORE INTO cobrancas (txid, valor, comentario, criada, expira) "
+                         "VALUES (?, ?, ?, ?, ?)");
         cmd.Texto(1, txid).Texto(2, corpo["valor"].dump()).Texto(3, comentario).Texto(4, AgoraTexto());
+        if (expiracao > 0) {
+            cmd.Inteiro(5, AgoraSegundos() + expiracao);
+        }
+        else {
+            cmd.Nulo(5);
+        }
         if (cmd.Passo() != SQLITE_DONE) {
             Texto(res, 500, std::string("Falha ao gravar a cobrança: ") + sqlite3_errmsg(Db));
             return;
@@ -192,7 +244,8 @@ struct TServicoDemonstracao::TEstado
     Json Buscar(const std::string& txid)
     {
         std::lock_guard l(Mutex);
-        TComando cmd(Db, "SELECT txid, valor, comentario, criada, datapaga FROM cobrancas WHERE txid = ?");
+        TComando cmd(Db, "SELECT txid, valor, comentario, criada, datapaga, cancelada, expira FROM cobrancas "
+                         "WHERE txid = ?");
         cmd.Texto(1, txid);
         if (cmd.Passo() != SQLITE_ROW) {
             return nullptr;
@@ -203,7 +256,31 @@ struct TServicoDemonstracao::TEstado
         c["comentario"] = cmd.Coluna(2);
         c["criada"] = cmd.Coluna(3);
         c["datapaga"] = cmd.Nula(4) ? Json(nullptr) : Json(cmd.Coluna(4));
+        if (!cmd.Nula(4)) {
+            c["situacao"] = "paga";
+        }
+        else if (!cmd.Nula(5)) {
+            c["situacao"] = "cancelada";
+        }
+        else if (!cmd.Nula(6) && AgoraSegundos() >= cmd.ColunaInteiro(6)) {
+            c["situacao"] = "expirada";
+        }
+        else {
+            c["situacao"] = "pendente";
+        }
         return c;
+    }
+
+    // Why the page may not take a payment for a charge in this state; empty when it may.
+    static std::string MotivoRecusa(const std::string& situacao)
+    {
+        if (situacao == "cancelada") {
+            return "Esta cobrança foi cancelada pelo caixa. Nenhum pagamento foi registrado.";
+        }
+        if (situacao == "expirada") {
+            return "Esta cobrança expirou. Nenhum pagamento foi registrado; peça uma nova cobrança ao caixa.";
+        }
+        return {};
     }
 
     // The txid of a request: the JSON body's member, else the "txid" query parameter (a GET's body does
@@ -244,7 +321,11 @@ struct TServicoDemonstracao::TEstado
             Texto(res, 404, "Cobrança não encontrada.");
             return;
         }
-        JsonResposta(res, 200, Json{{"datapaga", c["datapaga"]}});
+        Json resposta{{"datapaga", c["datapaga"]}, {"situacao", c["situacao"]}};
+        if (const std::string motivo = MotivoRecusa(c["situacao"]); !motivo.empty()) {
+            resposta["mensagem"] = motivo;
+        }
+        JsonResposta(res, 200, resposta);
     }
 
     void ConfirmarPagamento(const httplib::Request& req, httplib::Response& res)
@@ -256,8 +337,10 @@ struct TServicoDemonstracao::TEstado
         }
         {
             std::lock_guard l(Mutex);
-            TComando cmd(Db, "UPDATE cobrancas SET datapaga = ? WHERE txid = ? AND datapaga IS NULL");
-            cmd.Texto(1, AgoraTexto()).Texto(2, txid);
+            // Checked and recorded in one statement, so a cancellation cannot slip in between.
+            TComando cmd(Db, "UPDATE cobrancas SET datapaga = ? WHERE txid = ? AND datapaga IS NULL "
+                             "AND cancelada IS NULL AND (expira IS NULL OR expira > ?)");
+            cmd.Texto(1, AgoraTexto()).Texto(2, txid).Inteiro(3, AgoraSegundos());
             if (cmd.Passo() != SQLITE_DONE) {
                 Texto(res, 500, std::string("Falha ao gravar o pagamento: ") + sqlite3_errmsg(Db));
                 return;
@@ -268,7 +351,44 @@ struct TServicoDemonstracao::TEstado
             Texto(res, 404, "Cobrança não encontrada.");
             return;
         }
-        JsonResposta(res, 200, Json{{"datapaga", c["datapaga"]}});
+        if (const std::string motivo = MotivoRecusa(c["situacao"]); !motivo.empty()) {
+            Texto(res, 410, motivo);
+            return;
+        }
+        JsonResposta(res, 200, Json{{"datapaga", c["datapaga"]}, {"situacao", c["situacao"]}});
+    }
+
+    void Cancelar(const httplib::Request& req, httplib::Response& res)
+    {
+        if (!TokenValido(req)) {
+            Texto(res, 401, "Token de acesso ausente ou vencido.");
+            return;
+        }
+        const std::string txid = TxidDe(req);
+        if (!TxidValido(txid)) {
+            Texto(res, 400, "txid inválido ou ausente.");
+            return;
+        }
+        {
+            std::lock_guard l(Mutex);
+            TComando cmd(Db, "UPDATE cobrancas SET cancelada = ? WHERE txid = ? AND datapaga IS NULL "
+                             "AND cancelada IS NULL");
+            cmd.Texto(1, AgoraTexto()).Texto(2, txid);
+            if (cmd.Passo() != SQLITE_DONE) {
+                Texto(res, 500, std::string("Falha ao gravar o cancelamento: ") + sqlite3_errmsg(Db));
+                return;
+            }
+        }
+        const Json c = Buscar(txid);
+        if (c.is_null()) {
+            Texto(res, 404, "Cobrança não encontrada.");
+            return;
+        }
+        if (c["situacao"] == "paga") {
+            Texto(res, 409, "Cobrança já paga; não pode ser cancelada.");
+            return;
+        }
+        JsonResposta(res, 200, Json{{"txid", txid}, {"situacao", c["situacao"]}});
     }
 };
 
@@ -299,6 +419,9 @@ TServicoDemonstracao::TServicoDemonstracao(TOpcoesServico opcoes) : F(std::make_
         sqlite3_free(erro);
         throw std::runtime_error("Não foi possível preparar " + o.Dados + ": " + texto);
     }
+    // Data files of earlier versions lack these columns; adding an existing one fails harmlessly.
+    sqlite3_exec(F->Db, "ALTER TABLE cobrancas ADD COLUMN cancelada TEXT", nullptr, nullptr, nullptr);
+    sqlite3_exec(F->Db, "ALTER TABLE cobrancas ADD COLUMN expira INTEGER", nullptr, nullptr, nullptr);
 
     if (o.Certificado.empty()) {
         F->Servidor = std::make_unique<httplib::Server>();
@@ -313,9 +436,33 @@ TServicoDemonstracao::TServicoDemonstracao(TOpcoesServico opcoes) : F(std::make_
     auto& s = *F->Servidor;
     TEstado* e = F.get();
     s.set_default_headers({{"X-Content-Type-Options", "nosniff"}, {"Cache-Control", "no-store"}});
+    // Bodies are small JSON or form texts. A larger declared body is refused before a byte of it is read.
+    s.set_payload_max_length(kLimiteCorpo);
+    s.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+        // A chunked body announces no size, and the server would read it whole: every client of this service
+        // knows its body's length.
+        if (req.has_header("Transfer-Encoding")) {
+            res.set_header("Connection", "close");
+            Texto(res, 411, "Informe o tamanho do corpo (Content-Length); o limite é de 64 KB.");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        if (!req.has_header("Content-Length")) {
+            return httplib::Server::HandlerResponse::Unhandled;
+        }
+        const std::string declarado = req.get_header_value("Content-Length");
+        const bool numero = !declarado.empty() && declarado.size() <= 12 &&
+                            declarado.find_first_not_of("0123456789") == std::string::npos;
+        if (numero && std::stoull(declarado) <= kLimiteCorpo) {
+            return httplib::Server::HandlerResponse::Unhandled;
+        }
+        res.set_header("Connection", "close");
+        Texto(res, 413, "Corpo da requisição grande demais: o limite é de 64 KB.");
+        return httplib::Server::HandlerResponse::Handled;
+    });
     s.Post("/v1/autenticar", [e](const auto& req, auto& res) { e->Autenticar(req, res); });
     s.Post("/v1/demonstracao", [e](const auto& req, auto& res) { e->Registrar(req, res); });
     s.Get("/v1/demonstracao", [e](const auto& req, auto& res) { e->Consultar(req, res); });
+    s.Delete("/v1/demonstracao", [e](const auto& req, auto& res) { e->Cancelar(req, res); });
     s.Get("/v1/demonstracao/situacao", [e](const auto& req, auto& res) { e->Situacao(req, res); });
     s.Post("/v1/demonstracao/pagamento", [e](const auto& req, auto& res) { e->ConfirmarPagamento(req, res); });
     s.Get("/demonstracao/", [](const auto&, auto& res) {

@@ -1,8 +1,16 @@
 // The demonstration service: a login endpoint, the charge registry ("/v1/demonstracao") and the page a
 // customer opens from the QR code to confirm a demonstration payment. Charges live in an SQLite file, so a
 // restart loses nothing. Requests are served on the server's worker threads; the registry is serialised.
+//
+// Registry: POST registers {"txid","valor","comentario","expiracao"} ("expiracao": optional seconds during
+// which the charge may be paid), GET answers {"dados":[charge]} for a txid, DELETE cancels a txid (409 once
+// paid). The page confirms a payment only for a charge neither cancelled nor expired (410 otherwise).
+// Repeated wrong logins from one address are slowed down (429 with Retry-After).
 #pragma once
 
+#include <chrono>
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,7 +22,13 @@ struct TOpcoesServico
     int Porta = 8686;                   // 0: any free port
     std::string Certificado, Chave;     // PEM files; both given: HTTPS, neither: plain HTTP (loopback only)
     std::string Dados;                  // SQLite file of the charges
+    // Wall clock for charge expiry and login throttling; empty: the system's. Tests move it.
+    std::function<std::chrono::system_clock::time_point()> Relogio;
 };
+
+// Largest request body accepted (bytes); a larger declared Content-Length is refused with 413 before the
+// body is read, and a body without a declared length (chunked) with 411.
+inline constexpr std::size_t kLimiteCorpo = 64 * 1024;
 
 // The demonstration account the service accepts.
 inline constexpr const char* kEmailDemonstracao = "demonstracao@tecoro.example";

@@ -134,6 +134,7 @@ void TFrmPIX::btCriarClick()
         demo.TxID = t.TxID;
         demo.Valor = t.Valor;
         demo.Comentario = t.Comentario;
+        demo.Expiracao = meio->GetTimeOut() * 60;
         try {
             if (!demo.CriarCobranca()) {
                 Avisar(demo.Erro);
@@ -219,8 +220,17 @@ void TFrmPIX::CancelarTransacao(const std::string& pk)
                     banco.CarregarTransacoes(lista, filtro.Texto, filtro.Parametros);
                 }
                 TkoTransacao* t = lista.GetPK(pk);
-                bool cancelada = FDemo;
-                if (!FDemo) {
+                bool cancelada = false;
+                if (FDemo) {
+                    // The page must refuse the payment of a charge the cashier no longer follows.
+                    TkoTecoroCobrancaDemo demo;
+                    demo.TxID = t->TxID;
+                    cancelada = demo.Cancelar();
+                    if (!cancelada) {
+                        Avisar(demo.Erro, "&OK", "cor=VERMELHO");
+                    }
+                }
+                else {
                     TkoPixDinCriarCobranca servico;
                     servico.MeioDePagamento = FMeios.GetCod(t->CodMeio);
                     servico.Recebedor_Nome =

@@ -83,8 +83,10 @@ long ProximoSerial()
     return ++serial;
 }
 
-// Issues a certificate for a fresh key; a null issuer makes it self-signed.
-TIdentidade Emitir(const std::string& nome, TTipo tipo, const TIdentidade* emissor)
+// Issues a certificate for a fresh key; a null issuer makes it self-signed. Validity: from one day ago for 30
+// days, or between the given ASN.1 times ("YYYYMMDDHHMMSSZ").
+TIdentidade Emitir(const std::string& nome, TTipo tipo, const TIdentidade* emissor, const char* inicio = nullptr,
+                   const char* fim = nullptr)
 {
     TIdentidade id{NovaChave(), TCertificado(X509_new())};
     X509* cert = id.Certificado.get();
@@ -93,6 +95,10 @@ TIdentidade Emitir(const std::string& nome, TTipo tipo, const TIdentidade* emiss
     Exigir(ASN1_INTEGER_set(X509_get_serialNumber(cert), ProximoSerial()) == 1, "número de série");
     Exigir(X509_gmtime_adj(X509_getm_notBefore(cert), -24L * 3600) != nullptr, "início da validade");
     Exigir(X509_gmtime_adj(X509_getm_notAfter(cert), 30L * 24 * 3600) != nullptr, "fim da validade");
+    if (inicio && fim) {
+        Exigir(ASN1_TIME_set_string(X509_getm_notBefore(cert), inicio) == 1, "início da validade");
+        Exigir(ASN1_TIME_set_string(X509_getm_notAfter(cert), fim) == 1, "fim da validade");
+    }
     Exigir(X509_set_pubkey(cert, id.Chave.get()) == 1, "chave pública");
 
     X509_NAME* sujeito = X509_get_subject_name(cert);
@@ -191,6 +197,9 @@ TPKITeste::TPKITeste(const std::filesystem::path& pasta) : FPasta(pasta)
     const TIdentidade estranha = Emitir("Tecoro CA Estranha", TTipo::Autoridade, nullptr);
     const TIdentidade servidorEstranho = Emitir("127.0.0.1", TTipo::Servidor, &estranha);
     const TIdentidade clienteEstranho = Emitir("tecoro-cliente-estranho", TTipo::Cliente, &estranha);
+    const TIdentidade clienteVencido =
+        Emitir("tecoro-cliente-vencido", TTipo::Cliente, &ca, "20250310120000Z", "20260310120000Z");
+    const TIdentidade autoassinado = Emitir("127.0.0.1", TTipo::Servidor, nullptr);
 
     Gravar(ArquivoCA(), CertificadoPEM(ca.Certificado.get()));
     Gravar(ArquivoCADER(), CertificadoDER(ca.Certificado.get()));
@@ -206,6 +215,10 @@ TPKITeste::TPKITeste(const std::filesystem::path& pasta) : FPasta(pasta)
     Gravar(ArquivoServidorEstranhoChave(), ChavePEM(servidorEstranho.Chave.get()));
     Gravar(ArquivoClienteEstranhoCertificado(), CertificadoPEM(clienteEstranho.Certificado.get()));
     Gravar(ArquivoClienteEstranhoChave(), ChavePEM(clienteEstranho.Chave.get()));
+    Gravar(ArquivoClienteVencidoCertificado(), CertificadoPEM(clienteVencido.Certificado.get()));
+    Gravar(ArquivoClienteVencidoChave(), ChavePEM(clienteVencido.Chave.get()));
+    Gravar(ArquivoServidorAutoassinadoCertificado(), CertificadoPEM(autoassinado.Certificado.get()));
+    Gravar(ArquivoServidorAutoassinadoChave(), ChavePEM(autoassinado.Chave.get()));
 }
 
 std::string TPKITeste::LerArquivo(const std::string& caminho)

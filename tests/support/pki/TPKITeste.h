@@ -54,6 +54,13 @@ public:
     std::string ArquivoClienteEstranhoCertificado() const { return Arquivo("cliente-estranho.pem"); }
     std::string ArquivoClienteEstranhoChave() const { return Arquivo("cliente-estranho-chave.pem"); }
 
+    // A client certificate signed by the trusted CA that expired on 10/03/2026 at noon UTC, and its key.
+    std::string ArquivoClienteVencidoCertificado() const { return Arquivo("cliente-vencido.pem"); }
+    std::string ArquivoClienteVencidoChave() const { return Arquivo("cliente-vencido-chave.pem"); }
+    // A self-signed server certificate for 127.0.0.1 (no CA vouches for it), and its key.
+    std::string ArquivoServidorAutoassinadoCertificado() const { return Arquivo("servidor-autoassinado.pem"); }
+    std::string ArquivoServidorAutoassinadoChave() const { return Arquivo("servidor-autoassinado-chave.pem"); }
+
     // Whole content of a file (binary), for tests that hand certificates over as content.
     static std::string LerArquivo(const std::string& caminho);
 

@@ -1,0 +1,258 @@
+#include "pix/THttpCredenciais.h"
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <openssl/bio.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/pkcs12.h>
+#include <openssl/x509.h>
+
+namespace tecoro {
+
+namespace {
+
+// OpenSSL's last error text ("error:...:reason"), emptying its queue.
+std::string ErroOpenSSL()
+{
+    std::string texto;
+    if (unsigned long e = ERR_peek_last_error()) {
+        char buf[256];
+        ERR_error_string_n(e, buf, sizeof buf);
+        texto = buf;
+    }
+    ERR_clear_error();
+    return texto;
+}
+
+bool LerArquivo(const std::string& caminho, std::string& conteudo)
+{
+    std::ifstream f(caminho, std::ios::binary);
+    if (!f) {
+        return false;
+    }
+    conteudo.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    return true;
+}
+
+bool ArquivoExiste(const std::string& caminho)
+{
+    std::error_code ec;
+    return std::filesystem::is_regular_file(caminho, ec);
+}
+
+// A PEM key file that asks for a password: a failure to load it is most likely a wrong password.
+bool ChaveCifrada(const std::string& caminho)
+{
+    std::string conteudo;
+    return LerArquivo(caminho, conteudo) && (conteudo.find("ENCRYPTED") != std::string::npos);
+}
+
+// Whether the key just refused was refused for not matching the certificate already loaded.
+bool ChaveDeOutroCertificado()
+{
+    return ERR_GET_REASON(ERR_peek_last_error()) == X509_R_KEY_VALUES_MISMATCH;
+}
+
+// Hands the key password to OpenSSL while the context is being set up.
+int SenhaDaChave(char* buf, int tamanho, int /*gravar*/, void* dados)
+{
+    const auto* senha = static_cast<const std::string*>(dados);
+    const int n = std::min<int>(tamanho, static_cast<int>(senha->size()));
+    std::copy_n(senha->data(), n, buf);
+    return n;
+}
+
+TFalhaCredencial Falhou(std::string motivo)
+{
+    return {std::move(motivo), ErroOpenSSL()};
+}
+
+TFalhaCredencial CarregarPFX(SSL_CTX* ctx, const TConfiguracaoTLS& c)
+{
+    std::string bytes = c.PFX;
+    if (bytes.empty()) {
+        if (!ArquivoExiste(c.ArquivoPFX)) {
+            return {"Arquivo do certificado PFX não encontrado: " + c.ArquivoPFX, {}};
+        }
+        if (!LerArquivo(c.ArquivoPFX, bytes)) {
+            return {"Arquivo do certificado PFX ilegível: " + c.ArquivoPFX, {}};
+        }
+    }
+    BIO* bio = BIO_new_mem_buf(bytes.data(), static_cast<int>(bytes.size()));
+    PKCS12* p12 = bio ? d2i_PKCS12_bio(bio, nullptr) : nullptr;
+    BIO_free(bio);
+    if (!p12) {
+        return Falhou(c.ArquivoPFX.empty() ? "Certificado PFX inválido" : "Certificado PFX inválido: " + c.ArquivoPFX);
+    }
+    // An empty password may have been stored as no password at all.
+    if (PKCS12_mac_present(p12) && PKCS12_verify_mac(p12, c.Senha.c_str(), -1) != 1 &&
+        !(c.Senha.empty() && PKCS12_verify_mac(p12, nullptr, 0) == 1)) {
+        PKCS12_free(p12);
+        return Falhou("Senha do certificado PFX incorreta");
+    }
+    EVP_PKEY* chave = nullptr;
+    X509* cert = nullptr;
+    STACK_OF(X509)* cadeia = nullptr;
+    const bool lido = PKCS12_parse(p12, c.Senha.c_str(), &chave, &cert, &cadeia) == 1;
+    PKCS12_free(p12);
+    TFalhaCredencial erro;
+    if (!lido || !cert || !chave) {
+        erro = Falhou("Certificado PFX sem certificado ou chave utilizáveis");
+    }
+    else if (SSL_CTX_use_certificate(ctx, cert) != 1 || SSL_CTX_use_PrivateKey(ctx, chave) != 1) {
+        erro = Falhou("Certificado ou chave do PFX recusados");
+    }
+    else {
+        SSL_CTX_clear_chain_certs(ctx);
+        for (int i = 0; cadeia && i < sk_X509_num(cadeia); ++i) {
+            if (SSL_CTX_add1_chain_cert(ctx, sk_X509_value(cadeia, i)) != 1) {
+                erro = Falhou("Cadeia do certificado PFX recusada");
+                break;
+            }
+        }
+    }
+    EVP_PKEY_free(chave);
+    X509_free(cert);
+    sk_X509_pop_free(cadeia, X509_free);
+    return erro;
+}
+
+} // namespace
+
+// "dd/mm/yyyy" (local date) of the certificate's end of validity when it has passed; empty otherwise.
+std::string VencimentoPassado(const X509* cert)
+{
+    const ASN1_TIME* fim = cert ? X509_get0_notAfter(cert) : nullptr;
+    if (!fim || X509_cmp_current_time(fim) > 0) {
+        return {};
+    }
+    std::tm utc{};
+    if (ASN1_TIME_to_tm(fim, &utc) != 1) {
+        return "data desconhecida";
+    }
+    const std::time_t t = timegm(&utc);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char buf[16];
+    std::strftime(buf, sizeof buf, "%d/%m/%Y", &local);
+    return buf;
+}
+
+// Loads the client credentials into a fresh TLS context. Every step that is asked for and fails
+// fails the connection.
+TFalhaCredencial CarregarCredenciais(SSL_CTX* ctx, const TConfiguracaoTLS& c)
+{
+    ERR_clear_error();
+    SSL_CTX_set_default_passwd_cb(ctx, SenhaDaChave);
+    SSL_CTX_set_default_passwd_cb_userdata(ctx, const_cast<std::string*>(&c.Senha));
+    struct TLimparSenha
+    {
+        SSL_CTX* Ctx;
+        ~TLimparSenha()
+        {
+            SSL_CTX_set_default_passwd_cb(Ctx, nullptr);
+            SSL_CTX_set_default_passwd_cb_userdata(Ctx, nullptr);
+        }
+    } limparSenha{ctx};
+
+    if (!c.ArquivoCA.empty()) {
+        if (!ArquivoExiste(c.ArquivoCA)) {
+            return {"Arquivo de autoridades confiáveis não encontrado: " + c.ArquivoCA, {}};
+        }
+        if (SSL_CTX_load_verify_locations(ctx, c.ArquivoCA.c_str(), nullptr) != 1) {
+            return Falhou("Arquivo de autoridades confiáveis inválido: " + c.ArquivoCA);
+        }
+    }
+    if (c.Protocolos != 0) {
+        long sem = 0;
+        if (!(c.Protocolos & ptlsTLS1)) {
+            sem |= SSL_OP_NO_TLSv1;
+        }
+        if (!(c.Protocolos & ptlsTLS11)) {
+            sem |= SSL_OP_NO_TLSv1_1;
+        }
+        if (!(c.Protocolos & ptlsTLS12)) {
+            sem |= SSL_OP_NO_TLSv1_2;
+        }
+        if (!(c.Protocolos & ptlsTLS13)) {
+            sem |= SSL_OP_NO_TLSv1_3;
+        }
+        SSL_CTX_set_options(ctx, sem);
+    }
+
+    bool temCertificado = false, temChave = false;
+    if (!c.ArquivoCertificado.empty()) {
+        const char* arq = c.ArquivoCertificado.c_str();
+        if (!ArquivoExiste(c.ArquivoCertificado)) {
+            return {"Arquivo do certificado do cliente não encontrado: " + c.ArquivoCertificado, {}};
+        }
+        if (SSL_CTX_use_certificate_chain_file(ctx, arq) != 1) {
+            ERR_clear_error();
+            if (SSL_CTX_use_certificate_file(ctx, arq, SSL_FILETYPE_PEM) != 1) {
+                ERR_clear_error();
+                if (SSL_CTX_use_certificate_file(ctx, arq, SSL_FILETYPE_ASN1) != 1) {
+                    return Falhou("Certificado do cliente inválido: " + c.ArquivoCertificado);
+                }
+            }
+        }
+        temCertificado = true;
+    }
+    if (!c.Certificado.empty()) {
+        if (SSL_CTX_use_certificate_ASN1(ctx, static_cast<int>(c.Certificado.size()),
+                                         reinterpret_cast<const unsigned char*>(c.Certificado.data())) != 1) {
+            return Falhou("Certificado do cliente inválido");
+        }
+        temCertificado = true;
+    }
+    if (!c.ArquivoChavePrivada.empty()) {
+        const char* arq = c.ArquivoChavePrivada.c_str();
+        if (!ArquivoExiste(c.ArquivoChavePrivada)) {
+            return {"Arquivo da chave privada não encontrado: " + c.ArquivoChavePrivada, {}};
+        }
+        if (SSL_CTX_use_PrivateKey_file(ctx, arq, SSL_FILETYPE_PEM) != 1) {
+            if (ChaveDeOutroCertificado()) {
+                return Falhou("A chave privada não corresponde ao certificado do cliente");
+            }
+            TFalhaCredencial pem = Falhou(ChaveCifrada(c.ArquivoChavePrivada)
+                                              ? "Senha da chave privada incorreta: " + c.ArquivoChavePrivada
+                                              : "Chave privada inválida: " + c.ArquivoChavePrivada);
+            if (SSL_CTX_use_PrivateKey_file(ctx, arq, SSL_FILETYPE_ASN1) != 1) {
+                ERR_clear_error();
+                return pem;
+            }
+        }
+        temChave = true;
+    }
+    if (!c.ChavePrivada.empty()) {
+        const auto* p = reinterpret_cast<const unsigned char*>(c.ChavePrivada.data());
+        const long n = static_cast<long>(c.ChavePrivada.size());
+        if (SSL_CTX_use_PrivateKey_ASN1(EVP_PKEY_RSA, ctx, p, n) != 1) {
+            // Not a bare RSA key: accept PKCS#8 and other key types too.
+            ERR_clear_error();
+            EVP_PKEY* chave = d2i_AutoPrivateKey(nullptr, &p, n);
+            const bool ok = chave && SSL_CTX_use_PrivateKey(ctx, chave) == 1;
+            EVP_PKEY_free(chave);
+            if (!ok) {
+                return Falhou(ChaveDeOutroCertificado() ? "A chave privada não corresponde ao certificado do cliente"
+                                                        : "Chave privada inválida");
+            }
+        }
+        temChave = true;
+    }
+    if (!c.PFX.empty() || !c.ArquivoPFX.empty()) {
+        if (auto erro = CarregarPFX(ctx, c); !erro.Vazia()) {
+            return erro;
+        }
+        temCertificado = temChave = true;
+    }
+    if (temCertificado && temChave && SSL_CTX_check_private_key(ctx) != 1) {
+        return Falhou("A chave privada não corresponde ao certificado do cliente");
+    }
+    return {};
+}
+
+} // namespace tecoro
