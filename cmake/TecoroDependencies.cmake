@@ -6,6 +6,8 @@ find_package(OpenSSL REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(nlohmann_json 3.10 REQUIRED)
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport Test)
+# The chime of a payment, the tone of an expiry and the alert of notices (QSoundEffect).
+find_package(Qt6 REQUIRED COMPONENTS Multimedia)
 find_package(Cups REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)

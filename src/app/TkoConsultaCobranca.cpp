@@ -170,7 +170,22 @@ void TkoConsultaCobranca::Gravar(TkoTransacao& t)
 {
     TkoSQLite banco;
     banco.GravarConclusao(t);
+    {
+        std::lock_guard l(FMutexConclusoes);
+        FConclusoes.push_back({t.PK, t.Status, t.Valor, t.Comentario});
+        if (FConclusoes.size() > kMaximoConclusoes) {
+            FConclusoes.pop_front();
+        }
+    }
     FQtde.fetch_add(1);
+}
+
+std::vector<TkoConclusao> TkoConsultaCobranca::TomarConclusoes()
+{
+    std::lock_guard l(FMutexConclusoes);
+    std::vector<TkoConclusao> r(FConclusoes.begin(), FConclusoes.end());
+    FConclusoes.clear();
+    return r;
 }
 
 namespace {

@@ -1,7 +1,7 @@
 // The charge monitor: a background thread that keeps the pending charges in step with the PSPs (or, in
 // demonstration mode, with the demonstration service), records what became of them in the store and counts
-// the outcomes for the window. It shares nothing with the window but the database file, the counter and the
-// pause flags. Its log is "LogTecoroThread.txt" in the program folder.
+// the outcomes for the window. It shares nothing with the window but the database file, the counter, the
+// queue of outcomes and the pause flags. Its log is "LogTecoroThread.txt" in the program folder.
 #pragma once
 
 #include "app/TkoServicoCobranca.h"
@@ -10,9 +10,11 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace tecoro {
 
@@ -24,6 +26,15 @@ struct TkoTemposMonitor
     int SemPendentes = 1000;
     int EmEspera = 500;
     int EntreLinhas = 10;
+};
+
+// One outcome the monitor recorded: what the window announces (chime or tone, and a notice).
+struct TkoConclusao
+{
+    std::string PK;
+    int Status = 0; // kStatusRecebido or kStatusExpirado
+    TkoMoeda Valor;
+    std::string Comentario;
 };
 
 class TkoConsultaCobranca
@@ -53,6 +64,11 @@ public:
     // Gives a taken count back (the window could not use it).
     void DevolverQuantidade(int n) { FQtde.fetch_add(n); }
 
+    // The outcomes recorded since the last call, oldest first. Any thread; only the newest
+    // kMaximoConclusoes are kept for a window that does not take them.
+    std::vector<TkoConclusao> TomarConclusoes();
+    static constexpr std::size_t kMaximoConclusoes = 100;
+
     // Asks the thread to end; does not wait.
     void Terminar();
 
@@ -80,6 +96,8 @@ private:
     std::atomic<bool> FSairDaEspera = false;
     std::atomic<bool> FTerminar = false;
     std::atomic<int> FQtde = 0;
+    std::mutex FMutexConclusoes; // guards FConclusoes only
+    std::deque<TkoConclusao> FConclusoes;
     std::mutex FMutex;
     std::condition_variable FAcordar;
     std::thread FThread;

@@ -18,6 +18,7 @@ namespace config {
 
 inline constexpr TkoChaveConfig wDemo{"config", "wDemo", "NAO"}; // exactly "SIM": demonstration mode
 inline constexpr TkoChaveConfig wLog{"config", "wLog", "NAO"};   // exactly "SIM": PIX client log
+inline constexpr TkoChaveConfig wSom{"config", "wSom", "SIM"};   // "NAO": no chime, tone or alert sound
 inline constexpr TkoChaveConfig wImpressao{"Impressora", "wImpressao", "koiA4"};
 inline constexpr TkoChaveConfig wModelo{"Impressora", "wModelo", ""};
 inline constexpr TkoChaveConfig wPorta{"Impressora", "wPorta", ""};

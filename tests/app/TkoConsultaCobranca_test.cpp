@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <map>
@@ -394,6 +395,47 @@ TEST_F(TMonitorTeste, ClosingDoesNotWaitForASilentPeer)
     monitor.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - inicio, 2500ms);
     close(s);
+}
+
+TEST_F(TMonitorTeste, AMethodSavedWhileRunningIsUsedAtTheNextPass)
+{
+    GravarPendente("tx", "novo");
+    FPSP.Cobrancas["tx"] = {TPIXStatusCobranca::stcCONCLUIDA, "E2E-1", "", false};
+    TkoConsultaCobranca monitor(false, Fabrica(FPSP), kRapido);
+    ASSERT_TRUE(Aguardar([&] { return LerLog().find("Convenio não previsto") != std::string::npos; }));
+    EXPECT_EQ(FPSP.ConsultasDe("tx"), 0);
+    GravarMeio("novo", "BB"); // as the settings screen saves it, without restarting anything
+    ASSERT_TRUE(Aguardar([&] { return monitor.Qtde() == 1; }));
+    EXPECT_EQ(Ler("tx").Status, kStatusRecebido);
+}
+
+TEST_F(TMonitorTeste, EachOutcomeIsHandedToTheWindowOnce)
+{
+    GravarMeio("m", "BB");
+    GravarPendente("paga", "m");
+    GravarPendente("removida", "m");
+    GravarPendente("aberta", "m");
+    FPSP.Cobrancas["paga"] = {TPIXStatusCobranca::stcCONCLUIDA, "E2E-1", "", false};
+    FPSP.Cobrancas["removida"] = {TPIXStatusCobranca::stcREMOVIDA_PELO_PSP, "", "", false};
+    std::vector<TkoConclusao> tomadas;
+    {
+        TkoConsultaCobranca monitor(false, Fabrica(FPSP), kRapido);
+        ASSERT_TRUE(Aguardar([&] {
+            for (auto& c : monitor.TomarConclusoes()) {
+                tomadas.push_back(std::move(c));
+            }
+            return tomadas.size() >= 2 && FPSP.ConsultasDe("aberta") >= 2;
+        }));
+        EXPECT_TRUE(monitor.TomarConclusoes().empty());
+    }
+    ASSERT_EQ(tomadas.size(), 2u);
+    std::sort(tomadas.begin(), tomadas.end(), [](const auto& a, const auto& b) { return a.PK < b.PK; });
+    EXPECT_EQ(tomadas[0].PK, "pk-paga");
+    EXPECT_EQ(tomadas[0].Status, kStatusRecebido);
+    EXPECT_EQ(tomadas[0].Valor, TkoMoeda::DeCentavos(1234));
+    EXPECT_EQ(tomadas[0].Comentario, "teste");
+    EXPECT_EQ(tomadas[1].PK, "pk-removida");
+    EXPECT_EQ(tomadas[1].Status, kStatusExpirado);
 }
 
 } // namespace

@@ -122,7 +122,7 @@ private slots:
     void visaoSeparaPorStatusEIdade()
     {
         const TDataHora agora = Agora();
-        Gravar(Transacao("p-mes", kStatusPendente, agora.IncDias(-30), agora.IncDias(-30)));
+        Gravar(Transacao("p-mes", kStatusPendente, agora.IncDias(-30), agora.IncMinutos(10)));
         Gravar(Transacao("r-3dias", kStatusRecebido, agora.IncDias(-3), agora));
         Gravar(Transacao("r-ontem", kStatusRecebido, agora.IncDias(-1), agora));
         Gravar(Transacao("e-ontem", kStatusExpirado, agora.IncDias(-1), agora));

@@ -371,6 +371,7 @@ void TFrmPIX::Construir()
     }
 
     ConstruirMenu();
+    PrepararTeclado();
     adjustSize();
     setFixedSize(sizeHint());
     if (const QScreen* tela = QGuiApplication::primaryScreen()) {
@@ -436,8 +437,11 @@ void TFrmPIX::PrimeiraAtivacao()
              FMeios.GetCount() == 0) {
         if (FTelas.ConfigurarMeios) {
             FSituacao = TkoSituacao::kotConfigurar;
-            FTelas.ConfigurarMeios();
+            const bool gravou = FTelas.ConfigurarMeios();
             FSituacao = TkoSituacao::kotBrowse;
+            if (gravou) {
+                RecarregarCadastro();
+            }
         }
     }
     FThreadConsulta = std::make_unique<TkoConsultaCobranca>(FDemo, FabricaPixDin());
@@ -446,6 +450,10 @@ void TFrmPIX::PrimeiraAtivacao()
 
 void TFrmPIX::closeEvent(QCloseEvent* evento)
 {
+    if (!FSaidaConfirmada && !ConfirmarSaida(false)) {
+        evento->ignore();
+        return;
+    }
     TimerElapsed->stop();
     PararMonitor();
     QMainWindow::closeEvent(evento);
@@ -476,7 +484,12 @@ bool TFrmPIX::eventFilter(QObject* objeto, QEvent* evento)
         const auto* tecla = static_cast<QKeyEvent*>(evento);
         if (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) {
             static_cast<TkoEditCampo*>(objeto)->Gravar();
-            focusNextChild();
+            if (objeto == dbMensagem) {
+                btCriarClick(); // the last box: the charge is complete
+            }
+            else {
+                focusNextChild();
+            }
             return true;
         }
     }
@@ -619,6 +632,11 @@ void TFrmPIX::MostrarLinhaAtual()
         }
     }
     const int status = StatusAtual();
+    FVencidaMostrada = false;
+    if (status == kStatusPendente && Vencida()) {
+        MostrarVencida();
+        return;
+    }
     if (status == kStatusPendente) {
         MostrarQRCode(atual.FieldByName("qrcode").AsString());
         DefinirBanner(QStringLiteral("Aguardando Pagamento"), kAmarelo, Qt::black);
@@ -642,8 +660,9 @@ void TFrmPIX::MostrarLinhaAtual()
 
 void TFrmPIX::TimerElapsedTimer()
 {
+    TratarConclusoes();
     if (FSituacao == TkoSituacao::kotNovo) {
-        LbTimer->setText(QStringLiteral("00:00:00"));
+        LbTimer->hide(); // no pending charge is in view while the next one is typed
         return;
     }
     if (StatusAtual() == kStatusPendente) {
@@ -651,6 +670,9 @@ void TFrmPIX::TimerElapsedTimer()
         const auto resta = std::chrono::duration_cast<std::chrono::seconds>(expira - Agora()).count();
         if (resta <= 0) {
             LbTimer->setText(QStringLiteral("00:00:00"));
+            if (!FVencidaMostrada && FSituacao == TkoSituacao::kotBrowse) {
+                MostrarVencida();
+            }
         }
         else {
             const long long s = resta % 86400;

@@ -25,6 +25,7 @@ class QAction;
 
 namespace tecoro {
 
+class TkoAvisoDiscreto;
 class TkoConsultaCobranca;
 class TkoEditCampo;
 class TkoModeloTabela;
@@ -103,6 +104,15 @@ private:
     std::string TextoAtual(const char* campo) const;
     void PararMonitor();
 
+    // Operator flow (TFrmPIXFluxo.cpp): the outcomes of the monitor heard and shown in any state, the
+    // keyboard, the settings taking effect at once, the charge whose countdown ran out, leaving.
+    void TratarConclusoes();
+    void PrepararTeclado();
+    void RecarregarCadastro();
+    bool Vencida() const;
+    void MostrarVencida();
+    bool ConfirmarSaida(bool perguntarSempre);
+
     TkoTelasPrincipal FTelas;
     bool FDemo = false;
     TkoSituacao FSituacao = TkoSituacao::kotBrowse;
@@ -142,6 +152,9 @@ private:
     TkoModeloTabela* FModelo = nullptr;
     QTimer* TimerElapsed = nullptr;
     QImage FLogo;
+    TkoAvisoDiscreto* FAvisoPagamento = nullptr;
+    bool FVencidaMostrada = false; // the current pending row already shows the expired look
+    bool FSaidaConfirmada = false; // "Sair" asked already; the close that follows does not ask again
 };
 
 } // namespace tecoro

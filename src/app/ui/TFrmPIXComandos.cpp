@@ -2,6 +2,7 @@
 // sending a charge, the reconciliation list, the configuration screens and leaving.
 #include "app/TkoConsultaCobranca.h"
 #include "app/TkoPixDinCriarCobranca.h"
+#include "app/TkoRestClient.h"
 #include "app/TkoTecoroCobrancaDemo.h"
 #include "app/ui/TFrmPIX.h"
 #include "app/ui/TkoPerguntas.h"
@@ -289,7 +290,8 @@ void TFrmPIX::btWhatsAppClick()
         return;
     }
     const std::string endereco = LerConfig(config::wWhatsAppEnvio) + "/send/?phone=+55" +
-                                 SomenteCaracteres(*fone, "1234567890") + "&text=" + TextoAtual("copiaecola");
+                                 SomenteCaracteres(*fone, "1234567890") +
+                                 "&text=" + CodificarFormulario(TextoAtual("copiaecola"));
     plataforma::AbrirEndereco(endereco);
 }
 
@@ -330,6 +332,7 @@ void TFrmPIX::ConfigurarClick()
         return;
     }
     FSituacao = TkoSituacao::kotConfigurar;
+    bool gravou = false;
     {
         TkoPausaMonitor pausa(FThreadConsulta.get());
         if (!pausa.Entrar()) {
@@ -339,18 +342,22 @@ void TFrmPIX::ConfigurarClick()
             Avisar("Tente novamente mais tarde.");
         }
         else if (FTelas.ConfigurarMeios) {
-            FTelas.ConfigurarMeios();
+            gravou = FTelas.ConfigurarMeios();
         }
         else {
             Avisar("Função ainda não disponível.");
         }
     }
     FSituacao = TkoSituacao::kotBrowse;
+    if (gravou) {
+        RecarregarCadastro();
+    }
 }
 
 void TFrmPIX::SairClick()
 {
-    if (Avisar("Encerrar o Tecoro?", "&Sim;&Não", "btDefault=2") == 1) {
+    if (ConfirmarSaida(true)) {
+        FSaidaConfirmada = true;
         close();
     }
 }

@@ -2,6 +2,7 @@
 
 #include "app/ui/TFrmPIX.h"
 #include "app/ui/TkoTelas.h"
+#include "app/ui/TkoTocadorSons.h"
 #include "forms/TAlerta2.h"
 #include "platform/TkoInstanciaUnica.h"
 #include "platform/TkoPlataforma.h"
@@ -18,6 +19,8 @@ int ExecutarTecoro(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("TecoroKO"));
     QApplication::setApplicationDisplayName(QStringLiteral("TecoroKO"));
     InstalarAvisosAlerta();
+    TkoTocadorSons sons;
+    sons.Instalar();
 
     if (plataforma::UnidadeDeRede(PastaDoPrograma())) {
         MostrarAlerta(QStringLiteral("Execute o Tecoro.exe em um micro local. Não é possível executa-lo em rede."),

@@ -1,0 +1,136 @@
+// The operator's flow around the main window's commands: payments and expiries heard and shown in any
+// state, the keyboard, settings that take effect at once, the charge whose countdown ran out, and leaving
+// with charges still pending.
+#include "app/TkoConsultaCobranca.h"
+#include "app/ui/TFrmPIX.h"
+#include "app/ui/TkoAvisoDiscreto.h"
+#include "domain/TkoAvisos.h"
+#include "domain/TkoRelogio.h"
+#include "domain/TkoTransacao.h"
+#include "domain/TkoUtil.h"
+#include "forms/TkoModeloTabela.h"
+#include "platform/TkoSom.h"
+#include "storage/TkoSQLite.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+
+#include <algorithm>
+
+namespace tecoro {
+
+void TFrmPIX::TratarConclusoes()
+{
+    if (!FThreadConsulta) {
+        return;
+    }
+    for (const TkoConclusao& c : FThreadConsulta->TomarConclusoes()) {
+        if (c.Status != kStatusRecebido) {
+            TocarSom(TkoSom::Expiracao);
+            continue;
+        }
+        TocarSom(TkoSom::Pagamento);
+        // In browse the banner already tells it when the paid charge is the one on screen.
+        if (FSituacao == TkoSituacao::kotBrowse && TextoAtual("pk") == c.PK) {
+            continue;
+        }
+        QString linha = QStringLiteral("PIX recebido: R$ ") + QString::fromStdString(c.Valor.Formatar());
+        if (!Aparar(c.Comentario).empty()) {
+            linha += QStringLiteral(" — ") + QString::fromStdString(Aparar(c.Comentario));
+        }
+        FAvisoPagamento->Mostrar(linha);
+    }
+}
+
+void TFrmPIX::PrepararTeclado()
+{
+    // The platform styles draw no focus mark for a focus that did not come from the keyboard, and none at
+    // all on flat icons; the cashier must always see where Enter and Space go.
+    centralWidget()->setStyleSheet(
+        QStringLiteral("QPushButton:focus { border: 3px solid rgb(255, 140, 0); border-radius: 4px; "
+                       "background-color: rgb(255, 243, 214); color: black; }"));
+    btCopiaECola->setShortcut(QKeySequence(Qt::Key_F6));
+    btCopiaECola->setToolTip(QStringLiteral("Copiar o Pix Copia e Cola (F6)"));
+    btWhatsApp->setShortcut(QKeySequence(Qt::Key_F7));
+    btWhatsApp->setToolTip(QStringLiteral("Enviar o Pix Copia e Cola por WhatsApp (F7)"));
+    // The grid is one stop of the Tab order; the arrows move inside it.
+    dbGridTransacoes->setTabKeyNavigation(false);
+    QWidget* ordem[] = {dbValor,    dbMensagem, btNovo,       btCriar,         btImprimir,
+                        btCancelar, btWhatsApp, btCopiaECola, dbGridTransacoes};
+    for (std::size_t i = 1; i < std::size(ordem); ++i) {
+        setTabOrder(ordem[i - 1], ordem[i]);
+    }
+    FAvisoPagamento = new TkoAvisoDiscreto(centralWidget(), {20, 60, 530, 120});
+    FAvisoPagamento->setObjectName("AvisoPagamento");
+}
+
+void TFrmPIX::RecarregarCadastro()
+{
+    try {
+        {
+            TkoSQLite banco;
+            banco.CarregarEmpresa(*FCliEmpresa);
+            banco.CarregarMeioPgto(FMeios, false);
+            banco.CarregarMeioPgto(*FCliMeios, false);
+        }
+        // GetCod would make up an empty method for a code it lacks; the chosen one may have been deleted.
+        const bool existe = std::any_of(FMeios.begin(), FMeios.end(), [this](const auto& m) { return m->Cod == FCod; });
+        if (!existe) {
+            FCod.clear();
+            LbDescrMeio->setText(QStringLiteral("-"));
+        }
+        if (FCod.empty() && FMeios.GetCount() == 1) {
+            DefinirMeio(FMeios.GetIndice(0)->Cod);
+        }
+        else if (!FCod.empty()) {
+            DefinirMeio(FCod); // its description may have changed
+        }
+        AtualizarTransacoes(); // and the grid's names of the methods
+    }
+    catch (const std::exception& e) {
+        Avisar(e.what(), "&OK", "cor=VERMELHO");
+    }
+}
+
+bool TFrmPIX::Vencida() const
+{
+    if (StatusAtual() != kStatusPendente) {
+        return false;
+    }
+    const TDataHora expira = FCliTransacoes->FieldByName("dataexpiracao").AsDataHora();
+    // The same whole seconds the countdown shows: expired the moment it reads 00:00:00.
+    return std::chrono::duration_cast<std::chrono::seconds>(expira - Agora()).count() <= 0;
+}
+
+void TFrmPIX::MostrarVencida()
+{
+    // The monitor records the expiry at its next pass; the customer must not scan the code meanwhile.
+    FVencidaMostrada = true;
+    LbCamera->hide();
+    LimparQRCode();
+    DefinirBanner(QStringLiteral("Expirado"), QColor(255, 112, 112), Qt::black);
+}
+
+bool TFrmPIX::ConfirmarSaida(bool perguntarSempre)
+{
+    int pendentes = 0;
+    try {
+        TkoTransacoes lista;
+        TkoSQLite().CarregarTransacoes(lista, "where status=1");
+        pendentes = lista.GetCount();
+    }
+    catch (const std::exception&) {
+        // A store that cannot be read now must not keep the program from closing.
+    }
+    if (pendentes == 0) {
+        return !perguntarSempre || Avisar("Encerrar o Tecoro?", "&Sim;&Não", "btDefault=2") == 1;
+    }
+    const std::string texto =
+        pendentes == 1 ? "Há 1 cobrança pendente. Ela será acompanhada quando o Tecoro for aberto novamente."
+                       : "Há " + std::to_string(pendentes) +
+                             " cobranças pendentes. Elas serão acompanhadas quando o Tecoro for aberto novamente.";
+    return Avisar(texto + "\r\nEncerrar o Tecoro?", "&Sim;&Não", "btDefault=2") == 1;
+}
+
+} // namespace tecoro
