@@ -1,5 +1,6 @@
 #include "printing/TPosPrinter.h"
 
+#include "domain/TkoUtil.h"
 #include "printing/TDevicePortas.h"
 #include "printing/TPaginaDeCodigo.h"
 #include "printing/TPosPrinterModelos.h"
@@ -434,10 +435,40 @@ void TPosPrinter::Desativar()
     Inicializada = false;
 }
 
+std::string TPosPrinter::ConverterForaDoQRCode(std::string_view entrada) const
+{
+    // A QR code's data is bytes the payer's app reads, not text for the printer's font: a BR Code's CRC covers
+    // its UTF-8 bytes, so they reach the store command unchanged.
+    static constexpr std::string_view kAbre = "<qrcode>";
+    static constexpr std::string_view kFecha = "</qrcode>";
+    const auto achar = [&entrada](std::string_view tag, std::size_t de) {
+        for (std::size_t i = de; i + tag.size() <= entrada.size(); ++i) {
+            if (IgualSemCaixa(entrada.substr(i, tag.size()), tag)) {
+                return i;
+            }
+        }
+        return std::string_view::npos;
+    };
+    std::string saida;
+    std::size_t pos = 0;
+    while (pos < entrada.size()) {
+        const std::size_t abre = achar(kAbre, pos);
+        const std::size_t fecha = abre == std::string_view::npos ? abre : achar(kFecha, abre + kAbre.size());
+        if (fecha == std::string_view::npos) {
+            break;
+        }
+        saida += ConverterPaginaDeCodigo(entrada.substr(pos, abre + kAbre.size() - pos), PaginaDeCodigo);
+        saida += entrada.substr(abre + kAbre.size(), fecha - abre - kAbre.size());
+        pos = fecha;
+    }
+    saida += ConverterPaginaDeCodigo(entrada.substr(pos), PaginaDeCodigo);
+    return saida;
+}
+
 std::string TPosPrinter::Traduzir(std::string_view entrada, bool CodificarPagina)
 {
     const std::string& pulo = FModeloObj->Cmd.PuloDeLinha;
-    std::string texto = CodificarPagina ? ConverterPaginaDeCodigo(entrada, PaginaDeCodigo) : std::string(entrada);
+    std::string texto = CodificarPagina ? ConverterForaDoQRCode(entrada) : std::string(entrada);
     if (texto.find('\r') != std::string::npos || pulo != "\n") {
         if (pulo != "\r\n") {
             SubstituirTodos(texto, "\r\n", pulo);

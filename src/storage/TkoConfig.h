@@ -18,6 +18,8 @@ namespace config {
 
 inline constexpr TkoChaveConfig wDemo{"config", "wDemo", "NAO"}; // exactly "SIM": demonstration mode
 inline constexpr TkoChaveConfig wLog{"config", "wLog", "NAO"};   // exactly "SIM": PIX client log
+// Days a transaction stays in the working table before it is moved to the archive; below 1 reads as the default.
+inline constexpr TkoChaveConfig wDiasRetencao{"config", "wDiasRetencao", "200"};
 inline constexpr TkoChaveConfig wImpressao{"Impressora", "wImpressao", "koiA4"};
 inline constexpr TkoChaveConfig wModelo{"Impressora", "wModelo", ""};
 inline constexpr TkoChaveConfig wPorta{"Impressora", "wPorta", ""};
