@@ -1,6 +1,5 @@
 #include "printing/TPosPrinter.h"
 
-#include "domain/TkoUtil.h"
 #include "printing/TDevicePortas.h"
 #include "printing/TPaginaDeCodigo.h"
 #include "printing/TPosPrinterModelos.h"
@@ -443,7 +442,10 @@ std::string TPosPrinter::ConverterForaDoQRCode(std::string_view entrada) const
     static constexpr std::string_view kFecha = "</qrcode>";
     const auto achar = [&entrada](std::string_view tag, std::size_t de) {
         for (std::size_t i = de; i + tag.size() <= entrada.size(); ++i) {
-            if (IgualSemCaixa(entrada.substr(i, tag.size()), tag)) {
+            const std::string_view trecho = entrada.substr(i, tag.size());
+            if (std::equal(trecho.begin(), trecho.end(), tag.begin(), [](char a, char b) {
+                    return std::tolower(static_cast<unsigned char>(a)) == static_cast<unsigned char>(b);
+                })) {
                 return i;
             }
         }

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 #include <sqlite3.h>
 #include <unordered_map>
 
@@ -58,9 +59,19 @@ const std::vector<TTabelaSQL>& Esquema()
     return esquema;
 }
 
+const TTabelaSQL& TabelaTransacoes()
+{
+    for (const auto& t : Esquema()) {
+        if (std::string_view(t.Nome) == "transacoes") {
+            return t;
+        }
+    }
+    throw std::logic_error("esquema sem a tabela transacoes");
+}
+
 const std::vector<const char*>& ColunasTransacoes()
 {
-    return Esquema()[2].Colunas;
+    return TabelaTransacoes().Colunas;
 }
 
 // One credential line of "configuracao": its name, whether it is kept scrambled, and the record's property.
@@ -475,18 +486,20 @@ void TkoSQLite::AnexarHistorico(const std::string& arquivo)
             existentes.push_back(q.Campo(0).AsString());
         }
         if (existentes.empty()) {
-            std::string criar = Esquema()[2].Criar;
+            std::string criar = TabelaTransacoes().Criar;
             criar.replace(criar.find("transacoes"), 10, "historico.transacoes");
             FConexao.Executar(criar);
             return;
         }
+        // The archive only ever holds copies of the working table's rows, so a column the working table gained
+        // since the archive was made is simply added to it.
         for (const char* coluna : ColunasTransacoes()) {
             bool achou = false;
             for (const auto& e : existentes) {
                 achou = achou || IgualSemCaixa(e, coluna);
             }
             if (!achou) {
-                throw EkoArmazenamento(std::string("a tabela \"transacoes\" não tem a coluna \"") + coluna + "\"");
+                FConexao.Executar(std::string("alter table historico.transacoes add column ") + coluna);
             }
         }
     }

@@ -108,7 +108,8 @@ private:
     void ConferirIntegridade();
     // Throws when the file holds tables but none of the four.
     void ConferirDono();
-    // Attaches the archive file as "historico", creating its table when missing; throws naming the file.
+    // Attaches the archive file as "historico", creating its table, or the columns it lacks, when missing; throws
+    // naming the file.
     void AnexarHistorico(const std::string& arquivo);
     // The select of CarregarTransacoes on the open connection.
     void LerTransacoes(TkoTabela& cliTransacoes, const std::string& cWhere, const TkoParametrosSQL& parametros);
