@@ -186,6 +186,20 @@ void DefinirTexto(TkoTabela& tabela, std::string_view campo, const std::string& 
     tabela.FieldByName(campo).SetAsString(valor);
 }
 
+// A stored value into a payment-method field that must hold it whole: a credential cut on loading would be
+// saved back cut, so a value wider than the field is refused instead.
+void DefinirInteiro(TkoTabela& tabela, std::string_view campo, const std::string& valor)
+{
+    TkoCampo& c = tabela.FieldByName(campo);
+    const std::size_t caracteres = ContarCaracteres(valor);
+    if (c.Tipo() == TTipoCampo::tcTexto && caracteres > static_cast<std::size_t>(c.Size())) {
+        throw EkoArmazenamento("O campo \"" + std::string(campo) + "\" do meio de pagamento \"" +
+                               tabela.FieldByName("descricao").AsString() + "\" tem " + std::to_string(caracteres) +
+                               " caracteres gravados e aceita no máximo " + std::to_string(c.Size()) + ".");
+    }
+    c.SetAsString(valor);
+}
+
 std::string SelectTransacoes(const std::string& cWhere)
 {
     std::string sql = "select * from transacoes";
@@ -409,17 +423,18 @@ void TkoSQLite::CarregarMeioPgto(TkoTabela& cliMeios, bool trazerExcluidos)
         for (; !q.Eof(); q.Proximo()) {
             const std::string convenio = q.Campo("convenio").AsString();
             cliMeios.Append();
-            DefinirTexto(cliMeios, "cod", q.Campo("cod").AsString());
             DefinirTexto(cliMeios, "descricao", q.Campo("descricao").AsString());
+            DefinirInteiro(cliMeios, "cod", q.Campo("cod").AsString());
             DefinirTexto(cliMeios, "convenio", convenio);
-            DefinirTexto(cliMeios, "bb_chavePIX", q.Campo("bb_chavepix").AsString());
-            DefinirTexto(cliMeios, "bb_clientID", DecifrarCredencial(q.Campo("bb_clientid").AsString(), false));
-            DefinirTexto(cliMeios, "bb_clientSecret", DecifrarCredencial(q.Campo("bb_clientsecret").AsString(), false));
+            DefinirInteiro(cliMeios, "bb_chavePIX", q.Campo("bb_chavepix").AsString());
+            DefinirInteiro(cliMeios, "bb_clientID", DecifrarCredencial(q.Campo("bb_clientid").AsString(), false));
+            DefinirInteiro(cliMeios, "bb_clientSecret",
+                           DecifrarCredencial(q.Campo("bb_clientsecret").AsString(), false));
             cliMeios.FieldByName("timeout").SetAsInteger(q.Campo("timeout").AsInteger());
             const auto& nomes = CredenciaisDe(convenio);
             const auto valores = LerConfiguracao(convenio, q.Campo("configuracao").AsString());
             for (std::size_t i = 0; i < nomes.size(); ++i) {
-                DefinirTexto(cliMeios, nomes[i].Nome, valores[i]);
+                DefinirInteiro(cliMeios, nomes[i].Nome, valores[i]);
             }
             cliMeios.Post();
         }

@@ -63,7 +63,8 @@ public:
     // Empties the company table, then adds the first stored company, if any.
     void CarregarEmpresa(TkoTabela& cliEmpresa);
     // The payment methods (without the deleted ones unless trazerExcluidos), credentials in plain text. The
-    // list is emptied only once the select has run; the table before it.
+    // list is emptied only once the select has run; the table before it. A stored key or credential wider than
+    // its table field is never cut: the table overload throws EkoArmazenamento naming the field and its limit.
     void CarregarMeioPgto(TkoMeios& meios, bool trazerExcluidos);
     void CarregarMeioPgto(TkoTabela& cliMeios, bool trazerExcluidos);
     // Empties the operator table, then adds the first stored operator, if any.

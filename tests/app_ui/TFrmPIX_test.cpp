@@ -257,7 +257,9 @@ private slots:
         QVERIFY(!qr.isNull());
         // What a payer's phone reads from the screen: the whole payload, with no byte-order mark before it.
         const QString pasta = QString::fromStdString(FPasta->Caminho().string());
-        QCOMPARE(teste::LerQRCode(qr.toImage(), pasta), payload);
+        const auto lido = teste::LerQRCode(qr.toImage(), pasta);
+        QCOMPARE(lido.Texto, payload);
+        QCOMPARE(lido.Bytes, payload);
         QTest::mouseClick(Filho<QPushButton>(f, "btCopiaECola"), Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text().toStdString(), payload);
     }

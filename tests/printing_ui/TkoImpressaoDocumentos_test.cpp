@@ -445,7 +445,10 @@ void TkoImpressaoDocumentosTeste::payloadLongoInteiroNaBobinaENoA4()
     });
     ImprimirComprovante("longo", kStatusPendente, QImage());
     QVERIFY(!pagina.isNull());
-    QCOMPARE(teste::LerQRCode(pagina, QString::fromStdString(gPasta->Caminho().string())), payload);
+    // What a payer's phone reads from the paper: the whole payload, the bytes the roll prints, no mark before it.
+    const auto lido = teste::LerQRCode(pagina, QString::fromStdString(gPasta->Caminho().string()));
+    QCOMPARE(lido.Texto, payload);
+    QCOMPARE(lido.Bytes, payload);
     QVERIFY(gAvisos->Avisos().empty());
 }
 

@@ -699,6 +699,32 @@ TEST_F(TkoSQLiteTeste, GravarOperadorInsereUmaVezEDepoisAtualiza)
 }
 
 // Databases written before any value could hold other characters keep reading back unchanged.
+TEST_F(TkoSQLiteTeste, CredencialMaiorQueOCampoNuncaECortada)
+{
+    {
+        TkoSQLite banco;
+    }
+    const std::string senha(70, 's');
+    ExecutarNoArquivo("insert into meiopgto (cod, descricao, convenio, configuracao) values ('san', 'Santander', "
+                      "'SANTAN', 'santanderSenhaPFX=" +
+                      CifrarCredencial(senha, true) + "\r\n')");
+    TkoSQLite banco;
+    TkoMeios meios;
+    banco.CarregarMeioPgto(meios, false);
+    EXPECT_EQ(meios.GetCod("san")->SantanderSenhaPFX, senha);
+    auto tabela = TkoClients::CriaCliMeioPgto();
+    try {
+        banco.CarregarMeioPgto(*tabela, false);
+        FAIL() << "senha cortada sem aviso";
+    }
+    catch (const EkoArmazenamento& e) {
+        EXPECT_STREQ(e.what(), "O campo \"santanderSenhaPFX\" do meio de pagamento \"Santander\" tem 70 caracteres "
+                               "gravados e aceita no máximo 64.");
+    }
+    EXPECT_EQ(Coluna("select configuracao from meiopgto", "configuracao").at(0).size(),
+              ("santanderSenhaPFX=" + CifrarCredencial(senha, true) + "\r\n").size());
+}
+
 TEST_F(TkoSQLiteTeste, CredenciaisGravadasAModaAntigaContinuamLegiveis)
 {
     {

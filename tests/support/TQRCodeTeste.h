@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 #include <cstdio>
 #include <cstdint>
@@ -59,9 +60,16 @@ inline std::string BRCodeLongo(const std::string& cidade = "SAO JOSE CAMPOS")
     return p + crc;
 }
 
-// The text zbar reads from the image, exactly (its trailing line break removed), after a white border is
-// added around it, as the window and the paper have. "<nada lido>" when zbar finds no QR code.
-inline std::string LerQRCode(const QImage& imagem, const QString& pasta)
+// What zbar reads from the image (its trailing line break removed), after a white border is added around it,
+// as the window and the paper have: Texto as a reader shows it (zbar drops a byte-order mark), Bytes the
+// symbol's data exactly as encoded. "<nada lido>" when zbar finds no QR code.
+struct TQRCodeLido
+{
+    std::string Texto;
+    std::string Bytes;
+};
+
+inline TQRCodeLido LerQRCode(const QImage& imagem, const QString& pasta)
 {
     QImage comBorda(imagem.width() + 80, imagem.height() + 80, QImage::Format_RGB32);
     comBorda.fill(Qt::white);
@@ -70,17 +78,24 @@ inline std::string LerQRCode(const QImage& imagem, const QString& pasta)
     pintor.end();
     const QString arquivo = QDir(pasta).filePath(QStringLiteral("qrcode-lido.png"));
     comBorda.save(arquivo);
-    QProcess zbar;
-    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"),
-                                           QStringLiteral("-Sdisable"), QStringLiteral("-Sqrcode.enable"), arquivo});
-    if (!zbar.waitForFinished(30000) || zbar.exitCode() != 0) {
-        return "<nada lido>";
-    }
-    std::string texto = zbar.readAllStandardOutput().toStdString();
-    if (!texto.empty() && texto.back() == '\n') {
-        texto.pop_back();
-    }
-    return texto;
+    const auto ler = [&arquivo](bool binario) {
+        QStringList argumentos = {QStringLiteral("--raw"), QStringLiteral("-q"), QStringLiteral("-Sdisable"),
+                                  QStringLiteral("-Sqrcode.enable")};
+        if (binario) {
+            argumentos << QStringLiteral("-Sbinary");
+        }
+        QProcess zbar;
+        zbar.start(QStringLiteral("zbarimg"), argumentos << arquivo);
+        if (!zbar.waitForFinished(30000) || zbar.exitCode() != 0) {
+            return std::string("<nada lido>");
+        }
+        std::string texto = zbar.readAllStandardOutput().toStdString();
+        if (!texto.empty() && texto.back() == '\n') {
+            texto.pop_back();
+        }
+        return texto;
+    };
+    return {ler(false), ler(true)};
 }
 
 } // namespace tecoro::teste
