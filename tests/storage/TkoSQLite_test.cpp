@@ -115,7 +115,7 @@ TEST_F(TkoSQLiteTeste, ArquivoDanificadoDaErroComONomeDoArquivoEFicaIntacto)
         const std::string antes = pasta.Ler("database.sqlite");
         try {
             TkoSQLite banco;
-            FAIL() << "arquivo aceito";
+            ADD_FAILURE() << "arquivo aceito";
         }
         catch (const EkoArmazenamento& e) {
             const std::string mensagem = e.what();
