@@ -8,15 +8,14 @@
 #include "domain/TkoUtil.h"
 #include "platform/TkoPlataforma.h"
 #include "storage/EkoArmazenamento.h"
-
 #include "storage/TkoConfig.h"
 
 #include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <set>
-#include <stdexcept>
 #include <sqlite3.h>
+#include <stdexcept>
 #include <unordered_map>
 
 namespace tecoro {
@@ -483,8 +482,8 @@ void TkoSQLite::CarregarTransacoesDoPeriodo(TkoTabela& cliTransacoes, TDataHora 
         for (const char* c : ColunasTransacoes()) {
             colunas += (colunas.empty() ? "" : ", ") + std::string(c);
         }
-        FConexao.Executar("create temp view transacoes as select " + colunas + " from main.transacoes union all select " +
-                          colunas + " from historico.transacoes");
+        FConexao.Executar("create temp view transacoes as select " + colunas +
+                          " from main.transacoes union all select " + colunas + " from historico.transacoes");
     }
     LerTransacoes(cliTransacoes, cWhere, parametros);
 }

@@ -85,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
         TCaso{"qrcode", M::ppEscPosEpson, "<qrcode>ABC</qrcode>", kInicioEpson + kQrABC},
         // The text around goes to code page 850; the QR data keeps its UTF-8 bytes, which its CRC covers.
         TCaso{"qrcode_guarda_utf8_e_texto_vai_para_a_pagina", M::ppEscPosEpson, "Pão<QRCODE>Jí</qrcode>ã",
-              kInicioEpson + H("50 C6 6F") + H("1D 28 6B 04 00 31 41 32 00 1D 28 6B 03 00 31 43 08 1D 28 6B 03 00 31 45 30") +
+              kInicioEpson + H("50 C6 6F") +
+                  H("1D 28 6B 04 00 31 41 32 00 1D 28 6B 03 00 31 43 08 1D 28 6B 03 00 31 45 30") +
                   H("1D 28 6B 06 00 31 50 30 4A C3 AD 1D 28 6B 03 00 31 51 30 C6")},
         TCaso{"qrcode_ajustes_por_tag", M::ppEscPosEpson,
               "<qrcode_error>0</qrcode_error><qrcode_largura>40</qrcode_largura><qrcode_tipo>x</qrcode_tipo>"

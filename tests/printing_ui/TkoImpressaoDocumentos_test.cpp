@@ -142,8 +142,8 @@ std::vector<std::string> DadosDosQRCodes(const std::string& bytes)
         if (p + 8 > bytes.size() || bytes.compare(p + 5, 3, "\x31\x50\x30") != 0) {
             continue;
         }
-        const std::size_t tamanho = static_cast<unsigned char>(bytes[p + 3]) +
-                                    256u * static_cast<unsigned char>(bytes[p + 4]) - 3u;
+        const std::size_t tamanho =
+            static_cast<unsigned char>(bytes[p + 3]) + 256u * static_cast<unsigned char>(bytes[p + 4]) - 3u;
         dados.push_back(bytes.substr(p + 8, tamanho));
     }
     return dados;

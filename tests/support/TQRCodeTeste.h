@@ -9,8 +9,8 @@
 #include <QString>
 #include <QStringList>
 
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
