@@ -438,6 +438,10 @@ std::string TPosPrinter::ConverterForaDoQRCode(std::string_view entrada) const
 {
     // A QR code's data is bytes the payer's app reads, not text for the printer's font: a BR Code's CRC covers
     // its UTF-8 bytes, so they reach the store command unchanged.
+    if (FModelo == TPosPrinterModelo::ppTexto ||
+        FModeloObj->TagsNaoSuportadas.test(static_cast<std::size_t>(TTagId::tgQRCode))) {
+        return ConverterPaginaDeCodigo(entrada, PaginaDeCodigo); // printed as text, like the rest
+    }
     static constexpr std::string_view kAbre = "<qrcode>";
     static constexpr std::string_view kFecha = "</qrcode>";
     const auto achar = [&entrada](std::string_view tag, std::size_t de) {

@@ -596,6 +596,21 @@ TEST_F(TkoSQLiteTeste, HistoricoDanificadoNaoApagaNada)
     EXPECT_EQ(Coluna("select pk from transacoes", "pk"), std::vector<std::string>{"velha"});
 }
 
+TEST_F(TkoSQLiteTeste, HistoricoAntigoGanhaAsColunasNovas)
+{
+    {
+        TkoConexao c(koTipoConexao::kotcSqlLite);
+        c.Database = FPasta.Arquivo("historico.sqlite");
+        c.Executar("create table transacoes (pk varchar(36) not null primary key, codmeio, datahora, valor, "
+                   "comentario, txid, e2e, copiaecola, qrcode, dataexpiracao, status)");
+    }
+    TkoSQLite banco;
+    banco.GravarTransacao(Transacao("velha", Agora().IncDias(-300), 2));
+    banco.DeletarTransacoes();
+    EXPECT_EQ(ColunaNoArquivo(FPasta.Arquivo("historico.sqlite"), "select infopagador from transacoes"),
+              std::vector<std::string>{std::string(60, 'i')});
+}
+
 TEST_F(TkoSQLiteTeste, PeriodoQuePassaDoCorteLeTambemOHistorico)
 {
     TkoSQLite banco;
