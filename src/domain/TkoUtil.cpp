@@ -191,11 +191,11 @@ std::string DecodificarBase64(std::string_view texto)
 
 bool ValidarCNPJ(std::string_view texto)
 {
-    std::string cnpj = Aparar(texto);
-    if (cnpj.size() < 14) {
-        cnpj.insert(0, 14 - cnpj.size(), '0');
+    // Exactly fourteen characters: padding short text with zeros would let "191" pass as a company's CNPJ.
+    const std::string cnpj = Aparar(texto);
+    if (cnpj.size() != 14) {
+        return false;
     }
-    cnpj = cnpj.substr(cnpj.size() - 14);
     std::array<int, 14> v{};
     bool soZeros = true;
     for (std::size_t i = 0; i < 14; ++i) {

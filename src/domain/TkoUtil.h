@@ -34,9 +34,9 @@ std::string CodificarBase64(std::string_view texto);
 // are dropped.
 std::string DecodificarBase64(std::string_view texto);
 
-// True when the CNPJ's two check digits are right (modulo-11 rule of the Federal Revenue). The trimmed text is
-// left-padded with zeros to 14 characters; the first twelve may be digits or upper-case letters A-Z (each
-// counting as its character code minus 48), the last two must be digits. Blank or all-zero text is false.
+// True when the CNPJ's two check digits are right (modulo-11 rule of the Federal Revenue). The trimmed text
+// must have exactly 14 characters; the first twelve may be digits or upper-case letters A-Z (each counting as
+// its character code minus 48), the last two must be digits. Blank, shorter, longer or all-zero text is false.
 bool ValidarCNPJ(std::string_view texto);
 
 // A fresh random GUID as 36 lower-case characters, 8-4-4-4-12 hexadecimal digits joined by "-", no braces.

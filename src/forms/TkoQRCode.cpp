@@ -2,6 +2,7 @@
 
 #include <qrencode.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace tecoro {
@@ -11,7 +12,12 @@ QImage DesenharQRCode(const std::string& texto)
     if (texto.empty()) {
         return {};
     }
-    const std::string dados = "\xEF\xBB\xBF" + texto;
+    // Readers hand a byte-order mark back as part of the text, and a BR Code with one is refused; plain ASCII
+    // (every BR Code) goes as is, the same bytes the receipt prints. The mark stays only where it tells
+    // readers that other characters are UTF-8.
+    const bool ascii =
+        std::all_of(texto.begin(), texto.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const std::string dados = ascii ? texto : "\xEF\xBB\xBF" + texto;
     std::unique_ptr<QRcode, decltype(&QRcode_free)> qr(
         QRcode_encodeData(static_cast<int>(dados.size()), reinterpret_cast<const unsigned char*>(dados.data()), 0,
                           QR_ECLEVEL_L),

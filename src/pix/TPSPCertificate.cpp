@@ -100,8 +100,8 @@ std::string ConverterPEMParaDER(const std::string& texto)
         if (!dentro) {
             dentro = maiuscula.find("BEGIN") != std::string::npos;
         }
-        else if (maiuscula.find("END") != std::string::npos) {
-            break;
+        else if (linha.find("-----END") != std::string::npos) {
+            break; // Base64 lines may hold "end" in any case; only the armour line closes the body
         }
         else {
             corpo += linha;

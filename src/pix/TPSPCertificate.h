@@ -50,8 +50,8 @@ private:
     std::string fK;
 };
 
-// DER bytes of a PEM text (the Base64 lines between the first line with "BEGIN" and the next line with
-// "END"); a text that is not PEM comes back unchanged.
+// DER bytes of a PEM text (the Base64 lines between the first line with "BEGIN" and the next "-----END"
+// armour line; a Base64 line that happens to spell "end" is body); a text that is not PEM comes back unchanged.
 std::string ConverterPEMParaDER(const std::string& texto);
 
 } // namespace tecoro

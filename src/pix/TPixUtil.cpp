@@ -337,6 +337,11 @@ bool DecimalParaMoeda(std::string_view t, TkoMoeda& valor)
     for (int c = std::min(casas, 4); c < 4; ++c) {
         fracao *= 10;
     }
+    // The digit loop only keeps the whole part itself in range; scaled, it must fit as well.
+    constexpr std::int64_t kMaximo = std::numeric_limits<std::int64_t>::max();
+    if (inteiro > (kMaximo - fracao - (arredondar ? 1 : 0)) / TkoMoeda::kEscala) {
+        return false;
+    }
     std::int64_t total = inteiro * TkoMoeda::kEscala + fracao + (arredondar ? 1 : 0);
     valor = TkoMoeda::DeDecimosMilesimos(negativo ? -total : total);
     return true;

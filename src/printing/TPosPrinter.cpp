@@ -434,10 +434,47 @@ void TPosPrinter::Desativar()
     Inicializada = false;
 }
 
+std::string TPosPrinter::ConverterForaDoQRCode(std::string_view entrada) const
+{
+    // A QR code's data is bytes the payer's app reads, not text for the printer's font: a BR Code's CRC covers
+    // its UTF-8 bytes, so they reach the store command unchanged.
+    if (FModelo == TPosPrinterModelo::ppTexto ||
+        FModeloObj->TagsNaoSuportadas.test(static_cast<std::size_t>(TTagId::tgQRCode))) {
+        return ConverterPaginaDeCodigo(entrada, PaginaDeCodigo); // printed as text, like the rest
+    }
+    static constexpr std::string_view kAbre = "<qrcode>";
+    static constexpr std::string_view kFecha = "</qrcode>";
+    const auto achar = [&entrada](std::string_view tag, std::size_t de) {
+        for (std::size_t i = de; i + tag.size() <= entrada.size(); ++i) {
+            const std::string_view trecho = entrada.substr(i, tag.size());
+            if (std::equal(trecho.begin(), trecho.end(), tag.begin(), [](char a, char b) {
+                    return std::tolower(static_cast<unsigned char>(a)) == static_cast<unsigned char>(b);
+                })) {
+                return i;
+            }
+        }
+        return std::string_view::npos;
+    };
+    std::string saida;
+    std::size_t pos = 0;
+    while (pos < entrada.size()) {
+        const std::size_t abre = achar(kAbre, pos);
+        const std::size_t fecha = abre == std::string_view::npos ? abre : achar(kFecha, abre + kAbre.size());
+        if (fecha == std::string_view::npos) {
+            break;
+        }
+        saida += ConverterPaginaDeCodigo(entrada.substr(pos, abre + kAbre.size() - pos), PaginaDeCodigo);
+        saida += entrada.substr(abre + kAbre.size(), fecha - abre - kAbre.size());
+        pos = fecha;
+    }
+    saida += ConverterPaginaDeCodigo(entrada.substr(pos), PaginaDeCodigo);
+    return saida;
+}
+
 std::string TPosPrinter::Traduzir(std::string_view entrada, bool CodificarPagina)
 {
     const std::string& pulo = FModeloObj->Cmd.PuloDeLinha;
-    std::string texto = CodificarPagina ? ConverterPaginaDeCodigo(entrada, PaginaDeCodigo) : std::string(entrada);
+    std::string texto = CodificarPagina ? ConverterForaDoQRCode(entrada) : std::string(entrada);
     if (texto.find('\r') != std::string::npos || pulo != "\n") {
         if (pulo != "\r\n") {
             SubstituirTodos(texto, "\r\n", pulo);

@@ -80,6 +80,9 @@ public:
     int ColunasFonte() const;
 
 private:
+    // The code-page conversion of everything but the data between "<qrcode>" and "</qrcode>" (of everything,
+    // on a model that prints a QR code's data as text).
+    std::string ConverterForaDoQRCode(std::string_view entrada) const;
     std::string TraduzirTag(const TTag& tag) override;
     std::string TraduzirBloco(const TTag& tag, std::string_view conteudo) override;
     void BlocoAdicionado(std::string_view pedaco) override { FModeloObj->AdicionarBlocoResposta(pedaco); }

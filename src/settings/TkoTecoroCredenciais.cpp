@@ -1,6 +1,7 @@
 #include "settings/TkoTecoroCredenciais.h"
 
 #include "domain/TkoAvisos.h"
+#include "domain/TkoExcecao.h"
 #include "domain/TkoTabela.h"
 #include "domain/TkoUtil.h"
 #include "forms/TFrmInspector.h"
@@ -14,9 +15,14 @@
 #include <QStyle>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace tecoro {
 
 namespace {
+
+// Far beyond any credential, so that nothing typed or pasted is cut before it is checked.
+constexpr int kTamanhoDaCaixa = 4096;
 
 constexpr TkoCredencial kChavePix{"chavePix", "Chave PIX", 150, true, false, ""};
 constexpr TkoCredencial kClientID{"clientID", "Client ID", 500, true, false, ""};
@@ -133,13 +139,24 @@ bool TkoTecoroCredenciais::Executar()
         TCampo* campo = dialogo.Campos.Add();
         campo->Nome = c.Nome;
         campo->SetTipo("C");
-        campo->Tamanho = c.Tamanho;
+        // The box takes what is typed or pasted whole; the check below refuses what the row cannot hold,
+        // instead of a box or a field cutting a secret without a word.
+        campo->Tamanho = std::max(c.Tamanho, kTamanhoDaCaixa);
         campo->Titulo = c.Titulo;
         campo->Obrigatorio = true;
         campo->SetSenha(c.Mascarado);
         campo->Caixa = TCaixa::ecNormal;
         campo->SetValor(CliMeios->FieldByName(c.CampoDaTabela).AsString());
     }
+    dialogo.Valid = [this, d](TkoTabela& respostas) {
+        for (const auto& c : d->Campos) {
+            const int limite = std::min(c.Tamanho, CliMeios->FieldByName(c.CampoDaTabela).Size());
+            if (ContarCaracteres(respostas.FieldByName(c.Nome).AsString()) > static_cast<std::size_t>(limite)) {
+                throw ETecoro(std::string("O campo \"") + c.Titulo + "\" aceita no máximo " + std::to_string(limite) +
+                              " caracteres.");
+            }
+        }
+    };
     QTimer::singleShot(0, &dialogo, [&dialogo, d] { AdicionarProcurar(dialogo, *d); });
     if (dialogo.exec() != QDialog::Accepted) {
         return false;

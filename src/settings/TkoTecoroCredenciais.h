@@ -12,8 +12,8 @@ namespace tecoro {
 
 class TkoTabela;
 
-// One credential of a PSP's dialog: the dialog field, its caption, size, masking, and the table field it
-// edits. Arquivo marks a file path (browse button, existence warning on save).
+// One credential of a PSP's dialog: the dialog field, its caption, its longest accepted length, masking, and
+// the table field it edits. Arquivo marks a file path (browse button, existence warning on save).
 struct TkoCredencial
 {
     const char* Nome;
@@ -42,7 +42,9 @@ public:
     TkoTabela* CliMeios = nullptr;
 
     // Runs the dialog of the current row's PSP. A code without a dialog (or no row) is told with "Meio de
-    // Pagamento não implementado". True when OK copied the answers into the row (cut to the fields' widths).
+    // Pagamento não implementado". An answer longer than its limit (the dialog's size or the row field's width,
+    // whichever is smaller) is refused at OK with "O campo "<caption>" aceita no máximo N caracteres." and the
+    // dialog stays open. True when OK copied the answers, whole, into the row.
     bool Executar();
 
 private:

@@ -4,6 +4,7 @@
 #include "domain/TkoClients.h"
 #include "domain/TkoUtil.h"
 #include "platform/TkoPlataforma.h"
+#include "storage/EkoArmazenamento.h"
 #include "storage/TkoArquivos.h"
 #include "storage/TkoIni.h"
 #include "storage/TkoSQLite.h"
@@ -73,8 +74,7 @@ void TkoCadIni::Executar()
         Definir(*meios, "bb_clientID", kDemoClientID);
         Definir(*meios, "bb_clientSecret", kDemoClientSecret);
         meios->Post();
-        banco.GravarEmpresa(*empresa);
-        banco.GravarMeioPgto(*meios);
+        banco.GravarConfiguracao(*empresa, *meios);
         return;
     }
 
@@ -120,10 +120,17 @@ void TkoCadIni::Executar()
     Definir(*meios, "bb_clientSecret", clientSecret);
     meios->Post();
 
-    // Consumed before storing: a file that cannot go would seed again at every start.
+    // Stored before the file goes, so a failure loses nothing: the file stays for the next start. Once the
+    // company is stored the file is never read again, even if it cannot be deleted.
+    try {
+        banco.GravarConfiguracao(*empresa, *meios);
+    }
+    catch (const EkoArmazenamento& e) {
+        throw EkoArmazenamento("Não foi possível gravar o cadastro do arquivo \"" + arquivo + "\": " + e.what() +
+                                   ". O arquivo foi mantido.",
+                               e.CodigoSQLite());
+    }
     ApagarArquivo(arquivo, true);
-    banco.GravarEmpresa(*empresa);
-    banco.GravarMeioPgto(*meios);
 }
 
 } // namespace tecoro

@@ -1,5 +1,6 @@
 // The seed step, run once per start before anything is loaded: fills an empty store from the seed file
-// "cadtecoro.ini", or, in demonstration mode, (re)writes the demonstration company and payment method.
+// "cadtecoro.ini", or, in demonstration mode, (re)writes the demonstration company and payment method into the
+// demonstration database.
 // Window thread only.
 #pragma once
 
@@ -20,12 +21,13 @@ class TkoCadIni
 public:
     bool Demo = false;
 
-    // Demo: stores the demonstration company over the stored one and the demonstration method as the only active
-    // one (every other method is marked deleted). Otherwise, when "cadtecoro.ini" exists and the store has no
-    // company: a file that fails its authentication is kept and reported through the notice seam ("Erro de
-    // autenticação para o cadastro INI"), nothing stored; an authenticated one is deleted and then its company
-    // and Banco do Brasil method stored. Throws EkoArmazenamento("Não foi possível deletar o arquivo.") when the
-    // file cannot be deleted (nothing stored), and the store's errors.
+    // Demo: stores, in the demonstration database (the store's file in that mode), the demonstration company
+    // over the stored one and the demonstration method as the only active one. Otherwise, when "cadtecoro.ini"
+    // exists and the store has no company: a file that fails its authentication is kept and reported through
+    // the notice seam ("Erro de autenticação para o cadastro INI"), nothing stored; an authenticated one has its
+    // company and Banco do Brasil method stored in one transaction, and is then deleted. A store failure stores
+    // nothing, keeps the file and throws EkoArmazenamento naming it; a file that cannot be deleted afterwards
+    // throws EkoArmazenamento("Não foi possível deletar o arquivo.") (the rows stay stored).
     void Executar();
 
     static std::string ArquivoCadIni();

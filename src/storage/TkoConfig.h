@@ -19,6 +19,8 @@ namespace config {
 inline constexpr TkoChaveConfig wDemo{"config", "wDemo", "NAO"}; // exactly "SIM": demonstration mode
 inline constexpr TkoChaveConfig wLog{"config", "wLog", "NAO"};   // exactly "SIM": PIX client log
 inline constexpr TkoChaveConfig wSom{"config", "wSom", "SIM"};   // "NAO": no chime, tone or alert sound
+// Days a transaction stays in the working table before it is moved to the archive; below 1 reads as the default.
+inline constexpr TkoChaveConfig wDiasRetencao{"config", "wDiasRetencao", "200"};
 inline constexpr TkoChaveConfig wImpressao{"Impressora", "wImpressao", "koiA4"};
 inline constexpr TkoChaveConfig wModelo{"Impressora", "wModelo", ""};
 inline constexpr TkoChaveConfig wPorta{"Impressora", "wPorta", ""};

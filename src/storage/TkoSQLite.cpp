@@ -8,10 +8,14 @@
 #include "domain/TkoUtil.h"
 #include "platform/TkoPlataforma.h"
 #include "storage/EkoArmazenamento.h"
+#include "storage/TkoConfig.h"
 
 #include <chrono>
+#include <filesystem>
+#include <mutex>
 #include <set>
 #include <sqlite3.h>
+#include <stdexcept>
 #include <unordered_map>
 
 namespace tecoro {
@@ -43,7 +47,7 @@ const std::vector<TTabelaSQL>& Esquema()
         {"transacoes",
          "CREATE TABLE IF NOT EXISTS transacoes (pk VARCHAR(36) NOT NULL PRIMARY KEY, codmeio VARCHAR(36), "
          "datahora DATETIME, valor DECIMAL(12,2), comentario VARCHAR(100), txid VARCHAR(80), e2e VARCHAR(80), "
-         "copiaecola VARCHAR(200), qrcode VARCHAR(200), infopagador VARCHAR(50), dataexpiracao DATETIME, "
+         "copiaecola TEXT, qrcode TEXT, infopagador VARCHAR(50), dataexpiracao DATETIME, "
          "status INTEGER(2))",
          {"pk", "codmeio", "datahora", "valor", "comentario", "txid", "e2e", "copiaecola", "qrcode", "infopagador",
           "dataexpiracao", "status"}},
@@ -52,6 +56,21 @@ const std::vector<TTabelaSQL>& Esquema()
          {"operador", "senha"}},
     };
     return esquema;
+}
+
+const TTabelaSQL& TabelaTransacoes()
+{
+    for (const auto& t : Esquema()) {
+        if (std::string_view(t.Nome) == "transacoes") {
+            return t;
+        }
+    }
+    throw std::logic_error("esquema sem a tabela transacoes");
+}
+
+const std::vector<const char*>& ColunasTransacoes()
+{
+    return TabelaTransacoes().Colunas;
 }
 
 // One credential line of "configuracao": its name, whether it is kept scrambled, and the record's property.
@@ -166,6 +185,20 @@ void DefinirTexto(TkoTabela& tabela, std::string_view campo, const std::string& 
     tabela.FieldByName(campo).SetAsString(valor);
 }
 
+// A stored value into a payment-method field that must hold it whole: a credential cut on loading would be
+// saved back cut, so a value wider than the field is refused instead.
+void DefinirInteiro(TkoTabela& tabela, std::string_view campo, const std::string& valor)
+{
+    TkoCampo& c = tabela.FieldByName(campo);
+    const std::size_t caracteres = ContarCaracteres(valor);
+    if (c.Tipo() == TTipoCampo::tcTexto && caracteres > static_cast<std::size_t>(c.Size())) {
+        throw EkoArmazenamento("O campo \"" + std::string(campo) + "\" do meio de pagamento \"" +
+                               tabela.FieldByName("descricao").AsString() + "\" tem " + std::to_string(caracteres) +
+                               " caracteres gravados e aceita no máximo " + std::to_string(c.Size()) + ".");
+    }
+    c.SetAsString(valor);
+}
+
 std::string SelectTransacoes(const std::string& cWhere)
 {
     std::string sql = "select * from transacoes";
@@ -217,7 +250,21 @@ TkoFiltroSQL FiltroPorPK(const std::string& pk)
 
 std::string TkoSQLite::ArquivoBanco()
 {
-    return PastaDoPrograma() + "database.sqlite";
+    return PastaDoPrograma() + (LerConfigSim(config::wDemo) ? "database-demonstracao.sqlite" : "database.sqlite");
+}
+
+std::string TkoSQLite::ArquivoHistorico()
+{
+    return PastaDoPrograma() + (LerConfigSim(config::wDemo) ? "historico-demonstracao.sqlite" : "historico.sqlite");
+}
+
+TDataHora TkoSQLite::CorteDoHistorico()
+{
+    int dias = LerConfigInteiro(config::wDiasRetencao);
+    if (dias < 1) {
+        dias = std::stoi(std::string(config::wDiasRetencao.Padrao));
+    }
+    return Agora() - std::chrono::hours(24) * dias;
 }
 
 TkoSQLite::TkoSQLite()
@@ -225,8 +272,10 @@ TkoSQLite::TkoSQLite()
     FConexao.Database = ArquivoBanco();
     TAbertura aberta(FConexao); // its failure already names the file
     try {
-        // Checked before anything is created, so a damaged file is left exactly as it was.
+        // Checked before anything is created, so a damaged or foreign file is left exactly as it was.
+        ConferirIntegridade();
         if (ConferirColunas()) {
+            ConferirDono();
             CriarTabelas();
         }
     }
@@ -239,6 +288,46 @@ TkoSQLite::TkoSQLite()
         throw EkoArmazenamento("Não foi possível usar o banco de dados \"" + FConexao.Database + "\": " + motivo +
                                    ". Nada foi gravado nele; restaure uma cópia ou mova-o para outra pasta.",
                                e.CodigoSQLite());
+    }
+}
+
+void TkoSQLite::ConferirIntegridade()
+{
+    // A full check reads every page, so it runs once per file and process (the start), not at every operation.
+    static std::mutex trava;
+    static std::set<std::string> conferidos;
+    {
+        const std::lock_guard<std::mutex> guarda(trava);
+        if (conferidos.count(FConexao.Database) > 0) {
+            return;
+        }
+    }
+    TkoQuery q(FConexao, "pragma quick_check");
+    q.Abrir();
+    const std::string resultado = q.Eof() ? std::string() : q.Campo(0).AsString();
+    if (resultado != "ok") {
+        throw EkoArmazenamento("a verificação de integridade falhou: " + resultado, SQLITE_CORRUPT);
+    }
+    const std::lock_guard<std::mutex> guarda(trava);
+    conferidos.insert(FConexao.Database);
+}
+
+void TkoSQLite::ConferirDono()
+{
+    TkoQuery q(FConexao, "select name from sqlite_master where type in ('table', 'view') and name not like 'sqlite_%'");
+    q.Abrir();
+    bool outras = false;
+    for (; !q.Eof(); q.Proximo()) {
+        const std::string nome = q.Campo(0).AsString();
+        for (const auto& tabela : Esquema()) {
+            if (IgualSemCaixa(nome, tabela.Nome)) {
+                return; // an older Tecoro file: its missing tables are added
+            }
+        }
+        outras = true;
+    }
+    if (outras) {
+        throw EkoArmazenamento("o arquivo é de outro programa: não tem nenhuma das tabelas do Tecoro", SQLITE_NOTADB);
     }
 }
 
@@ -333,17 +422,18 @@ void TkoSQLite::CarregarMeioPgto(TkoTabela& cliMeios, bool trazerExcluidos)
         for (; !q.Eof(); q.Proximo()) {
             const std::string convenio = q.Campo("convenio").AsString();
             cliMeios.Append();
-            DefinirTexto(cliMeios, "cod", q.Campo("cod").AsString());
             DefinirTexto(cliMeios, "descricao", q.Campo("descricao").AsString());
+            DefinirInteiro(cliMeios, "cod", q.Campo("cod").AsString());
             DefinirTexto(cliMeios, "convenio", convenio);
-            DefinirTexto(cliMeios, "bb_chavePIX", q.Campo("bb_chavepix").AsString());
-            DefinirTexto(cliMeios, "bb_clientID", DecifrarCredencial(q.Campo("bb_clientid").AsString(), false));
-            DefinirTexto(cliMeios, "bb_clientSecret", DecifrarCredencial(q.Campo("bb_clientsecret").AsString(), false));
+            DefinirInteiro(cliMeios, "bb_chavePIX", q.Campo("bb_chavepix").AsString());
+            DefinirInteiro(cliMeios, "bb_clientID", DecifrarCredencial(q.Campo("bb_clientid").AsString(), false));
+            DefinirInteiro(cliMeios, "bb_clientSecret",
+                           DecifrarCredencial(q.Campo("bb_clientsecret").AsString(), false));
             cliMeios.FieldByName("timeout").SetAsInteger(q.Campo("timeout").AsInteger());
             const auto& nomes = CredenciaisDe(convenio);
             const auto valores = LerConfiguracao(convenio, q.Campo("configuracao").AsString());
             for (std::size_t i = 0; i < nomes.size(); ++i) {
-                DefinirTexto(cliMeios, nomes[i].Nome, valores[i]);
+                DefinirInteiro(cliMeios, nomes[i].Nome, valores[i]);
             }
             cliMeios.Post();
         }
@@ -376,6 +466,65 @@ void TkoSQLite::CarregarTransacoes(TkoTabela& cliTransacoes, const std::string& 
                                    const TkoParametrosSQL& parametros)
 {
     TAbertura aberta(FConexao);
+    LerTransacoes(cliTransacoes, cWhere, parametros);
+}
+
+void TkoSQLite::CarregarTransacoesDoPeriodo(TkoTabela& cliTransacoes, TDataHora inicio, const std::string& cWhere,
+                                            const TkoParametrosSQL& parametros)
+{
+    TAbertura aberta(FConexao);
+    std::error_code ec;
+    const std::string historico = ArquivoHistorico();
+    if ((inicio.Zero() || inicio < CorteDoHistorico()) && std::filesystem::exists(historico, ec)) {
+        AnexarHistorico(historico);
+        // A temporary view of the same name comes first in name lookup, so the select reads both files as one.
+        std::string colunas;
+        for (const char* c : ColunasTransacoes()) {
+            colunas += (colunas.empty() ? "" : ", ") + std::string(c);
+        }
+        FConexao.Executar("create temp view transacoes as select " + colunas +
+                          " from main.transacoes union all select " + colunas + " from historico.transacoes");
+    }
+    LerTransacoes(cliTransacoes, cWhere, parametros);
+}
+
+void TkoSQLite::AnexarHistorico(const std::string& arquivo)
+{
+    try {
+        TkoQuery anexa(FConexao, "attach database :arquivo as historico");
+        anexa.Parametro("arquivo", arquivo).Executar();
+        TkoQuery q(FConexao, "select name from pragma_table_info('transacoes', 'historico')");
+        q.Abrir();
+        std::vector<std::string> existentes;
+        for (; !q.Eof(); q.Proximo()) {
+            existentes.push_back(q.Campo(0).AsString());
+        }
+        if (existentes.empty()) {
+            std::string criar = TabelaTransacoes().Criar;
+            criar.replace(criar.find("transacoes"), 10, "historico.transacoes");
+            FConexao.Executar(criar);
+            return;
+        }
+        // The archive only ever holds copies of the working table's rows, so a column the working table gained
+        // since the archive was made is simply added to it.
+        for (const char* coluna : ColunasTransacoes()) {
+            bool achou = false;
+            for (const auto& e : existentes) {
+                achou = achou || IgualSemCaixa(e, coluna);
+            }
+            if (!achou) {
+                FConexao.Executar(std::string("alter table historico.transacoes add column ") + coluna);
+            }
+        }
+    }
+    catch (const EkoArmazenamento& e) {
+        throw EkoArmazenamento("Não foi possível usar o histórico de transações \"" + arquivo + "\": " + e.what(),
+                               e.CodigoSQLite());
+    }
+}
+
+void TkoSQLite::LerTransacoes(TkoTabela& cliTransacoes, const std::string& cWhere, const TkoParametrosSQL& parametros)
+{
     TkoQuery q(FConexao, SelectTransacoes(cWhere));
     AplicarParametros(q, parametros);
     q.Abrir();
@@ -464,9 +613,27 @@ void TkoSQLite::CarregarTransacoes(TkoTransacoes& transacoes, const std::string&
 void TkoSQLite::DeletarTransacoes()
 {
     TAbertura aberta(FConexao);
-    TkoQuery q(FConexao, "delete from transacoes where datahora < :data");
-    q.Parametro("data", Agora() - std::chrono::hours(4800));
-    q.Executar();
+    const TDataHora corte = CorteDoHistorico();
+    {
+        TkoQuery antigas(FConexao, "select count(*) from transacoes where datahora < :data");
+        antigas.Parametro("data", corte).Abrir();
+        if (antigas.Campo(0).AsInteger() == 0) {
+            return; // nothing to move: the archive is not even opened
+        }
+    }
+    AnexarHistorico(ArquivoHistorico());
+    std::string colunas;
+    for (const char* c : ColunasTransacoes()) {
+        colunas += (colunas.empty() ? "" : ", ") + std::string(c);
+    }
+    // One transaction over both files: a row is either still here or already in the archive.
+    TkoGuardaTransacao guarda(FConexao);
+    TkoQuery copia(FConexao, "insert or replace into historico.transacoes (" + colunas + ") select " + colunas +
+                                 " from main.transacoes where datahora < :data");
+    copia.Parametro("data", corte).Executar();
+    TkoQuery apaga(FConexao, "delete from main.transacoes where datahora < :data");
+    apaga.Parametro("data", corte).Executar();
+    guarda.Confirmar();
 }
 
 void TkoSQLite::GravarConclusao(const TkoTransacao& transacao)

@@ -41,21 +41,30 @@ void LimparTabela(TkoTabela& tabela);
 class TkoSQLite
 {
 public:
-    // Opens PastaDoPrograma() + "database.sqlite" (created when missing), creates the four tables that are
-    // missing and checks that the existing ones have every column. A file that is not a database, is damaged
-    // or lacks a column throws EkoArmazenamento naming the file; the file is left exactly as it was.
+    // Opens ArquivoBanco() (created when missing), creates the four tables that are missing and checks that the
+    // existing ones have every column. The first opening of a file in a process also runs the engine's quick
+    // integrity check. A file that is not a database, is damaged, lacks a column, or holds tables but none of
+    // these four (another program's) throws EkoArmazenamento naming the file; the file is left exactly as it was.
     TkoSQLite();
     ~TkoSQLite();
     TkoSQLite(const TkoSQLite&) = delete;
     TkoSQLite& operator=(const TkoSQLite&) = delete;
 
     TkoConexao& Conexao() { return FConexao; }
+    // The mode's database: "database-demonstracao.sqlite" while config.ini has wDemo=SIM, "database.sqlite"
+    // otherwise, in the program folder. Every store object decides its file here, so the two never mix.
     static std::string ArquivoBanco();
+    // The archive of transactions moved out of the working table: "historico.sqlite", or
+    // "historico-demonstracao.sqlite" in demonstration mode; same columns as "transacoes".
+    static std::string ArquivoHistorico();
+    // Transactions created before this moment belong in the archive: now minus the wDiasRetencao setting's days.
+    static TDataHora CorteDoHistorico();
 
     // Empties the company table, then adds the first stored company, if any.
     void CarregarEmpresa(TkoTabela& cliEmpresa);
     // The payment methods (without the deleted ones unless trazerExcluidos), credentials in plain text. The
-    // list is emptied only once the select has run; the table before it.
+    // list is emptied only once the select has run; the table before it. A stored key or credential wider than
+    // its table field is never cut: the table overload throws EkoArmazenamento naming the field and its limit.
     void CarregarMeioPgto(TkoMeios& meios, bool trazerExcluidos);
     void CarregarMeioPgto(TkoTabela& cliMeios, bool trazerExcluidos);
     // Empties the operator table, then adds the first stored operator, if any.
@@ -67,7 +76,14 @@ public:
                             const TkoParametrosSQL& parametros = {});
     void CarregarTransacoes(TkoTransacoes& transacoes, const std::string& cWhere,
                             const TkoParametrosSQL& parametros = {});
-    // Deletes the transactions created more than 4800 hours (200 days) before now, whatever their status.
+    // As the table overload of CarregarTransacoes; when inicio (the earliest datahora the condition can match;
+    // zero: no lower bound) lies before CorteDoHistorico(), the archived transactions are read too, as if they
+    // were still in the table.
+    void CarregarTransacoesDoPeriodo(TkoTabela& cliTransacoes, TDataHora inicio, const std::string& cWhere,
+                                     const TkoParametrosSQL& parametros = {});
+    // Moves the transactions created before CorteDoHistorico(), whatever their status, into the archive
+    // (created when missing) and deletes them from the working table, in one transaction over both files: a
+    // failure leaves both as they were. Without such rows the archive is not opened.
     void DeletarTransacoes();
     // Writes Status, E2E and infoPagador into the stored row with the same PK; no such row: nothing.
     void GravarConclusao(const TkoTransacao& transacao);
@@ -90,6 +106,14 @@ private:
     void EscreverMeios(TkoTabela& cliMeios);
     // Throws when an existing table lacks a column; true when a table is missing.
     bool ConferirColunas();
+    void ConferirIntegridade();
+    // Throws when the file holds tables but none of the four.
+    void ConferirDono();
+    // Attaches the archive file as "historico", creating its table, or the columns it lacks, when missing; throws
+    // naming the file.
+    void AnexarHistorico(const std::string& arquivo);
+    // The select of CarregarTransacoes on the open connection.
+    void LerTransacoes(TkoTabela& cliTransacoes, const std::string& cWhere, const TkoParametrosSQL& parametros);
 
     TkoConexao FConexao{koTipoConexao::kotcSqlLite};
 };

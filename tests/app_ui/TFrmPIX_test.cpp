@@ -13,6 +13,7 @@
 #include "forms/TAlerta2.h"
 #include "forms/TkoDialogoTeste.h"
 #include "storage/TkoSQLite.h"
+#include "support/TQRCodeTeste.h"
 #include "support/TkoTesteAmbiente.h"
 
 #include <httplib.h>
@@ -241,6 +242,71 @@ private slots:
                  std::string("[Pix Copia e Cola]\r\nConteúdo Copiado para sua área de transferência."));
     }
 
+    void payloadLongoInteiroNaTelaENaCopia()
+    {
+        const std::string payload = teste::BRCodeLongo();
+        QCOMPARE(payload.size(), std::size_t{250});
+        QVERIFY(teste::CRCConfere(payload));
+        TkoTransacao t = Transacao("p1", kStatusPendente, Agora(), Agora().IncMinutos(10));
+        t.CopiaECola = payload;
+        t.qrCode = payload;
+        Gravar(t);
+        TFrmPIX f;
+        f.show();
+        const QPixmap qr = Filho<QLabel>(f, "imgQrCode")->pixmap();
+        QVERIFY(!qr.isNull());
+        // What a payer's phone reads from the screen: the whole payload, with no byte-order mark before it.
+        const QString pasta = QString::fromStdString(FPasta->Caminho().string());
+        const auto lido = teste::LerQRCode(qr.toImage(), pasta);
+        QCOMPARE(lido.Texto, payload);
+        QCOMPARE(lido.Bytes, payload);
+        QTest::mouseClick(Filho<QPushButton>(f, "btCopiaECola"), Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text().toStdString(), payload);
+    }
+
+    void demonstracaoNaoTocaNosDadosReais()
+    {
+        // The shop's own set-up: its company, its method and a sale.
+        {
+            auto empresa = TkoClients::CriaCliEmpresa();
+            empresa->Append();
+            empresa->FieldByName("cnpj").SetAsString("11222333000181");
+            empresa->FieldByName("nome").SetAsString("Padaria Real");
+            empresa->Post();
+            TkoSQLite().GravarEmpresa(*empresa);
+        }
+        GravarMeio("m1", "Conta da Loja");
+        Gravar(Transacao("venda", kStatusRecebido, Agora(), Agora()));
+        const std::string real = FPasta->Ler("database.sqlite");
+
+        FPasta->Escrever("config.ini", "[config]\r\nwDemo=SIM\r\n");
+        {
+            TFrmPIX f;
+            QVERIFY(f.Demo());
+            QCOMPARE(Filho<QLabel>(f, "LbDescrMeio")->text(), QStringLiteral("Demonstração"));
+            QCOMPARE(f.CliTransacoes().RecordCount(), 0);
+        }
+        Gravar(Transacao("demo", kStatusRecebido, Agora(), Agora())); // as the demonstration stores its charges
+        QVERIFY2(FPasta->Ler("database.sqlite") == real, "a demonstração alterou o banco real");
+
+        FPasta->Escrever("config.ini", "[config]\r\nwDemo=NAO\r\n");
+        {
+            TFrmPIX f;
+            QVERIFY(!f.Demo());
+            QCOMPARE(Filho<QLabel>(f, "LbDescrMeio")->text(), QStringLiteral("Conta da Loja"));
+            QCOMPARE(f.CliTransacoes().RecordCount(), 1);
+            QCOMPARE(f.CliTransacoes().FieldByName("pk").AsString(), std::string("venda"));
+        }
+        QVERIFY2(FPasta->Ler("database.sqlite") == real, "a volta ao modo real alterou o banco");
+
+        // The demonstration keeps its own data for the next time.
+        FPasta->Escrever("config.ini", "[config]\r\nwDemo=SIM\r\n");
+        TFrmPIX f;
+        QCOMPARE(f.CliTransacoes().RecordCount(), 1);
+        QCOMPARE(f.CliTransacoes().FieldByName("pk").AsString(), std::string("demo"));
+        QVERIFY(FPasta->Ler("database.sqlite") == real);
+    }
+
     void whatsAppEnviaSoOsDigitosDoFone()
     {
         const TDataHora agora = Agora();
@@ -400,9 +466,7 @@ private slots:
             f.ConfigurarClick();
             QCOMPARE(FAvisos->Avisos().back().Texto, std::string("Opção não permitida para modo demonstração."));
         }
-        // A fresh folder: demonstration mode retired every other payment method of the first one.
-        FPasta.reset();
-        FPasta = std::make_unique<teste::TPastaTemporaria>();
+        FPasta->Escrever("config.ini", "[config]\r\nwDemo=NAO\r\n");
         GravarMeio("m1", "Conta");
         bool aberta = false;
         TkoTelasPrincipal telas;

@@ -118,7 +118,10 @@ TEST(ValidarCNPJ, NumericoEAlfanumerico)
         {"11222333000182", false},
         {"9999999900019A", false},
         {"99999999000 91", false},
-        {"191", true}, // left-padded: 00000000000191
+        {"191", false},             // a CNPJ has exactly fourteen characters; nothing is padded
+        {"00000000000191", true},   // the same number written in full
+        {"011222333000181", false}, // fifteen characters
+        {"1122233300018", false},   // thirteen
         // Alphanumeric CNPJs (issued since July 2026); check digits computed by the modulo-11 rule.
         {"12ABC34501DE35", true},
         {"12ABC34501DE36", false},

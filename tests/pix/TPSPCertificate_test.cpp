@@ -316,6 +316,9 @@ TEST(TPSPCertificate, PemBodyBecomesDer)
         {"lixo\n-----BEGIN x-----\nTWFu\n-----END x-----\nTWFu\n", "Man"},
         {std::string("\x30\x82\x01\x00", 4), std::string("\x30\x82\x01\x00", 4)},
         {"END antes de BEGIN", "END antes de BEGIN"},
+        // Base64 lines spelling "END", "end" or "End" are body like any other; only the armour line closes it.
+        {"-----BEGIN PRIVATE KEY-----\nTWFuZEND\nendAYmFz\nQUJDRW5k\n-----END PRIVATE KEY-----\n",
+         std::string("\x4d\x61\x6e\x64\x43\x43\x7a\x77\x40\x62\x61\x73\x41\x42\x43\x45\x6e\x64", 18)},
     };
     for (const auto& c : casos) {
         EXPECT_EQ(ConverterPEMParaDER(c.Texto), c.Esperado) << c.Texto;

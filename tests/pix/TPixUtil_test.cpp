@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace tecoro {
 namespace {
 
@@ -92,6 +94,14 @@ TEST(ValorPIX, LeitorEstritoELeitorTolerante)
                                    {"0.00005", 1},    {" 7.1 ", 71000},   {"", 0}};
     for (const auto& c : estritos) {
         EXPECT_EQ(LerValorPIX(c.texto).DecimosMilesimos(), c.decimosMilesimos) << c.texto;
+    }
+    // The largest amount that fits, and beyond it (15 or more whole digits) a reading error, never a wrap.
+    EXPECT_EQ(LerValorPIX("922337203685477.5807").DecimosMilesimos(), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(LerValorPIX("-922337203685477.5807").DecimosMilesimos(), -std::numeric_limits<std::int64_t>::max());
+    for (const char* grande : {"922337203685477.5808", "999999999999999", "999999999999999.99", "-999999999999999.99",
+                               "1000000000000000", "99999999999999999999"}) {
+        EXPECT_THROW(LerValorPIX(grande), EPixException) << grande;
+        EXPECT_EQ(LerValorPIXTolerante(grande).DecimosMilesimos(), 0) << grande;
     }
     for (const char* ruim : {"25,50", "1.234.5", "abc", "1e3", "-", "."}) {
         EXPECT_THROW(LerValorPIX(ruim), EPixException) << ruim;

@@ -83,6 +83,11 @@ INSTANTIATE_TEST_SUITE_P(
         TCaso{"corte_segue_tipo_de_corte", M::ppEscPosEpson, "</corte>", kInicioEpson + H("1D 56 01"),
               [](TPosPrinter& p) { p.TipoCorte = TPosTipoCorte::ctParcial; }},
         TCaso{"qrcode", M::ppEscPosEpson, "<qrcode>ABC</qrcode>", kInicioEpson + kQrABC},
+        // The text around goes to code page 850; the QR data keeps its UTF-8 bytes, which its CRC covers.
+        TCaso{"qrcode_guarda_utf8_e_texto_vai_para_a_pagina", M::ppEscPosEpson, "Pão<QRCODE>Jí</qrcode>ã",
+              kInicioEpson + H("50 C6 6F") +
+                  H("1D 28 6B 04 00 31 41 32 00 1D 28 6B 03 00 31 43 08 1D 28 6B 03 00 31 45 30") +
+                  H("1D 28 6B 06 00 31 50 30 4A C3 AD 1D 28 6B 03 00 31 51 30 C6")},
         TCaso{"qrcode_ajustes_por_tag", M::ppEscPosEpson,
               "<qrcode_error>0</qrcode_error><qrcode_largura>40</qrcode_largura><qrcode_tipo>x</qrcode_tipo>"
               "<qrcode>A</qrcode>",
@@ -130,6 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
         TCaso{"texto_recebe_linhas_de_48_e_qr_como_texto", M::ppTexto,
               "</zera></ce><n>PIX</n></linha_dupla><qrcode>ABC</qrcode></corte_total>",
               "PIX" + std::string(48, '=') + "ABC" + H("20 0A 20 0A"), [](TPosPrinter& p) { p.LinhasEntreCupons = 2; }},
+        TCaso{"texto_imprime_qr_na_pagina_de_codigo", M::ppTexto, "<qrcode>Jí</qrcode>", "J" + H("A1")},
         TCaso{"texto_ignora_fontes_e_condensado", M::ppTexto, "<c></linha_simples><ean8>1</ean8>",
               std::string(48, '-') + "0000001"}),
     [](const auto& info) { return std::string(info.param.Nome); });

@@ -8,6 +8,7 @@
 #include "printing/ui/TkoComprovante.h"
 #include "printing/ui/TkoRelLista.h"
 #include "storage/TkoSQLite.h"
+#include "support/TQRCodeTeste.h"
 #include "support/TkoTesteAmbiente.h"
 
 #include <QTest>
@@ -131,6 +132,30 @@ private:
     int FSocket = -1;
     int FPorta = 0;
 };
+
+// The data of every QR store command (GS ( k, function 80) in ESC/POS bytes.
+std::vector<std::string> DadosDosQRCodes(const std::string& bytes)
+{
+    static const std::string kGuardar = "\x1D\x28\x6B";
+    std::vector<std::string> dados;
+    for (std::size_t p = bytes.find(kGuardar); p != std::string::npos; p = bytes.find(kGuardar, p + 1)) {
+        if (p + 8 > bytes.size() || bytes.compare(p + 5, 3, "\x31\x50\x30") != 0) {
+            continue;
+        }
+        const std::size_t tamanho =
+            static_cast<unsigned char>(bytes[p + 3]) + 256u * static_cast<unsigned char>(bytes[p + 4]) - 3u;
+        dados.push_back(bytes.substr(p + 8, tamanho));
+    }
+    return dados;
+}
+
+void GravarPendente(const std::string& pk, const std::string& payload)
+{
+    TkoTransacao t = Transacao(pk, TDataHora::Criar(2026, 12, 13, 17, 0, 0), 1234, kStatusPendente);
+    t.CopiaECola = payload;
+    t.qrCode = payload;
+    TkoSQLite().GravarTransacao(t);
+}
 
 } // namespace
 
@@ -400,3 +425,81 @@ void TkoImpressaoDocumentosTeste::falhaAntesDeImprimirChegaAoChamador()
 }
 
 QTEST_MAIN(TkoImpressaoDocumentosTeste)
+
+void TkoImpressaoDocumentosTeste::payloadLongoInteiroNaBobinaENoA4()
+{
+    const std::string payload = teste::BRCodeLongo();
+    QCOMPARE(payload.size(), std::size_t{250});
+    GravarPendente("longo", payload);
+
+    Configurar("koiBobina", "ppEscPosEpson", gPasta->Arquivo("bobina.prn"));
+    ImprimirComprovante("longo", kStatusPendente, QImage());
+    QCOMPARE(DadosDosQRCodes(gPasta->Ler("bobina.prn")), std::vector<std::string>{payload});
+
+    gPasta->Escrever("config.ini", "[Impressora]\r\nwImpressao=koiA4\r\n");
+    QImage pagina;
+    DefinirVisualizacaoRel([&](const TkoRelatorio& rel) {
+        const QString pdf = QString::fromStdString(gPasta->Arquivo("comprovante.pdf"));
+        rel.GravarPDF(pdf);
+        pagina = teste::PaginaComoImagem(pdf, 1);
+    });
+    ImprimirComprovante("longo", kStatusPendente, QImage());
+    QVERIFY(!pagina.isNull());
+    // What a payer's phone reads from the paper: the whole payload, the bytes the roll prints, no mark before it.
+    const auto lido = teste::LerQRCode(pagina, QString::fromStdString(gPasta->Caminho().string()));
+    QCOMPARE(lido.Texto, payload);
+    QCOMPARE(lido.Bytes, payload);
+    QVERIFY(gAvisos->Avisos().empty());
+}
+
+void TkoImpressaoDocumentosTeste::qrCodeNaBobinaLevaOsBytesUtf8()
+{
+    // A PSP's payload may carry accents; its CRC covers their UTF-8 bytes, so those are what the QR holds.
+    const std::string payload = teste::BRCodeLongo("JUNDIAÍ CENTRO");
+    QVERIFY(teste::CRCConfere(payload));
+    GravarPendente("acento", payload);
+    Configurar("koiBobina", "ppEscPosEpson", gPasta->Arquivo("bobina.prn"));
+    ImprimirComprovante("acento", kStatusPendente, QImage());
+    const auto dados = DadosDosQRCodes(gPasta->Ler("bobina.prn"));
+    QCOMPARE(dados.size(), std::size_t{1});
+    QCOMPARE(dados[0], payload);
+    QVERIFY(teste::CRCConfere(dados[0]));
+}
+
+void TkoImpressaoDocumentosTeste::listasLeemOHistorico()
+{
+    // A sale old enough to be moved out of the working table at start still counts in the lists.
+    {
+        TkoSQLite banco;
+        banco.GravarTransacao(Transacao("antiga", TDataHora::Criar(2025, 12, 1, 10, 0, 0), 4200, kStatusRecebido));
+        banco.DeletarTransacoes();
+    }
+    QVERIFY(std::filesystem::exists(gPasta->Arquivo("historico.sqlite")));
+    Configurar("koiBobina", "", gPasta->Arquivo("lista.prn"));
+    ExecutarListaConferencia("bobina", TDataHora::Criar(2025, 11, 1), TDataHora::Criar(2026, 12, 13, 23, 59, 59), "",
+                             kStatusRecebido, QImage());
+    const std::string bytes = gPasta->Ler("lista.prn");
+    QVERIFY(Contem(bytes, "01/12/2025"));
+    QVERIFY(Contem(bytes, "Total: R$ 67,00"));
+
+    TkoRelListaCSV csv;
+    csv.Arquivo = QString::fromStdString(gPasta->Arquivo("lista.csv"));
+    csv.CodStatus = kStatusRecebido;
+    csv.Imprimir();
+    QVERIFY(QString::fromStdString(gPasta->Ler("lista.csv"))
+                .contains(QStringLiteral("01/12/2025;10:00:00;Banco do Brasil;Mesa 4;Recebido;42,00")));
+
+    // A period within the working table reads only it.
+    csv.DataIni = TDataHora::Criar(2026, 12, 1);
+    csv.Imprimir();
+    QVERIFY(!QString::fromStdString(gPasta->Ler("lista.csv")).contains(QStringLiteral("2025")));
+
+    QString texto;
+    DefinirVisualizacaoRel([&](const TkoRelatorio& rel) {
+        const QString pdf = QString::fromStdString(gPasta->Arquivo("lista.pdf"));
+        rel.GravarPDF(pdf);
+        texto = teste::TextoDoPdf(pdf);
+    });
+    ExecutarListaConferencia("a4", TDataHora(), TDataHora(), "", kStatusRecebido, QImage());
+    QVERIFY(texto.contains(QStringLiteral("01/12/2025")));
+}

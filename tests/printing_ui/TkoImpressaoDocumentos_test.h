@@ -24,4 +24,7 @@ private slots:
     void falhaAoEnviarAparece();
     void falhaAntesDeImprimirChegaAoChamador_data();
     void falhaAntesDeImprimirChegaAoChamador();
+    void payloadLongoInteiroNaBobinaENoA4();
+    void qrCodeNaBobinaLevaOsBytesUtf8();
+    void listasLeemOHistorico();
 };

@@ -112,7 +112,8 @@ void TkoConfiguracaoTeste::CasosDeCNPJ()
         {"99.999.999/0001-91", "Informe o CNPJ sem pontuação."},
         {"99999999000191", "Nome da Empresa não informada."},
         {"99999999000190", "CNPJ inválido."},
-        {"191", "Nome da Empresa não informada."},
+        {"191", "CNPJ inválido."}, // a company's CNPJ has fourteen characters, never padded
+        {"00000000000191", "Nome da Empresa não informada."},
         {"12ABC34501DE35", "Nome da Empresa não informada."},
         {"12abc34501de35", "Nome da Empresa não informada."}, // the box takes letters in upper case
         {"12ABC34501DE36", "CNPJ inválido."},

@@ -169,18 +169,18 @@ void TkoTecoroCredenciaisTeste::ObrigatoriosECancelar()
     QCOMPARE(tela.CliMeios().FieldByName("bb_clientSecret").AsString(), std::string("sec"));
 }
 
-void TkoTecoroCredenciaisTeste::RespostasCortadasNaLargura()
+void TkoTecoroCredenciaisTeste::RespostasLongasSaoRecusadas()
 {
     struct
     {
         const char* Psp;
         const char* Campo;
-        int Digitados;
+        const char* Titulo;
         const char* CampoDaTabela;
-        int Guardados;
+        int Limite; // the row's field width
     } casos[] = {
-        {"Sicoob", "arquivoChavePrivada", 300, "sicoobArquivoChavePrivada", 200},
-        {"Santander", "SenhaPFX", 70, "santanderSenhaPFX", 64},
+        {"Sicoob", "arquivoChavePrivada", "Arquivo Chave Privada", "sicoobArquivoChavePrivada", 200},
+        {"Santander", "SenhaPFX", "Senha PFX", "santanderSenhaPFX", 64},
     };
     for (const auto& c : casos) {
         TPastaTemporaria pasta;
@@ -188,16 +188,27 @@ void TkoTecoroCredenciaisTeste::RespostasCortadasNaLargura()
         TkoConfiguracao tela;
         tela.show();
         NovaLinha(tela, c.Psp);
-        const std::string longo(static_cast<std::size_t>(c.Digitados), 'v');
+        const std::string longo(static_cast<std::size_t>(c.Limite) + 6, 'v');
+        const std::string cabe(static_cast<std::size_t>(c.Limite), 'w');
         const TkoDialogoCredenciais* d = DialogoCredenciais(tela.CliMeios().FieldByName("convenio").AsString());
+        bool ficouAberto = false;
         EditarCredenciais(tela, [&](TFrmInspector& f) {
             for (const auto& campo : d->Campos) {
                 Responder(f, campo.Nome, std::string(campo.Nome) == c.Campo ? longo : "x");
             }
             QTest::mouseClick(f.findChild<QPushButton*>("BtOK"), Qt::LeftButton);
+            ficouAberto = f.isVisible();
+            Responder(f, c.Campo, cabe);
+            QTest::mouseClick(f.findChild<QPushButton*>("BtOK"), Qt::LeftButton);
         });
-        QCOMPARE(tela.CliMeios().FieldByName(c.CampoDaTabela).AsString(),
-                 longo.substr(0, static_cast<std::size_t>(c.Guardados)));
+        QVERIFY(ficouAberto);
+        const auto ditos = avisos.Avisos();
+        QCOMPARE(ditos.size(), std::size_t{1});
+        QCOMPARE(ditos[0].Texto, std::string("O campo \"") + c.Titulo + "\" aceita no máximo " +
+                                     std::to_string(c.Limite) + " caracteres.");
+        QCOMPARE(ditos[0].Parametros, std::string("cor=VERMELHO"));
+        // What fits is kept whole; nothing was ever cut.
+        QCOMPARE(tela.CliMeios().FieldByName(c.CampoDaTabela).AsString(), cabe);
         QCOMPARE(tela.CliMeios().State(), TEstadoTabela::etInserindo); // not posted by the dialog
     }
 }

@@ -10,6 +10,6 @@ private slots:
     void CadaPSPIdaEVoltaPeloBanco();
     void SemDialogoParaOCodigo();
     void ObrigatoriosECancelar();
-    void RespostasCortadasNaLargura();
+    void RespostasLongasSaoRecusadas();
     void ProcurarArquivo();
 };

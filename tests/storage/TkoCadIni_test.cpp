@@ -147,7 +147,43 @@ TEST_F(TkoCadIniTeste, SemSementeNadaAcontece)
     EXPECT_TRUE(FAvisos.Avisos().empty());
 }
 
-TEST_F(TkoCadIniTeste, SementeQueNaoPodeSerApagadaParaOInicioSemGravarNada)
+TEST_F(TkoCadIniTeste, FalhaAoGravarNaoGravaNadaEMantemASemente)
+{
+    const TSemente s;
+    const std::string conteudo = s.Arquivo(s.Autenticacao());
+    FPasta.Escrever("cadtecoro.ini", conteudo);
+    {
+        TkoSQLite banco;
+        // The payment method is refused after the company went in: both must go or neither.
+        TkoConexao c(koTipoConexao::kotcSqlLite);
+        c.Database = TkoSQLite::ArquivoBanco();
+        c.Executar("create trigger recusa before insert on meiopgto begin select raise(abort, 'disco cheio'); end");
+    }
+    TkoCadIni cad;
+    try {
+        cad.Executar();
+        ADD_FAILURE() << "sem erro";
+    }
+    catch (const EkoArmazenamento& e) {
+        const std::string mensagem = e.what();
+        EXPECT_NE(mensagem.find(FPasta.Arquivo("cadtecoro.ini")), std::string::npos) << mensagem;
+        EXPECT_NE(mensagem.find("disco cheio"), std::string::npos) << mensagem;
+    }
+    EXPECT_EQ(FPasta.Ler("cadtecoro.ini"), conteudo);
+    EXPECT_EQ(Empresas(), 0);
+
+    // Once the store works again, the next start consumes the file.
+    {
+        TkoConexao c(koTipoConexao::kotcSqlLite);
+        c.Database = TkoSQLite::ArquivoBanco();
+        c.Executar("drop trigger recusa");
+    }
+    TkoCadIni().Executar();
+    EXPECT_EQ(Empresas(), 1);
+    EXPECT_FALSE(std::filesystem::exists(FPasta.Arquivo("cadtecoro.ini")));
+}
+
+TEST_F(TkoCadIniTeste, SementeQueNaoPodeSerApagadaFicaComOCadastroGravado)
 {
     const TSemente s;
     FPasta.Escrever("cadtecoro.ini", s.Arquivo(s.Autenticacao()));
@@ -161,19 +197,12 @@ TEST_F(TkoCadIniTeste, SementeQueNaoPodeSerApagadaParaOInicioSemGravarNada)
         GTEST_SKIP() << "este usuário apaga arquivos de pastas protegidas";
     }
     TkoCadIni cad;
-    try {
-        cad.Executar();
-        ADD_FAILURE() << "sem erro";
-    }
-    catch (const EkoArmazenamento& e) {
-        EXPECT_STREQ(e.what(), "Não foi possível deletar o arquivo.");
-    }
+    EXPECT_THROW(cad.Executar(), EkoArmazenamento);
     std::filesystem::permissions(FPasta.Caminho(), std::filesystem::perms::owner_all);
     EXPECT_TRUE(std::filesystem::exists(FPasta.Arquivo("cadtecoro.ini")));
-    EXPECT_EQ(Empresas(), 0);
 }
 
-TEST_F(TkoCadIniTeste, DemonstracaoGravaEmpresaEMeioDeDemonstracaoERetiraOsOutros)
+TEST_F(TkoCadIniTeste, DemonstracaoGravaNoSeuBancoENaoTocaNoReal)
 {
     {
         TkoSQLite banco;
@@ -184,12 +213,16 @@ TEST_F(TkoCadIniTeste, DemonstracaoGravaEmpresaEMeioDeDemonstracaoERetiraOsOutro
         meios->Post();
         banco.GravarMeioPgto(*meios);
     }
+    const std::string real = FPasta.Ler("database.sqlite");
+    FPasta.Escrever("config.ini", "[config]\r\nwDemo=SIM\r\n");
     for (int vez = 0; vez < 2; ++vez) {
         TkoCadIni cad;
         cad.Demo = true;
         cad.Executar();
     }
+    EXPECT_TRUE(FPasta.Ler("database.sqlite") == real) << "o banco real foi alterado";
     TkoSQLite banco;
+    EXPECT_EQ(banco.Conexao().Database, FPasta.Arquivo("database-demonstracao.sqlite"));
     auto empresa = TkoClients::CriaCliEmpresa();
     banco.CarregarEmpresa(*empresa);
     ASSERT_EQ(empresa->RecordCount(), 1);
@@ -199,10 +232,10 @@ TEST_F(TkoCadIniTeste, DemonstracaoGravaEmpresaEMeioDeDemonstracaoERetiraOsOutro
     EXPECT_FALSE(empresa->FieldByName("cidade").AsString().empty());
     EXPECT_EQ(empresa->FieldByName("cep").AsString().size(), 8u);
 
-    TkoMeios ativos;
-    banco.CarregarMeioPgto(ativos, false);
-    ASSERT_EQ(ativos.GetCount(), 1);
-    const TkoMeioPgto& m = *ativos.GetIndice(0);
+    TkoMeios todos;
+    banco.CarregarMeioPgto(todos, true);
+    ASSERT_EQ(todos.GetCount(), 1);
+    const TkoMeioPgto& m = *todos.GetIndice(0);
     EXPECT_EQ(m.Cod, "codDemonstracao");
     EXPECT_EQ(m.Descricao, "Demonstração");
     EXPECT_EQ(m.Convenio, "BB");
@@ -210,9 +243,14 @@ TEST_F(TkoCadIniTeste, DemonstracaoGravaEmpresaEMeioDeDemonstracaoERetiraOsOutro
     EXPECT_FALSE(m.bb_ChavePIX.empty());
     EXPECT_FALSE(m.bb_ClientID.empty());
     EXPECT_FALSE(m.bb_ClientSecret.empty());
-    TkoMeios todos;
-    banco.CarregarMeioPgto(todos, true);
-    EXPECT_EQ(todos.GetCount(), 2);
+
+    // Back to the real mode: the real method is there, active, as it was.
+    FPasta.Escrever("config.ini", "[config]\r\nwDemo=NAO\r\n");
+    TkoMeios ativos;
+    TkoSQLite().CarregarMeioPgto(ativos, false);
+    ASSERT_EQ(ativos.GetCount(), 1);
+    EXPECT_EQ(ativos.GetIndice(0)->Cod, "real");
+    EXPECT_TRUE(FPasta.Ler("database.sqlite") == real);
 }
 
 } // namespace

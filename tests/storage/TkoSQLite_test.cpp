@@ -74,7 +74,22 @@ TEST_F(TkoSQLiteTeste, ArquivoDanificadoDaErroComONomeDoArquivoEFicaIntacto)
         const char* Sql;
         const char* Motivo;
     };
+    // The full schema, as Tecoro writes it, with enough rows to fill many pages.
+    const std::string esquemaComLinhas =
+        "create table empresa (cnpj varchar(14) not null primary key, nome, estado, cidade, cep, fone1, fone2, "
+        "fone3); create table meiopgto (cod varchar(36) not null primary key, descricao, convenio, bb_chavepix, "
+        "bb_clientid, bb_clientsecret, configuracao, timeout, dataexc); create table transacoes (pk varchar(36) not "
+        "null primary key, codmeio, datahora, valor, comentario, txid, e2e, copiaecola, qrcode, infopagador, "
+        "dataexpiracao, status); create table operador (operador varchar(3) not null primary key, senha); "
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 400) insert into transacoes "
+        "(pk, datahora, copiaecola, status) select 'pk' || i, '2026-12-13 10:00:00', printf('%.250c', 'x'), 1 "
+        "from n;";
     const Caso casos[] = {
+        {"outro programa", "",
+         "create table clientes (id integer primary key, nome text); insert into clientes (nome) values ('Ana')",
+         "é de outro programa"},
+        // The last page loses its end, as an interrupted copy leaves it: the header still looks right.
+        {"cortado na última página", "", esquemaComLinhas.c_str(), "a verificação de integridade falhou"},
         {"texto qualquer", "isto nao e um banco de dados, e sim um texto comprido o bastante para parecer um", "",
          "não é um banco de dados do Tecoro"},
         {"cabecalho estragado", std::string("SQLite format 3\0", 16) + std::string(4080, '\x5a'), "",
@@ -92,10 +107,15 @@ TEST_F(TkoSQLiteTeste, ArquivoDanificadoDaErroComONomeDoArquivoEFicaIntacto)
         else {
             pasta.Escrever("database.sqlite", c.Conteudo);
         }
+        if (std::string(c.Nome) == "cortado na última página") {
+            const std::string inteiro = pasta.Ler("database.sqlite");
+            ASSERT_GT(inteiro.size(), 20000u);
+            pasta.Escrever("database.sqlite", inteiro.substr(0, inteiro.size() - 1000));
+        }
         const std::string antes = pasta.Ler("database.sqlite");
         try {
             TkoSQLite banco;
-            FAIL() << "arquivo aceito";
+            ADD_FAILURE() << "arquivo aceito";
         }
         catch (const EkoArmazenamento& e) {
             const std::string mensagem = e.what();
@@ -393,8 +413,8 @@ TEST_F(TkoSQLiteTeste, TransacaoGravadaVoltaInteiraNaTabelaENaListaSemCopiaECola
     EXPECT_EQ(tabela->FieldByName("valor").AsMoeda(), t.Valor);
     EXPECT_EQ(tabela->FieldByName("status").AsInteger(), 1);
     EXPECT_EQ(tabela->FieldByName("comentario").AsString(), "café");
-    EXPECT_EQ(tabela->FieldByName("copiaecola").AsString(), std::string(200, 'c'));
-    EXPECT_EQ(tabela->FieldByName("qrcode").AsString(), std::string(200, 'c'));
+    EXPECT_EQ(tabela->FieldByName("copiaecola").AsString(), std::string(250, 'c'));
+    EXPECT_EQ(tabela->FieldByName("qrcode").AsString(), std::string(250, 'c'));
     EXPECT_EQ(tabela->FieldByName("infopagador").AsString(), std::string(50, 'i'));
 
     TkoTransacao paga = t;
@@ -474,7 +494,21 @@ TEST_F(TkoSQLiteTeste, CondicaoComErroDeixaATabelaComoEstava)
     EXPECT_FALSE(banco.Conexao().Aberta());
 }
 
-TEST_F(TkoSQLiteTeste, DeletarTransacoesApagaAsDeMaisDe200DiasQualquerStatus)
+std::vector<std::string> ColunaNoArquivo(const std::string& arquivo, const std::string& sql)
+{
+    TkoConexao c(koTipoConexao::kotcSqlLite);
+    c.Database = arquivo;
+    c.Abrir();
+    TkoQuery q(c, sql);
+    q.Abrir();
+    std::vector<std::string> valores;
+    for (; !q.Eof(); q.Proximo()) {
+        valores.push_back(q.Campo(0).AsString());
+    }
+    return valores;
+}
+
+TEST_F(TkoSQLiteTeste, DeletarTransacoesMoveAsDeMaisDe200DiasParaOHistorico)
 {
     TkoSQLite banco;
     const TDataHora agora = Agora();
@@ -483,9 +517,179 @@ TEST_F(TkoSQLiteTeste, DeletarTransacoesApagaAsDeMaisDe200DiasQualquerStatus)
     banco.GravarTransacao(Transacao("200-e-1s", agora.IncDias(-200).IncSegundos(-1), 2));
     banco.GravarTransacao(Transacao("200-mais-1s", agora.IncDias(-200).IncSegundos(1), 4));
     banco.GravarTransacao(Transacao("199-pendente", agora.IncDias(-199), 1));
+    const std::string historico = FPasta.Arquivo("historico.sqlite");
+    EXPECT_EQ(TkoSQLite::ArquivoHistorico(), historico);
     banco.DeletarTransacoes();
     EXPECT_EQ(Coluna("select pk from transacoes order by pk", "pk"),
               (std::vector<std::string>{"199-pendente", "200-mais-1s"}));
+    // Every column of the moved rows, whole, in the archive.
+    const std::string todas = "select pk || '|' || codmeio || '|' || datahora || '|' || valor || '|' || comentario || "
+                              "'|' || txid || '|' || copiaecola || '|' || qrcode || '|' || infopagador || '|' || "
+                              "dataexpiracao || '|' || status from transacoes order by pk";
+    const auto movidas = ColunaNoArquivo(historico, todas);
+    ASSERT_EQ(movidas.size(), 3u);
+    const TkoTransacao t = Transacao("201-recebida", agora.IncDias(-201), 2);
+    EXPECT_EQ(movidas[2], "201-recebida|m1|" + t.DataHora.FormatarISO().substr(0, 19) + "|123.45|café|tx201-recebida|" +
+                              t.CopiaECola + "|" + t.qrCode + "|" + t.infoPagador + "|" +
+                              t.DataExpiracao.FormatarISO().substr(0, 19) + "|2");
+    EXPECT_EQ(ColunaNoArquivo(historico, "select pk from transacoes order by pk"),
+              (std::vector<std::string>{"200-e-1s", "201-pendente", "201-recebida"}));
+
+    // The next start finds nothing old: neither file changes.
+    const std::string antes = FPasta.Ler("historico.sqlite");
+    banco.DeletarTransacoes();
+    EXPECT_TRUE(FPasta.Ler("historico.sqlite") == antes);
+
+    // Later moves add to the archive.
+    FRelogio.Avancar(std::chrono::hours(24 * 2));
+    banco.DeletarTransacoes();
+    EXPECT_EQ(Coluna("select pk from transacoes", "pk"), std::vector<std::string>{});
+    EXPECT_EQ(ColunaNoArquivo(historico, "select count(*) from transacoes"), std::vector<std::string>{"5"});
+}
+
+TEST_F(TkoSQLiteTeste, SemLinhasAntigasOHistoricoNaoECriado)
+{
+    TkoSQLite banco;
+    banco.GravarTransacao(Transacao("hoje", Agora(), 1));
+    banco.DeletarTransacoes();
+    EXPECT_FALSE(std::filesystem::exists(FPasta.Arquivo("historico.sqlite")));
+    EXPECT_EQ(Coluna("select pk from transacoes", "pk"), std::vector<std::string>{"hoje"});
+}
+
+TEST_F(TkoSQLiteTeste, RetencaoVemDoConfigIni)
+{
+    struct Caso
+    {
+        const char* Config;
+        std::vector<std::string> Ficam;
+    };
+    const Caso casos[] = {
+        {"[config]\r\nwDiasRetencao=30\r\n", {"29-dias"}},
+        {"[config]\r\nwDiasRetencao=0\r\n", {"199-dias", "29-dias", "31-dias"}}, // nonsense: the default
+        {"[config]\r\nwDiasRetencao=365\r\n", {"199-dias", "201-dias", "29-dias", "31-dias"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Config);
+        teste::TPastaTemporaria pasta;
+        pasta.Escrever("config.ini", c.Config);
+        TkoSQLite banco;
+        for (int dias : {29, 31, 199, 201}) {
+            banco.GravarTransacao(Transacao(std::to_string(dias) + "-dias", Agora().IncDias(-dias), 2));
+        }
+        banco.DeletarTransacoes();
+        EXPECT_EQ(Coluna("select pk from transacoes order by pk", "pk"), c.Ficam);
+    }
+}
+
+TEST_F(TkoSQLiteTeste, HistoricoDanificadoNaoApagaNada)
+{
+    TkoSQLite banco;
+    banco.GravarTransacao(Transacao("velha", Agora().IncDias(-300), 2));
+    FPasta.Escrever("historico.sqlite", std::string("isto não é um banco de dados, só um texto comprido qualquer"));
+    try {
+        banco.DeletarTransacoes();
+        FAIL() << "sem erro";
+    }
+    catch (const EkoArmazenamento& e) {
+        EXPECT_NE(std::string(e.what()).find(FPasta.Arquivo("historico.sqlite")), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Coluna("select pk from transacoes", "pk"), std::vector<std::string>{"velha"});
+}
+
+TEST_F(TkoSQLiteTeste, HistoricoAntigoGanhaAsColunasNovas)
+{
+    {
+        TkoConexao c(koTipoConexao::kotcSqlLite);
+        c.Database = FPasta.Arquivo("historico.sqlite");
+        c.Executar("create table transacoes (pk varchar(36) not null primary key, codmeio, datahora, valor, "
+                   "comentario, txid, e2e, copiaecola, qrcode, dataexpiracao, status)");
+    }
+    TkoSQLite banco;
+    banco.GravarTransacao(Transacao("velha", Agora().IncDias(-300), 2));
+    banco.DeletarTransacoes();
+    EXPECT_EQ(ColunaNoArquivo(FPasta.Arquivo("historico.sqlite"), "select infopagador from transacoes"),
+              std::vector<std::string>{std::string(60, 'i')});
+}
+
+TEST_F(TkoSQLiteTeste, PeriodoQuePassaDoCorteLeTambemOHistorico)
+{
+    TkoSQLite banco;
+    const TDataHora agora = Agora();
+    banco.GravarTransacao(Transacao("velha", agora.IncDias(-250), 2));
+    banco.GravarTransacao(Transacao("recente", agora.IncDias(-10), 2));
+    banco.DeletarTransacoes();
+    struct Caso
+    {
+        TDataHora Inicio;
+        std::vector<std::string> Lidas;
+    };
+    const Caso casos[] = {
+        {TDataHora(), {"recente", "velha"}},
+        {agora.IncDias(-300), {"recente", "velha"}},
+        {agora.IncDias(-30), {"recente"}},
+    };
+    for (const auto& c : casos) {
+        auto tabela = TkoClients::CriaCliTransacoes();
+        TkoParametrosSQL parametros;
+        std::string condicao = "where status=2";
+        if (!c.Inicio.Zero()) {
+            condicao += " and datahora >= :ini";
+            parametros.emplace_back("ini", ValorDe(c.Inicio));
+        }
+        banco.CarregarTransacoesDoPeriodo(*tabela, c.Inicio, condicao + " order by pk", parametros);
+        std::vector<std::string> lidas;
+        for (tabela->First(); !tabela->Eof(); tabela->Next()) {
+            lidas.push_back(tabela->FieldByName("pk").AsString());
+        }
+        EXPECT_EQ(lidas, c.Lidas);
+    }
+    // The working table alone, as the main window reads it.
+    EXPECT_EQ(Coluna("select pk from transacoes", "pk"), std::vector<std::string>{"recente"});
+}
+
+TEST_F(TkoSQLiteTeste, DemonstracaoTemSeusProprioArquivosEOsReaisFicamIntactos)
+{
+    const TDataHora agora = Agora();
+    {
+        TkoSQLite banco;
+        banco.GravarTransacao(Transacao("real-velha", agora.IncDias(-300), 2));
+        banco.DeletarTransacoes();
+        banco.GravarTransacao(Transacao("real", agora, 2));
+    }
+    const std::string real = FPasta.Ler("database.sqlite");
+    const std::string historicoReal = FPasta.Ler("historico.sqlite");
+
+    FPasta.Escrever("config.ini", "[config]\r\nwDemo=SIM\r\n");
+    EXPECT_EQ(TkoSQLite::ArquivoBanco(), FPasta.Arquivo("database-demonstracao.sqlite"));
+    EXPECT_EQ(TkoSQLite::ArquivoHistorico(), FPasta.Arquivo("historico-demonstracao.sqlite"));
+    {
+        TkoSQLite banco;
+        auto tabela = TkoClients::CriaCliTransacoes();
+        banco.CarregarTransacoesDoPeriodo(*tabela, TDataHora(), "");
+        EXPECT_EQ(tabela->RecordCount(), 0);
+        banco.GravarTransacao(Transacao("demo-velha", agora.IncDias(-300), 2));
+        banco.DeletarTransacoes();
+        banco.GravarTransacao(Transacao("demo", agora, 1));
+    }
+    EXPECT_TRUE(FPasta.Ler("database.sqlite") == real) << "o banco real foi alterado";
+    EXPECT_TRUE(FPasta.Ler("historico.sqlite") == historicoReal) << "o histórico real foi alterado";
+    EXPECT_EQ(ColunaNoArquivo(FPasta.Arquivo("historico-demonstracao.sqlite"), "select pk from transacoes"),
+              std::vector<std::string>{"demo-velha"});
+
+    FPasta.Escrever("config.ini", "[config]\r\nwDemo=NAO\r\n");
+    {
+        TkoSQLite banco;
+        auto tabela = TkoClients::CriaCliTransacoes();
+        banco.CarregarTransacoesDoPeriodo(*tabela, TDataHora(), "order by pk");
+        std::vector<std::string> lidas;
+        for (tabela->First(); !tabela->Eof(); tabela->Next()) {
+            lidas.push_back(tabela->FieldByName("pk").AsString());
+        }
+        EXPECT_EQ(lidas, (std::vector<std::string>{"real", "real-velha"}));
+    }
+    EXPECT_TRUE(FPasta.Ler("database.sqlite") == real);
+    EXPECT_EQ(ColunaNoArquivo(FPasta.Arquivo("database-demonstracao.sqlite"), "select pk from transacoes"),
+              std::vector<std::string>{"demo"});
 }
 
 TEST_F(TkoSQLiteTeste, GravarOperadorInsereUmaVezEDepoisAtualiza)
@@ -510,6 +714,32 @@ TEST_F(TkoSQLiteTeste, GravarOperadorInsereUmaVezEDepoisAtualiza)
 }
 
 // Databases written before any value could hold other characters keep reading back unchanged.
+TEST_F(TkoSQLiteTeste, CredencialMaiorQueOCampoNuncaECortada)
+{
+    {
+        TkoSQLite banco;
+    }
+    const std::string senha(70, 's');
+    ExecutarNoArquivo("insert into meiopgto (cod, descricao, convenio, configuracao) values ('san', 'Santander', "
+                      "'SANTAN', 'santanderSenhaPFX=" +
+                      CifrarCredencial(senha, true) + "\r\n')");
+    TkoSQLite banco;
+    TkoMeios meios;
+    banco.CarregarMeioPgto(meios, false);
+    EXPECT_EQ(meios.GetCod("san")->SantanderSenhaPFX, senha);
+    auto tabela = TkoClients::CriaCliMeioPgto();
+    try {
+        banco.CarregarMeioPgto(*tabela, false);
+        FAIL() << "senha cortada sem aviso";
+    }
+    catch (const EkoArmazenamento& e) {
+        EXPECT_STREQ(e.what(), "O campo \"santanderSenhaPFX\" do meio de pagamento \"Santander\" tem 70 caracteres "
+                               "gravados e aceita no máximo 64.");
+    }
+    EXPECT_EQ(Coluna("select configuracao from meiopgto", "configuracao").at(0).size(),
+              ("santanderSenhaPFX=" + CifrarCredencial(senha, true) + "\r\n").size());
+}
+
 TEST_F(TkoSQLiteTeste, CredenciaisGravadasAModaAntigaContinuamLegiveis)
 {
     {

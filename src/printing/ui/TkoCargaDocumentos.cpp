@@ -37,10 +37,10 @@ TkoDadosComprovante CarregarDadosComprovante(TkoSQLite& banco, const std::string
     return d;
 }
 
-std::vector<TkoLinhaLista> CarregarLinhasLista(TkoSQLite& banco, const TkoFiltroSQL& filtro)
+std::vector<TkoLinhaLista> CarregarLinhasLista(TkoSQLite& banco, const TkoFiltroSQL& filtro, TDataHora inicio)
 {
     auto tabela = TkoClients::CriaCliTransacoes(";data,D,8");
-    banco.CarregarTransacoes(*tabela, filtro.Texto, filtro.Parametros);
+    banco.CarregarTransacoesDoPeriodo(*tabela, inicio, filtro.Texto, filtro.Parametros);
     TkoMeios meios;
     banco.CarregarMeioPgto(meios, true);
     std::map<std::string, std::string> nomes;

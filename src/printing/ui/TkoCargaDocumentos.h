@@ -17,6 +17,7 @@ TkoDadosComprovante CarregarDadosComprovante(TkoSQLite& banco, const std::string
 
 // The transactions that match the filter, in the store's order, each with its day, its status name (its
 // number when unknown) and its payment method's description (deleted methods included; empty when unknown).
-std::vector<TkoLinhaLista> CarregarLinhasLista(TkoSQLite& banco, const TkoFiltroSQL& filtro);
+// When inicio (the filter's first date; zero: none) reaches past the archive's cut, archived rows count too.
+std::vector<TkoLinhaLista> CarregarLinhasLista(TkoSQLite& banco, const TkoFiltroSQL& filtro, TDataHora inicio);
 
 } // namespace tecoro

@@ -16,7 +16,7 @@ namespace tecoro {
 void TkoRelListaClass::SelecionarEPreparar()
 {
     TkoSQLite banco;
-    FLinhas = CarregarLinhasLista(banco, MontarFiltroLista(DataIni, DataFin, CodMeio, CodStatus));
+    FLinhas = CarregarLinhasLista(banco, MontarFiltroLista(DataIni, DataFin, CodMeio, CodStatus), DataIni);
 }
 
 TkoRelListaBobina::TkoRelListaBobina() : FConfig(LerConfigBobina(false)) {}
