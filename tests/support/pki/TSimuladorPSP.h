@@ -49,6 +49,7 @@ struct TRespostaForcada
     int AtrasoMs = 0;
     std::string Compressao{}; // "gzip", "deflate" or "zip" (one-entry archive, sent as "compress")
     bool Derrubar = false;    // close the connection without answering
+    bool DepoisDeProcessar = false; // serve first (the charge is made), then wait AtrasoMs and answer or drop
     std::string Caminho{};
     int Vezes = 1;
 };
