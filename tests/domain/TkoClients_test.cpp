@@ -56,7 +56,7 @@ TEST(TkoClients, ListasDeCamposExatas)
     EXPECT_EQ(meios->RecordCount(), 0);
 }
 
-TEST(TkoClients, TabelaDeStatusTemExatamenteQuatroLinhas)
+TEST(TkoClients, TabelaDeStatusTemExatamenteSeisLinhas)
 {
     auto t = TkoClients::CriaCliStatus();
     std::vector<std::pair<std::int64_t, std::string>> linhas;
@@ -64,7 +64,12 @@ TEST(TkoClients, TabelaDeStatusTemExatamenteQuatroLinhas)
         linhas.emplace_back(t->FieldByName("codstatus").AsInteger(), t->FieldByName("descricao").AsString());
     }
     EXPECT_EQ(linhas, (std::vector<std::pair<std::int64_t, std::string>>{
-                          {1, "Pendente"}, {2, "Recebido"}, {3, "Expirado"}, {4, "Cancelado"}}));
+                          {1, "Pendente"},
+                          {2, "Recebido"},
+                          {3, "Expirado"},
+                          {4, "Cancelado"},
+                          {5, "Não confirmado"},
+                          {6, "Falhou"}}));
     auto psp = TkoClients::CriaCliConvenios();
     ASSERT_EQ(psp->RecordCount(), 6);
     psp->Last();
