@@ -5,6 +5,7 @@
 #include "domain/TkoMoeda.h"
 
 #include <string>
+#include <utility>
 
 namespace tecoro {
 
@@ -14,7 +15,8 @@ public:
     std::string TxID;
     TkoMoeda Valor;
     std::string Comentario;
-    std::string Erro; // the service's answer when CriarCobranca fails
+    std::string Erro;       // the service's answer when CriarCobranca fails
+    int StatusResposta = 0; // HTTP status of CriarCobranca's registration
 
     // Registers TxID with Valor and Comentario. False (Erro holding the service's answer) when the service
     // refuses, a status of 500 included. Throws ETecoro when the service cannot be reached or its login
@@ -23,9 +25,13 @@ public:
     // Whether somebody confirmed the payment of TxID on the demonstration page. A refused or unexpected
     // answer is false. Throws ETecoro when the service cannot be reached or answers 500.
     bool Pagou();
+    // Whether the service has TxID registered. Throws ETecoro when it cannot be reached or gives no clear answer.
+    bool Registrada();
 
 private:
     void Autenticar();
+    // The service's consult of TxID: its status and text.
+    std::pair<int, std::string> Consultar();
     std::string FToken;
 };
 
