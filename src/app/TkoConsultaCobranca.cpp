@@ -22,7 +22,9 @@ TkoFabricaCanal CanalPadrao(bool demo)
     if (demo) {
         return [](TkoMeioPgto* meio, const std::string&, const std::string&) { return CanalDemonstracao(meio); };
     }
-    return CanalPSP;
+    return [](TkoMeioPgto* meio, const std::string& nome, const std::string& cidade) {
+        return CanalPSP(meio, nome, cidade);
+    };
 }
 
 } // namespace

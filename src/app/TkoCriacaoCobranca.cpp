@@ -20,8 +20,8 @@ int MinutosDe(const TkoMeioPgto* meio)
 class TkoCanalPSP final : public TkoCanalCobranca
 {
 public:
-    TkoCanalPSP(TkoMeioPgto* meio, std::string nome, std::string cidade)
-        : FMeio(meio), FNome(std::move(nome)), FCidade(std::move(cidade))
+    TkoCanalPSP(TkoMeioPgto* meio, std::string nome, std::string cidade, int tempoLimiteMs)
+        : FMeio(meio), FNome(std::move(nome)), FCidade(std::move(cidade)), FTempoLimiteMs(tempoLimiteMs)
     {
     }
     bool TxIDProprio() const override
@@ -68,11 +68,13 @@ private:
         s->MeioDePagamento = FMeio;
         s->Recebedor_Nome = FNome;
         s->Recebedor_Cidade = FCidade;
+        s->TempoLimiteCriacao = FTempoLimiteMs;
         return s;
     }
 
     TkoMeioPgto* FMeio;
     std::string FNome, FCidade;
+    int FTempoLimiteMs;
 };
 
 class TkoCanalDemonstracao final : public TkoCanalCobranca
@@ -178,9 +180,10 @@ TkoDesfecho Enviar(TkoCanalCobranca& canal, TkoTransacao& t, bool repetido)
 
 } // namespace
 
-std::unique_ptr<TkoCanalCobranca> CanalPSP(TkoMeioPgto* meio, const std::string& nome, const std::string& cidade)
+std::unique_ptr<TkoCanalCobranca> CanalPSP(TkoMeioPgto* meio, const std::string& nome, const std::string& cidade,
+                                           int tempoLimiteMs)
 {
-    return std::make_unique<TkoCanalPSP>(meio, nome, cidade);
+    return std::make_unique<TkoCanalPSP>(meio, nome, cidade, tempoLimiteMs);
 }
 
 std::unique_ptr<TkoCanalCobranca> CanalDemonstracao(TkoMeioPgto* meio)

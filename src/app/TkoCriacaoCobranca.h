@@ -38,8 +38,10 @@ public:
     std::string Motivo; // why the last Criar or Procurar was not dsCriada, for the operator or the log
 };
 
-// A PSP channel for one payment method (not owned) with the company's name and city as receiver.
-std::unique_ptr<TkoCanalCobranca> CanalPSP(TkoMeioPgto* meio, const std::string& nome, const std::string& cidade);
+// A PSP channel for one payment method (not owned) with the company's name and city as receiver; a create waits
+// tempoLimiteMs milliseconds for the PSP's answer.
+std::unique_ptr<TkoCanalCobranca> CanalPSP(TkoMeioPgto* meio, const std::string& nome, const std::string& cidade,
+                                           int tempoLimiteMs = 10000);
 // The demonstration service's channel; the method only gives the lifetime.
 std::unique_ptr<TkoCanalCobranca> CanalDemonstracao(TkoMeioPgto* meio);
 // Makes the channel for a payment method, receiver name and city (the charge monitor's maker).
