@@ -1,10 +1,12 @@
 // A charge is never lost nor made twice: creates whose answer the PSP simulator drops, fails with a 5xx after
 // doing the work, delays past the time-out, or that are killed while waiting, end with exactly one charge at
 // the PSP and one row in the store.
+#include "TServicoDemoTeste.h"
 #include "TServicoPSPTeste.h"
 
 #include "app/TkoConsultaCobranca.h"
 #include "app/TkoCriacaoCobranca.h"
+#include "app/TkoTecoroCobrancaDemo.h"
 #include "domain/TkoClients.h"
 #include "domain/TkoRelogio.h"
 #include "domain/TkoTabela.h"
@@ -273,6 +275,43 @@ TEST_F(TCriacaoTeste, AProgramKilledWhileWaitingForThePSPLosesNothingAndTheMonit
     }
     ConferirUmaCobranca("kill -9");
     EXPECT_EQ(Linhas()->FieldByName("valor").AsMoeda(), TkoMoeda::DeCentavos(4321));
+}
+
+TEST_F(TCriacaoTeste, DemonstrationChargesAreStoredFirstAndSettledByLookUpToo)
+{
+    demo::TOpcoesServico o;
+    o.Porta = 0;
+    o.Dados = FPasta.Arquivo("servico.sqlite");
+    auto servico = std::make_unique<teste::TServicoDemoTeste>(o);
+    teste::ConfigurarDemo(FPasta.Caminho().string(), "http://127.0.0.1:1");
+    auto canal = CanalDemonstracao(&FMeio);
+
+    // The service cannot be reached: the attempt stays not confirmed, with its txid.
+    TkoTransacao t = Nova(1234);
+    ASSERT_EQ(CriarTransacao(*canal, t), TkoDesfecho::dsIncerta);
+    EXPECT_EQ(Linhas()->FieldByName("status").AsInteger(), kStatusNaoConfirmado);
+
+    // Registered meanwhile (its answer lost): the retry adopts it without registering it twice.
+    teste::ConfigurarDemo(FPasta.Caminho().string(), servico->Url());
+    TkoTecoroCobrancaDemo registro;
+    registro.TxID = t.TxID;
+    registro.Valor = t.Valor;
+    ASSERT_TRUE(registro.CriarCobranca());
+    EXPECT_EQ(RetomarTransacao(*canal, t, true), TkoDesfecho::dsCriada) << canal->Motivo;
+    auto linhas = Linhas();
+    EXPECT_EQ(linhas->FieldByName("status").AsInteger(), kStatusPendente);
+    EXPECT_EQ(linhas->FieldByName("copiaecola").AsString(), EnderecoPaginaDemonstracao(t.TxID, t.Valor, "mesa 7"));
+
+    // Never registered: the retry registers it on the same txid.
+    TkoTransacao outra = Nova(500);
+    teste::ConfigurarDemo(FPasta.Caminho().string(), "http://127.0.0.1:1");
+    ASSERT_EQ(CriarTransacao(*canal, outra), TkoDesfecho::dsIncerta);
+    teste::ConfigurarDemo(FPasta.Caminho().string(), servico->Url());
+    EXPECT_EQ(RetomarTransacao(*canal, outra, false), TkoDesfecho::dsRecusada);
+    EXPECT_EQ(RetomarTransacao(*canal, outra, true), TkoDesfecho::dsCriada) << canal->Motivo;
+    TkoTecoroCobrancaDemo consulta;
+    consulta.TxID = outra.TxID;
+    EXPECT_TRUE(consulta.Registrada());
 }
 
 } // namespace

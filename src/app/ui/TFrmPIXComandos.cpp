@@ -153,7 +153,12 @@ void TFrmPIX::btCriarClick()
     }
     catch (const std::exception& e) {
         Avisar(e.what(), "&OK", "cor=VERMELHO");
-        AtualizarTransacoes();
+        try {
+            AtualizarTransacoes();
+        }
+        catch (const std::exception&) {
+            // The store's error was just shown; the view stays as it was.
+        }
         return;
     }
     if (desfecho == TkoDesfecho::dsRecusada) {
