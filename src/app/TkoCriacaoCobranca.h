@@ -46,7 +46,7 @@ std::unique_ptr<TkoCanalCobranca> CanalPSP(TkoMeioPgto* meio, const std::string&
 std::unique_ptr<TkoCanalCobranca> CanalDemonstracao(TkoMeioPgto* meio);
 // Makes the channel for a payment method, receiver name and city (the charge monitor's maker).
 using TkoFabricaCanal = std::function<std::unique_ptr<TkoCanalCobranca>(TkoMeioPgto* meio, const std::string& nome,
-                                                                       const std::string& cidade)>;
+                                                                        const std::string& cidade)>;
 
 // Gives t (PK, CodMeio, DataHora, Valor, Comentario filled) a txid, stores it as not confirmed and asks for the
 // charge. dsCriada: stored as pending with the PSP's payload. dsRecusada: stored as failed (canal.Motivo says

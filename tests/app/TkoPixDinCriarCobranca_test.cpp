@@ -1,3 +1,5 @@
+#include "TServicoPSPTeste.h"
+
 #include "app/TkoConsultaCobranca.h"
 #include "app/TkoPixDinCriarCobranca.h"
 #include "domain/TkoClients.h"
@@ -9,7 +11,6 @@
 #include "pix/TPSP.h"
 #include "pix/TPixCD.h"
 #include "storage/TkoSQLite.h"
-#include "TServicoPSPTeste.h"
 #include "support/TkoTesteAmbiente.h"
 
 #include <gtest/gtest.h>

@@ -472,9 +472,12 @@ TEST_F(TkoSQLiteTeste, NaoConfirmadasFicamComAsPendentesEAsQueFalharamComAsCance
         const char* PK;
         int Dias;
         int Status;
-    } linhas[] = {{"pendente-hoje", 0, kStatusPendente},       {"nao-confirmada-1d", 1, kStatusNaoConfirmado},
-                  {"pendente-antiga", 30, kStatusPendente},     {"cancelada-hoje", 0, kStatusCancelado},
-                  {"falhou-1d", 1, kStatusFalhou},              {"falhou-2d", 2, kStatusFalhou},
+    } linhas[] = {{"pendente-hoje", 0, kStatusPendente},
+                  {"nao-confirmada-1d", 1, kStatusNaoConfirmado},
+                  {"pendente-antiga", 30, kStatusPendente},
+                  {"cancelada-hoje", 0, kStatusCancelado},
+                  {"falhou-1d", 1, kStatusFalhou},
+                  {"falhou-2d", 2, kStatusFalhou},
                   {"nao-confirmada-90d", 90, kStatusNaoConfirmado}};
     for (const auto& l : linhas) {
         banco.GravarTransacao(Transacao(l.PK, hoje.IncDias(-l.Dias).IncMinutos(60), l.Status));
