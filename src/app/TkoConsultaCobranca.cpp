@@ -2,7 +2,9 @@
 
 #include "app/TkoPixDinCriarCobranca.h"
 #include "app/TkoTecoroCobrancaDemo.h"
+#include "domain/TkoClients.h"
 #include "domain/TkoRelogio.h"
+#include "domain/TkoTabela.h"
 #include "domain/TkoUtil.h"
 #include "pix/THttpCliente.h"
 #include "platform/TkoPlataforma.h"
@@ -13,8 +15,24 @@
 
 namespace tecoro {
 
-TkoConsultaCobranca::TkoConsultaCobranca(bool demo, TkoFabricaServico fabrica, TkoTemposMonitor tempos)
-    : FDemo(demo), FFabrica(std::move(fabrica)), FTempos(tempos), FThread([this] { Executar(); })
+namespace {
+
+TkoFabricaCanal CanalPadrao(bool demo)
+{
+    if (demo) {
+        return [](TkoMeioPgto* meio, const std::string&, const std::string&) { return CanalDemonstracao(meio); };
+    }
+    return [](TkoMeioPgto* meio, const std::string& nome, const std::string& cidade) {
+        return CanalPSP(meio, nome, cidade);
+    };
+}
+
+} // namespace
+
+TkoConsultaCobranca::TkoConsultaCobranca(bool demo, TkoFabricaServico fabrica, TkoTemposMonitor tempos,
+                                         TkoFabricaCanal canal)
+    : FDemo(demo), FFabrica(std::move(fabrica)), FTempos(tempos),
+      FFabricaCanal(canal ? std::move(canal) : CanalPadrao(demo)), FThread([this] { Executar(); })
 {
 }
 
@@ -123,8 +141,11 @@ void TkoConsultaCobranca::Executar()
             // after it from being checked.
             try {
                 TkoMeioPgto* meio = FMeios.GetCod(t->CodMeio);
-                if (t->Status == kStatusPendente) {
-                    if (FDemo) {
+                if (t->Status == kStatusPendente || t->Status == kStatusNaoConfirmado) {
+                    if (t->Status == kStatusNaoConfirmado) {
+                        VerificarNaoConfirmada(*t, meio);
+                    }
+                    else if (FDemo) {
                         VerificarDemo(*t, meio);
                     }
                     else {
@@ -163,7 +184,17 @@ void TkoConsultaCobranca::CarregarPendentes()
 {
     TkoSQLite banco;
     banco.CarregarMeioPgto(FMeios, false);
-    banco.CarregarTransacoes(FTransacoes, "where status=1");
+    banco.CarregarTransacoes(FTransacoes, "where status=1 or status=5");
+    for (const auto& t : FTransacoes) {
+        if (t->Status == kStatusNaoConfirmado) {
+            auto empresa = TkoClients::CriaCliEmpresa();
+            banco.CarregarEmpresa(*empresa);
+            const bool tem = empresa->RecordCount() > 0;
+            FNomeEmpresa = tem ? empresa->FieldByName("nome").AsString() : std::string();
+            FCidadeEmpresa = tem ? empresa->FieldByName("cidade").AsString() : std::string();
+            break;
+        }
+    }
 }
 
 void TkoConsultaCobranca::Gravar(TkoTransacao& t)
@@ -242,6 +273,32 @@ void TkoConsultaCobranca::VerificarPSP(TkoTransacao& t, TkoMeioPgto* meio)
         break;
     default:
         Log("VERIFICAR");
+        break;
+    }
+}
+
+void TkoConsultaCobranca::VerificarNaoConfirmada(TkoTransacao& t, TkoMeioPgto* meio)
+{
+    Log(LinhaDaCobranca(t, meio) + " | não confirmada");
+    auto canal = FFabricaCanal(meio, FNomeEmpresa, FCidadeEmpresa);
+    switch (RetomarTransacao(*canal, t, false)) {
+    case TkoDesfecho::dsCriada:
+        Log("  Confirmada");
+        FQtde.fetch_add(1);
+        break;
+    case TkoDesfecho::dsRecusada:
+        if (t.Status == kStatusFalhou) {
+            Log("  Falhou: " + canal->Motivo);
+            FQtde.fetch_add(1);
+        }
+        else if (Agora() - t.DataHora > std::chrono::seconds(FTempos.CarenciaNaoConfirmada)) {
+            MarcarFalha(t);
+            Log("  Falhou: o banco não tem a cobrança");
+            FQtde.fetch_add(1);
+        }
+        break;
+    case TkoDesfecho::dsIncerta:
+        Log("  Sem confirmação: " + canal->Motivo);
         break;
     }
 }

@@ -4,6 +4,7 @@
 // queue of outcomes and the pause flags. Its log is "LogTecoroThread.txt" in the program folder.
 #pragma once
 
+#include "app/TkoCriacaoCobranca.h"
 #include "app/TkoServicoCobranca.h"
 #include "domain/TkoMeioPgto.h"
 #include "domain/TkoTransacao.h"
@@ -26,6 +27,9 @@ struct TkoTemposMonitor
     int SemPendentes = 1000;
     int EmEspera = 500;
     int EntreLinhas = 10;
+    // A create that was not confirmed and that the PSP does not know is marked failed only once this many
+    // seconds have passed since it was made: its request may still be on its way to the PSP.
+    int CarenciaNaoConfirmada = 120;
 };
 
 // One outcome the monitor recorded: what the window announces (chime or tone, and a notice).
@@ -41,7 +45,9 @@ class TkoConsultaCobranca
 {
 public:
     // Starts the thread at once. In PSP mode every pending charge is checked through a service from fabrica.
-    TkoConsultaCobranca(bool demo, TkoFabricaServico fabrica, TkoTemposMonitor tempos = {});
+    // Charges not yet confirmed are looked up through a channel from canal (empty: the PSP's, or the
+    // demonstration service's in demonstration mode).
+    TkoConsultaCobranca(bool demo, TkoFabricaServico fabrica, TkoTemposMonitor tempos = {}, TkoFabricaCanal canal = {});
     // The same with the system's charge service (TkoPixDinCriarCobranca).
     explicit TkoConsultaCobranca(bool demo);
     // Asks the thread to end and joins it. Every wait of the thread, and every request it makes, gives way to
@@ -80,6 +86,7 @@ private:
     void CarregarPendentes();
     void VerificarPSP(TkoTransacao& t, TkoMeioPgto* meio);
     void VerificarDemo(TkoTransacao& t, TkoMeioPgto* meio);
+    void VerificarNaoConfirmada(TkoTransacao& t, TkoMeioPgto* meio);
     void Gravar(TkoTransacao& t);
     void Log(const std::string& texto) const;
     // Sleeps ms milliseconds; wakes early on termination and when *tambem (if given) turns true.
@@ -89,6 +96,8 @@ private:
     const bool FDemo;
     TkoFabricaServico FFabrica;
     const TkoTemposMonitor FTempos;
+    TkoFabricaCanal FFabricaCanal;
+    std::string FNomeEmpresa, FCidadeEmpresa; // receiver of the BR Code of an adopted charge
     TkoTransacoes FTransacoes;
     TkoMeios FMeios;
     std::atomic<bool> FEmEspera = false;

@@ -1,10 +1,10 @@
 #include "app/TkoPixDinCriarCobranca.h"
 
 #include "app/TkoConsultaCobranca.h"
-#include "domain/TkoAvisos.h"
 #include "domain/TkoExcecao.h"
 #include "domain/TkoMeioPgto.h"
 #include "domain/TkoUtil.h"
+#include "pix/THttpCliente.h"
 #include "pix/TPSPBancoDoBrasil.h"
 #include "pix/TPSPItau.h"
 #include "pix/TPSPPagSeguro.h"
@@ -121,9 +121,52 @@ void TkoPixDinCriarCobranca::ConfigurarPSP()
     FPixCD->SetPSP(FPSP.get());
 }
 
-bool TkoPixDinCriarCobranca::CriarCobranca()
+std::string TkoPixDinCriarCobranca::NovoTxID()
+{
+    std::string txid = GerarTxIdAleatorio();
+    if (txid.empty()) {
+        throw ETecoro("Não foi possível gerar o txid da cobrança");
+    }
+    return txid;
+}
+
+bool TkoPixDinCriarCobranca::AceitaTxIDProprio(const TkoMeioPgto& meio)
+{
+    return meio.Convenio != "BB";
+}
+
+void TkoPixDinCriarCobranca::TomarPayload(const TPIXCobGerada& cobranca)
+{
+    CopiaECola = Aparar(cobranca.pixCopiaECola);
+    qrCode = !CopiaECola.empty() ? CopiaECola : FPixCD->GerarQRCodeDinamico(cobranca.location);
+    if (CopiaECola.empty()) {
+        CopiaECola = qrCode;
+    }
+}
+
+std::string TkoPixDinCriarCobranca::CausaIncerta() const
+{
+    const THttpCliente& http = FPSP->Http();
+    if (!http.ErroTransferencia.empty()) {
+        return "sem resposta do banco: " + http.ErroTransferencia;
+    }
+    // A 5xx may come after the PSP did the work; a 408 says nothing about it either.
+    if (http.Status >= 500 || http.Status == 408 || http.Status == 0) {
+        return "o banco respondeu " + std::to_string(http.Status) + (http.Razao.empty() ? "" : " " + http.Razao);
+    }
+    return {};
+}
+
+TkoDesfecho TkoPixDinCriarCobranca::CriarCobranca()
 {
     ConfigurarPSP();
+    const bool proprio = AceitaTxIDProprio(*MeioDePagamento);
+    if (!proprio) {
+        TxID.clear();
+    }
+    else if (TxID.empty()) {
+        TxID = NovoTxID();
+    }
     auto& cob = FPSP->epCob();
     cob.CobSolicitada.SetChave(FChaveCobranca);
     cob.CobSolicitada.valor.original = Valor;
@@ -134,18 +177,54 @@ bool TkoPixDinCriarCobranca::CriarCobranca()
     }
     cob.CobSolicitada.calendario.expiracao = MeioDePagamento->GetTimeOut() * 60;
     cob.CobSolicitada.valor.modalidadeAlteracao = false;
-    FPixCD->TimeOut = 10000;
-    if (!cob.CriarCobrancaImediata()) {
-        Avisar(cob.Problema.AsJSON());
-        return false;
+    FPixCD->TimeOut = TempoLimiteCriacao;
+    // The token first, on its own: when it fails, the charge request has surely not gone out.
+    FPSP->VerificarAutenticacao();
+    try {
+        if (!cob.CriarCobrancaImediata(proprio ? TxID : std::string())) {
+            Motivo = CausaIncerta();
+            if (!Motivo.empty()) {
+                return TkoDesfecho::dsIncerta;
+            }
+            Motivo = cob.Problema.AsJSON();
+            return TkoDesfecho::dsRecusada;
+        }
+        if (!proprio || TxID.empty()) {
+            TxID = cob.CobGerada.txId();
+        }
+        TomarPayload(cob.CobGerada);
     }
-    TxID = cob.CobGerada.txId();
-    CopiaECola = Aparar(cob.CobGerada.pixCopiaECola);
-    qrCode = !CopiaECola.empty() ? CopiaECola : FPixCD->GerarQRCodeDinamico(cob.CobGerada.location);
-    if (CopiaECola.empty()) {
-        CopiaECola = qrCode;
+    catch (const std::exception& e) {
+        // The request may have reached the PSP: only a look-up can tell.
+        Motivo = e.what();
+        return TkoDesfecho::dsIncerta;
     }
-    return true;
+    Motivo.clear();
+    return TkoDesfecho::dsCriada;
+}
+
+TkoDesfecho TkoPixDinCriarCobranca::ProcurarCobranca()
+{
+    ConfigurarPSP();
+    auto& cob = FPSP->epCob();
+    try {
+        if (cob.ConsultarCobrancaImediata(TxID, 0)) {
+            TomarPayload(cob.CobCompleta);
+            Motivo.clear();
+            return TkoDesfecho::dsCriada;
+        }
+    }
+    catch (const std::exception& e) {
+        Motivo = e.what();
+        return TkoDesfecho::dsIncerta;
+    }
+    Motivo = CausaIncerta();
+    if (!Motivo.empty()) {
+        return TkoDesfecho::dsIncerta;
+    }
+    const bool ausente = FPSP->Http().Status == 404;
+    Motivo = cob.Problema.AsJSON();
+    return ausente ? TkoDesfecho::dsRecusada : TkoDesfecho::dsIncerta;
 }
 
 TPIXStatusCobranca TkoPixDinCriarCobranca::ConsultarCobranca()

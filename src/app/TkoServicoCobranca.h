@@ -12,6 +12,13 @@ namespace tecoro {
 
 class TkoMeioPgto;
 
+// What became of a create, or of a look-up of a charge by its txid.
+enum class TkoDesfecho {
+    dsCriada,   // the PSP has the charge
+    dsRecusada, // the PSP refused it, or (look-up) does not have it
+    dsIncerta,  // no clear answer (none at all, a time-out, a 5xx): the charge may or may not exist
+};
+
 class TkoServicoCobranca
 {
 public:
@@ -24,6 +31,9 @@ public:
 
     std::string E2E;
     std::string InfoPagador;
+    // The receiver of the BR Code built when a PSP's answer carries only the location; may stay empty when
+    // only consulting.
+    std::string Recebedor_Nome, Recebedor_Cidade;
 };
 
 // Makes the service for one charge (txid) of one payment method; the method belongs to the caller and lives

@@ -90,6 +90,7 @@ bool TkoTecoroCobrancaDemo::CriarCobranca()
                     TkoTipoParametro::pkCorpo);
     ExigirResposta(rest, "registrar cobrança");
     const int status = rest.Resposta().StatusCode;
+    StatusResposta = status;
     if (status == 200 || status == 201) {
         Erro.clear();
         return true;
@@ -98,7 +99,7 @@ bool TkoTecoroCobrancaDemo::CriarCobranca()
     return false;
 }
 
-bool TkoTecoroCobrancaDemo::Pagou()
+std::pair<int, std::string> TkoTecoroCobrancaDemo::Consultar()
 {
     Autenticar();
     nlohmann::ordered_json corpo;
@@ -117,15 +118,42 @@ bool TkoTecoroCobrancaDemo::Pagou()
     if (status == 500) {
         throw ETecoro("Serviço de demonstração com erro ao consultar pagamento: " + rest.Resposta().Conteudo);
     }
+    return {status, rest.Resposta().Conteudo};
+}
+
+namespace {
+
+// The first charge of a consult's answer, or null.
+nlohmann::json PrimeiraCobranca(int status, const std::string& texto)
+{
     if (status != 200 && status != 201) {
-        return false;
+        return nullptr;
     }
-    const auto json = nlohmann::json::parse(rest.Resposta().Conteudo, nullptr, false);
-    if (!json.is_object() || !json.contains("dados") || !json["dados"].is_array() || json["dados"].empty()) {
-        return false;
+    const auto json = nlohmann::json::parse(texto, nullptr, false);
+    if (!json.is_object() || !json.contains("dados") || !json["dados"].is_array() || json["dados"].empty() ||
+        !json["dados"][0].is_object()) {
+        return nullptr;
     }
-    const auto& primeiro = json["dados"][0];
-    return primeiro.is_object() && primeiro.contains("datapaga") && !primeiro["datapaga"].is_null();
+    return json["dados"][0];
+}
+
+} // namespace
+
+bool TkoTecoroCobrancaDemo::Pagou()
+{
+    const auto [status, texto] = Consultar();
+    const auto primeiro = PrimeiraCobranca(status, texto);
+    return !primeiro.is_null() && primeiro.contains("datapaga") && !primeiro["datapaga"].is_null();
+}
+
+bool TkoTecoroCobrancaDemo::Registrada()
+{
+    const auto [status, texto] = Consultar();
+    const auto json = nlohmann::json::parse(texto, nullptr, false);
+    if (status != 200 || !json.is_object() || !json.contains("dados") || !json["dados"].is_array()) {
+        throw ETecoro("Serviço de demonstração sem resposta clara sobre a cobrança " + TxID + ": " + texto);
+    }
+    return !json["dados"].empty();
 }
 
 bool TkoTecoroCobrancaDemo::Cancelar()

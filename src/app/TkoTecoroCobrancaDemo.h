@@ -5,6 +5,7 @@
 #include "domain/TkoMoeda.h"
 
 #include <string>
+#include <utility>
 
 namespace tecoro {
 
@@ -14,8 +15,9 @@ public:
     std::string TxID;
     TkoMoeda Valor;
     std::string Comentario;
-    int Expiracao = 0; // seconds during which the page takes the payment; 0: no limit at the service
-    std::string Erro;  // the service's answer when CriarCobranca or Cancelar fails
+    int Expiracao = 0;      // seconds during which the page takes the payment; 0: no limit at the service
+    std::string Erro;       // the service's answer when CriarCobranca or Cancelar fails
+    int StatusResposta = 0; // HTTP status of CriarCobranca's registration
 
     // Registers TxID with Valor and Comentario. False (Erro holding the service's answer) when the service
     // refuses, a status of 500 included. Throws ETecoro when the service cannot be reached or its login
@@ -28,9 +30,13 @@ public:
     // cancelled (or unknown there); false with Erro when the service refuses (it was paid meanwhile). Throws
     // ETecoro when the service cannot be reached or answers 500.
     bool Cancelar();
+    // Whether the service has TxID registered. Throws ETecoro when it cannot be reached or gives no clear answer.
+    bool Registrada();
 
 private:
     void Autenticar();
+    // The service's consult of TxID: its status and text.
+    std::pair<int, std::string> Consultar();
     std::string FToken;
 };
 

@@ -15,6 +15,10 @@ std::string_view NomeDoStatus(int status)
         return "Expirado";
     case kStatusCancelado:
         return "Cancelado";
+    case kStatusNaoConfirmado:
+        return "Não confirmado";
+    case kStatusFalhou:
+        return "Falhou";
     default:
         return {};
     }

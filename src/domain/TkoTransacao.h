@@ -12,13 +12,17 @@
 
 namespace tecoro {
 
-// Status of a transaction; 2, 3 and 4 are final. 0 only in a record not yet stored.
+// Status of a transaction; 2, 3, 4 and 6 are final. 0 only in a record not yet stored.
 inline constexpr int kStatusPendente = 1;
 inline constexpr int kStatusRecebido = 2;
 inline constexpr int kStatusExpirado = 3;
 inline constexpr int kStatusCancelado = 4;
+// Stored before the create request goes out; the PSP's answer (or a later look-up by txid) turns it into 1 or 6.
+inline constexpr int kStatusNaoConfirmado = 5;
+// The PSP refused the charge or does not have it: there is nothing to collect.
+inline constexpr int kStatusFalhou = 6;
 
-// "Pendente", "Recebido", "Expirado", "Cancelado"; empty for any other code.
+// "Pendente", "Recebido", "Expirado", "Cancelado", "Não confirmado", "Falhou"; empty for any other code.
 std::string_view NomeDoStatus(int status);
 
 // Plain record. Dates are local wall-clock times; zero dates and amount, empty texts and Status 0 at first.

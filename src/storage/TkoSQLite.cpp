@@ -238,8 +238,10 @@ std::vector<std::string> NomesDaConfiguracao(const std::string& convenio)
 TkoFiltroSQL FiltroTransacoes(TDataHora agora)
 {
     const TDataHora hoje = agora.Data();
-    return {"where (status=1)  or (status=2 and datahora>=:d2 )  or (status=3 and datahora>=:d1 )  or (status=4 "
-            "and datahora>=:d1 )  order by status, datahora desc ",
+    // A charge not yet confirmed sits with the pending ones: the operator must see it until it is settled.
+    return {"where (status=1) or (status=5) or (status=2 and datahora>=:d2 )  or (status=3 and datahora>=:d1 )  or "
+            "(status=4 and datahora>=:d1 )  or (status=6 and datahora>=:d1 )  order by case status when 5 then 1 "
+            "else status end, datahora desc ",
             {{"d2", hoje.IncDias(-2).Formatar("yyyy-mm-dd")}, {"d1", hoje.IncDias(-1).Formatar("yyyy-mm-dd")}}};
 }
 
@@ -643,6 +645,20 @@ void TkoSQLite::GravarConclusao(const TkoTransacao& transacao)
     q.Parametro("status", transacao.Status)
         .Parametro("e2e", transacao.E2E)
         .Parametro("infopagador", transacao.infoPagador)
+        .Parametro("pk", transacao.PK);
+    q.Executar();
+}
+
+void TkoSQLite::GravarConfirmacao(const TkoTransacao& transacao)
+{
+    TAbertura aberta(FConexao);
+    TkoQuery q(FConexao, "update transacoes set txid=:txid, copiaecola=:copiaecola, qrcode=:qrcode, "
+                         "dataexpiracao=:dataexpiracao, status=:status where pk=:pk");
+    q.Parametro("txid", transacao.TxID)
+        .Parametro("copiaecola", transacao.CopiaECola)
+        .Parametro("qrcode", transacao.qrCode)
+        .Parametro("dataexpiracao", transacao.DataExpiracao)
+        .Parametro("status", transacao.Status)
         .Parametro("pk", transacao.PK);
     q.Executar();
 }

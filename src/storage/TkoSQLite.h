@@ -28,9 +28,9 @@ struct TkoFiltroSQL
     TkoParametrosSQL Parametros;
 };
 
-// The transactions view of the main window on the day of agora: every pending charge, received ones since the
-// start of the day before yesterday, expired and cancelled ones since the start of yesterday; pending first,
-// then received, expired and cancelled, each newest first.
+// The transactions view of the main window on the day of agora: every pending or not yet confirmed charge,
+// received ones since the start of the day before yesterday, expired, cancelled and failed ones since the start
+// of yesterday; pending and not confirmed first, then received, expired, cancelled and failed, each newest first.
 TkoFiltroSQL FiltroTransacoes(TDataHora agora);
 // One transaction by its key.
 TkoFiltroSQL FiltroPorPK(const std::string& pk);
@@ -87,6 +87,9 @@ public:
     void DeletarTransacoes();
     // Writes Status, E2E and infoPagador into the stored row with the same PK; no such row: nothing.
     void GravarConclusao(const TkoTransacao& transacao);
+    // Writes what the PSP's answer gave a charge (TxID, CopiaECola, qrCode, DataExpiracao) and its Status into
+    // the stored row with the same PK; no such row: nothing.
+    void GravarConfirmacao(const TkoTransacao& transacao);
     // Overwrites the first stored company (key included) with the table's current row, or adds it.
     void GravarEmpresa(TkoTabela& cliEmpresa);
     // Upserts every row of the table (credentials scrambled) and marks deleted every stored method that is not

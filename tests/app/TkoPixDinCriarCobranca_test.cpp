@@ -1,3 +1,5 @@
+#include "TServicoPSPTeste.h"
+
 #include "app/TkoConsultaCobranca.h"
 #include "app/TkoPixDinCriarCobranca.h"
 #include "domain/TkoClients.h"
@@ -10,7 +12,6 @@
 #include "pix/TPixCD.h"
 #include "storage/TkoSQLite.h"
 #include "support/TkoTesteAmbiente.h"
-#include "support/pki/TSimuladorPSP.h"
 
 #include <gtest/gtest.h>
 
@@ -19,77 +20,23 @@
 namespace tecoro {
 namespace {
 
+using teste::kChave;
 using teste::TPKITeste;
+using teste::TServicoPSPTeste;
 using teste::TSimuladorPSP;
 using namespace std::chrono_literals;
-
-const std::string kChave = "123e4567-e89b-42d3-a456-426614174000";
-
-// One PSP behind the simulator, "config.ini" pointing its hosts at it, and a payment method for it.
-class TServicoPSPTeste : public testing::TestWithParam<const char*>
-{
-protected:
-    void Iniciar(const std::string& convenio)
-    {
-        FSimulador = std::make_unique<TSimuladorPSP>(convenio, FPKI);
-        const std::string url = FSimulador->URL();
-        const std::string secure = "https://secure.localhost:" + std::to_string(FSimulador->Porta());
-        std::ofstream(FPasta.Arquivo("config.ini"))
-            << "[PSP]\r\nArquivoCA=" << FPKI.ArquivoCA() << "\r\nBBOAuth=" << url << "\r\nBBApi=" << url
-            << "\r\nItauToken=" << url << "\r\nItauApi=" << url << "\r\nSantander=" << url << "\r\nSicredi=" << url
-            << "\r\nSicoobAuth=" << url << "\r\nSicoobApi=" << url << "\r\nPagSeguro=" << secure << "\r\n";
-        FMeio.Cod = "m";
-        FMeio.Descricao = convenio;
-        FMeio.Convenio = convenio;
-        FMeio.SetTimeOut(3);
-        const std::string cert = FPKI.ArquivoClienteCertificado(), chave = FPKI.ArquivoClienteChave();
-        FMeio.bb_ChavePIX = FMeio.PagSeguroChavePix = FMeio.SicrediChavePix = FMeio.SantanderChavePix =
-            FMeio.SicoobChavePix = FMeio.ItauChavePix = kChave;
-        FMeio.bb_ClientID = FMeio.PagSeguroClientID = FMeio.SicrediClientID = FMeio.SantanderConsumerKey =
-            FMeio.SicoobClientID = FMeio.ItauClientID = "cliente";
-        FMeio.bb_ClientSecret = FMeio.PagSeguroClientSecret = FMeio.SicrediClientSecret =
-            FMeio.SantanderConsumerSecret = FMeio.ItauClientSecret = "segredo";
-        FMeio.PagSeguroCertificado = FMeio.SicrediCertificado = FMeio.SicoobArquivoCertificado =
-            FMeio.ItauArquivoCertificado = cert;
-        FMeio.PagSeguroArquivoChavePrivada = FMeio.SicrediArquivoChavePrivada = FMeio.SicoobArquivoChavePrivada =
-            FMeio.ItauArquivoChavePrivada = chave;
-        FMeio.SantanderArquivoPFX = FPKI.ArquivoClientePFX();
-        FMeio.SantanderSenhaPFX = TPKITeste::SenhaPFX();
-    }
-    std::unique_ptr<TkoPixDinCriarCobranca> Servico(const std::string& txid = "")
-    {
-        auto s = std::make_unique<TkoPixDinCriarCobranca>();
-        s->MeioDePagamento = &FMeio;
-        s->Recebedor_Nome = "Padaria Pão Quente";
-        s->Recebedor_Cidade = "São Paulo";
-        s->Valor = TkoMoeda::DeCentavos(1234);
-        s->SetComentario("Café com ç");
-        s->TxID = txid;
-        return s;
-    }
-    std::vector<teste::TRequisicaoSimulador> Requisicoes(const std::string& metodo, const std::string& trecho)
-    {
-        std::vector<teste::TRequisicaoSimulador> r;
-        for (auto& q : FSimulador->Requisicoes()) {
-            if (q.Metodo == metodo && q.Caminho.find(trecho) != std::string::npos) {
-                r.push_back(q);
-            }
-        }
-        return r;
-    }
-
-    teste::TPastaTemporaria FPasta;
-    TPKITeste FPKI{FPasta.Caminho()};
-    std::unique_ptr<TSimuladorPSP> FSimulador;
-    TkoMeioPgto FMeio;
-};
 
 TEST_P(TServicoPSPTeste, CreatesConsultsAndCancelsAtThePSP)
 {
     Iniciar(GetParam());
-    auto criar = Servico();
-    ASSERT_TRUE(criar->CriarCobranca()) << criar->PixCD().PSP()->Http().ErroTransferencia;
+    const std::string nosso = "TECORO0123456789ABCDEFGHIJKLMN";
+    auto criar = Servico(nosso);
+    ASSERT_EQ(criar->CriarCobranca(), TkoDesfecho::dsCriada) << criar->Motivo;
     ASSERT_FALSE(criar->TxID.empty());
+    // Every PSP but Banco do Brasil creates with the idempotent PUT on our txid; Banco do Brasil's create carries
+    // no txid and the charge gets the PSP's.
+    const bool bb = std::string(GetParam()) == "BB";
+    EXPECT_EQ(criar->TxID == nosso, !bb) << criar->TxID;
     EXPECT_FALSE(criar->CopiaECola.empty());
     EXPECT_EQ(criar->qrCode, criar->CopiaECola);
 
@@ -98,6 +45,8 @@ TEST_P(TServicoPSPTeste, CreatesConsultsAndCancelsAtThePSP)
         criacoes.push_back(r);
     }
     ASSERT_EQ(criacoes.size(), 1u);
+    EXPECT_EQ(criacoes[0].Metodo, "PUT");
+    EXPECT_EQ(criacoes[0].Caminho.ends_with("/cob/" + nosso), !bb) << criacoes[0].Caminho;
     const auto corpo = nlohmann::json::parse(criacoes[0].Corpo);
     EXPECT_EQ(corpo["calendario"]["expiracao"], 300);
     EXPECT_EQ(corpo["chave"], kChave);
@@ -117,7 +66,8 @@ TEST_P(TServicoPSPTeste, CreatesConsultsAndCancelsAtThePSP)
     EXPECT_TRUE(Requisicoes("PATCH", "/cob").empty());
 
     auto outra = Servico();
-    ASSERT_TRUE(outra->CriarCobranca());
+    ASSERT_EQ(outra->CriarCobranca(), TkoDesfecho::dsCriada);
+    EXPECT_FALSE(outra->TxID.empty());
     EXPECT_TRUE(Servico(outra->TxID)->CancelarCobranca());
     EXPECT_EQ(FSimulador->Cobranca(outra->TxID)["status"], "REMOVIDA_PELO_USUARIO_RECEBEDOR");
 }
@@ -147,7 +97,7 @@ TEST_F(TServicoPixTeste, PayloadIsTrimmedOrBuiltFromTheLocation)
         r.Caminho = "/cob";
         FSimulador->ResponderProxima(r);
         auto s = Servico();
-        ASSERT_TRUE(s->CriarCobranca()) << c.Nome;
+        ASSERT_EQ(s->CriarCobranca(), TkoDesfecho::dsCriada) << c.Nome;
         if (c.Esperado.empty()) {
             EXPECT_EQ(s->qrCode.rfind("000201", 0), 0u) << c.Nome << ": " << s->qrCode;
             EXPECT_NE(s->qrCode.find("pix.exemplo.com/qr/v2/9d36b84f"), std::string::npos) << c.Nome;
@@ -169,10 +119,10 @@ TEST_F(TServicoPixTeste, RefusalsAndBadMethods)
     r.Caminho = "/cob";
     FSimulador->ResponderProxima(r);
     auto s = Servico();
-    EXPECT_FALSE(s->CriarCobranca());
-    EXPECT_TRUE(s->TxID.empty());
-    ASSERT_EQ(avisos.Avisos().size(), 1u);
-    EXPECT_NE(avisos.Avisos()[0].Texto.find("chave desconhecida"), std::string::npos);
+    EXPECT_EQ(s->CriarCobranca(), TkoDesfecho::dsRecusada);
+    EXPECT_NE(s->Motivo.find("chave desconhecida"), std::string::npos) << s->Motivo;
+    // The caller decides what the operator sees.
+    EXPECT_TRUE(avisos.Avisos().empty());
 
     try {
         Servico("naoexiste0000000000000000001")->ConsultarCobranca();
@@ -228,7 +178,7 @@ TEST_F(TServicoPixTeste, MonitorRecordsThePaymentAndCancelsAnExpiredCharge)
     std::vector<std::string> txids;
     for (int minutos : {10, -1}) {
         auto s = Servico();
-        ASSERT_TRUE(s->CriarCobranca());
+        ASSERT_EQ(s->CriarCobranca(), TkoDesfecho::dsCriada);
         TkoTransacao t;
         t.PK = "pk-" + s->TxID;
         t.CodMeio = "m";

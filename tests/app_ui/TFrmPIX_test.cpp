@@ -15,6 +15,7 @@
 #include "storage/TkoSQLite.h"
 #include "support/TQRCodeTeste.h"
 #include "support/TkoTesteAmbiente.h"
+#include "support/pki/TSimuladorPSP.h"
 
 #include <httplib.h>
 #endif
@@ -456,6 +457,98 @@ private slots:
         QVERIFY(r);
         QCOMPARE(r->status, 410);
         QCOMPARE(r->body, std::string("Esta cobrança foi cancelada pelo caixa. Nenhum pagamento foi registrado."));
+    }
+
+    void criarSemRespostaFicaNaoConfirmadoEARepeticaoAdotaSemSegundaCobranca()
+    {
+        teste::TPKITeste pki(FPasta->Caminho());
+        teste::TSimuladorPSP sim("SICRED", pki);
+        FPasta->Escrever("config.ini", "[PSP]\r\nArquivoCA=" + pki.ArquivoCA() + "\r\nSicredi=" + sim.URL() + "\r\n");
+        {
+            auto meios = TkoClients::CriaCliMeioPgto();
+            meios->Append();
+            meios->FieldByName("cod").SetAsString("m1");
+            meios->FieldByName("descricao").SetAsString("Sicredi");
+            meios->FieldByName("convenio").SetAsString("SICRED");
+            meios->FieldByName("sicrediChavePIX").SetAsString("123e4567-e89b-42d3-a456-426614174000");
+            meios->FieldByName("sicrediClientID").SetAsString("cliente");
+            meios->FieldByName("sicrediClientSecret").SetAsString("segredo");
+            meios->FieldByName("sicrediArquivoChavePrivada").SetAsString(pki.ArquivoClienteChave());
+            meios->FieldByName("sicrediCertificado").SetAsString(pki.ArquivoClienteCertificado());
+            meios->FieldByName("timeout").SetAsInteger(10);
+            meios->Post();
+            TkoSQLite().GravarMeioPgto(*meios);
+        }
+        // The PSP makes the charge, then the connection drops before its answer.
+        teste::TRespostaForcada falha;
+        falha.Derrubar = true;
+        falha.DepoisDeProcessar = true;
+        falha.Caminho = "/cob";
+        sim.ResponderProxima(falha);
+
+        TFrmPIX f;
+        f.DefinirEsperaMonitor(100, 20);
+        f.show();
+        QTRY_VERIFY(f.Monitor() != nullptr);
+        QTest::mouseClick(Filho<QPushButton>(f, "btNovo"), Qt::LeftButton);
+        QCOMPARE(f.Situacao(), TkoSituacao::kotNovo);
+        auto* valor = Filho<QLineEdit>(f, "dbValor");
+        valor->selectAll();
+        QTest::keyClicks(valor, "25,50");
+        QTest::keyClick(valor, Qt::Key_Return);
+        QTest::mouseClick(Filho<QPushButton>(f, "btCriar"), Qt::LeftButton);
+
+        QCOMPARE(f.Situacao(), TkoSituacao::kotNovo);
+        QVERIFY(!FAvisos->Avisos().empty());
+        const std::string aviso = FAvisos->Avisos().back().Texto;
+        QVERIFY2(aviso.find("não foi confirmada") != std::string::npos, aviso.c_str());
+        QCOMPARE(sim.Cobrancas().size(), std::size_t{1});
+        {
+            TkoTransacoes linhas;
+            TkoSQLite().CarregarTransacoes(linhas, "");
+            QCOMPARE(linhas.GetCount(), 1);
+            // The monitor, running again, may already have settled it.
+            const int status = linhas.GetIndice(0)->Status;
+            QVERIFY(status == kStatusNaoConfirmado || status == kStatusPendente);
+            QCOMPARE(linhas.GetIndice(0)->TxID, sim.Cobrancas()[0]["txid"].get<std::string>());
+        }
+        QVERIFY(!Filho<QLabel>(f, "imgQrCode")->isVisible());
+
+        // The operator tries again: the charge the PSP made is adopted, none is added.
+        QTest::mouseClick(Filho<QPushButton>(f, "btCriar"), Qt::LeftButton);
+        QCOMPARE(f.Situacao(), TkoSituacao::kotBrowse);
+        TkoTabela& t = f.CliTransacoes();
+        QCOMPARE(t.RecordCount(), 1);
+        QCOMPARE(t.FieldByName("status").AsInteger(), std::int64_t{kStatusPendente});
+        QCOMPARE(t.FieldByName("copiaecola").AsString(), sim.Cobrancas()[0]["pixCopiaECola"].get<std::string>());
+        QCOMPARE(TextoBanner(f), QStringLiteral("Aguardando Pagamento"));
+        QVERIFY(Filho<QLabel>(f, "imgQrCode")->isVisible());
+        QCOMPARE(sim.Cobrancas().size(), std::size_t{1});
+        int criacoes = 0;
+        for (const auto& r : sim.Requisicoes()) {
+            criacoes += (r.Metodo == "PUT" || r.Metodo == "POST") && r.Caminho.find("/cob") != std::string::npos;
+        }
+        QCOMPARE(criacoes, 1);
+    }
+
+    void linhaNaoConfirmadaNaoOfereceQRCode()
+    {
+        GravarMeio("m1", "Conta");
+        const TDataHora agora = Agora();
+        TkoTransacao t = Transacao("nc", kStatusNaoConfirmado, agora, agora.IncMinutos(10));
+        t.CopiaECola.clear();
+        t.qrCode.clear();
+        Gravar(t);
+        TFrmPIX f;
+        f.show();
+        QCOMPARE(f.CliTransacoes().RecordCount(), 1);
+        QCOMPARE(TextoBanner(f), QStringLiteral("Não confirmado"));
+        QCOMPARE(f.CliTransacoes().FieldByName("status_int").AsString(), std::string("Não confirmado"));
+        QVERIFY(!Filho<QLabel>(f, "imgQrCode")->isVisible());
+        f.btCopiaEColaClick();
+        QVERIFY(FAvisos->Avisos().empty());
+        f.btImprimirClick();
+        QCOMPARE(FAvisos->Avisos().back().Texto, std::string("Impressão não permitida."));
     }
 
     void configurarRecusadoEmDemonstracaoENovo()

@@ -56,15 +56,19 @@ TEST(TkoClients, ListasDeCamposExatas)
     EXPECT_EQ(meios->RecordCount(), 0);
 }
 
-TEST(TkoClients, TabelaDeStatusTemExatamenteQuatroLinhas)
+TEST(TkoClients, TabelaDeStatusTemExatamenteSeisLinhas)
 {
     auto t = TkoClients::CriaCliStatus();
     std::vector<std::pair<std::int64_t, std::string>> linhas;
     for (t->First(); !t->Eof(); t->Next()) {
         linhas.emplace_back(t->FieldByName("codstatus").AsInteger(), t->FieldByName("descricao").AsString());
     }
-    EXPECT_EQ(linhas, (std::vector<std::pair<std::int64_t, std::string>>{
-                          {1, "Pendente"}, {2, "Recebido"}, {3, "Expirado"}, {4, "Cancelado"}}));
+    EXPECT_EQ(linhas, (std::vector<std::pair<std::int64_t, std::string>>{{1, "Pendente"},
+                                                                         {2, "Recebido"},
+                                                                         {3, "Expirado"},
+                                                                         {4, "Cancelado"},
+                                                                         {5, "Não confirmado"},
+                                                                         {6, "Falhou"}}));
     auto psp = TkoClients::CriaCliConvenios();
     ASSERT_EQ(psp->RecordCount(), 6);
     psp->Last();

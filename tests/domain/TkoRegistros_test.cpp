@@ -77,7 +77,10 @@ TEST(TkoTransacao, NomesDosStatus)
     EXPECT_EQ(NomeDoStatus(kStatusRecebido), "Recebido");
     EXPECT_EQ(NomeDoStatus(kStatusExpirado), "Expirado");
     EXPECT_EQ(NomeDoStatus(kStatusCancelado), "Cancelado");
+    EXPECT_EQ(NomeDoStatus(kStatusNaoConfirmado), "Não confirmado");
+    EXPECT_EQ(NomeDoStatus(kStatusFalhou), "Falhou");
     EXPECT_EQ(NomeDoStatus(0), "");
+    EXPECT_EQ(NomeDoStatus(7), "");
 }
 
 } // namespace

@@ -483,6 +483,66 @@ TEST_F(TkoSQLiteTeste, VisaoDoDiaMostraPendentesERecentesNaOrdemCerta)
     EXPECT_EQ(tabela->RecNo(), 1);
 }
 
+TEST_F(TkoSQLiteTeste, NaoConfirmadasFicamComAsPendentesEAsQueFalharamComAsCanceladas)
+{
+    TkoSQLite banco;
+    const TDataHora hoje = Agora().Data();
+    const struct
+    {
+        const char* PK;
+        int Dias;
+        int Status;
+    } linhas[] = {{"pendente-hoje", 0, kStatusPendente},
+                  {"nao-confirmada-1d", 1, kStatusNaoConfirmado},
+                  {"pendente-antiga", 30, kStatusPendente},
+                  {"cancelada-hoje", 0, kStatusCancelado},
+                  {"falhou-1d", 1, kStatusFalhou},
+                  {"falhou-2d", 2, kStatusFalhou},
+                  {"nao-confirmada-90d", 90, kStatusNaoConfirmado}};
+    for (const auto& l : linhas) {
+        banco.GravarTransacao(Transacao(l.PK, hoje.IncDias(-l.Dias).IncMinutos(60), l.Status));
+    }
+    auto tabela = TkoClients::CriaCliTransacoes();
+    const auto filtro = FiltroTransacoes(Agora());
+    banco.CarregarTransacoes(*tabela, filtro.Texto, filtro.Parametros);
+    std::vector<std::string> vistos;
+    for (tabela->First(); !tabela->Eof(); tabela->Next()) {
+        vistos.push_back(tabela->FieldByName("pk").AsString());
+    }
+    EXPECT_EQ(vistos, (std::vector<std::string>{"pendente-hoje", "nao-confirmada-1d", "pendente-antiga",
+                                                "nao-confirmada-90d", "cancelada-hoje", "falhou-1d"}));
+}
+
+TEST_F(TkoSQLiteTeste, GravarConfirmacaoEscreveOQueOPSPDeuSoNaLinhaDaChave)
+{
+    TkoSQLite banco;
+    TkoTransacao t = Transacao("p1", Agora(), kStatusNaoConfirmado);
+    t.TxID.clear();
+    t.CopiaECola.clear();
+    t.qrCode.clear();
+    banco.GravarTransacao(t);
+    banco.GravarTransacao(Transacao("p2", Agora(), kStatusNaoConfirmado));
+    t.TxID = "txdopsp";
+    t.CopiaECola = "000201copia";
+    t.qrCode = "000201qr";
+    t.DataExpiracao = t.DataHora.IncMinutos(30);
+    t.Status = kStatusPendente;
+    t.Valor = TkoMoeda::DeCentavos(1); // not a confirmation's business
+    banco.GravarConfirmacao(t);
+
+    auto tabela = TkoClients::CriaCliTransacoes();
+    banco.CarregarTransacoes(*tabela, "order by pk");
+    EXPECT_EQ(tabela->FieldByName("txid").AsString(), "txdopsp");
+    EXPECT_EQ(tabela->FieldByName("copiaecola").AsString(), "000201copia");
+    EXPECT_EQ(tabela->FieldByName("qrcode").AsString(), "000201qr");
+    EXPECT_EQ(tabela->FieldByName("dataexpiracao").AsDataHora(), t.DataHora.IncMinutos(30));
+    EXPECT_EQ(tabela->FieldByName("status").AsInteger(), kStatusPendente);
+    EXPECT_EQ(tabela->FieldByName("valor").AsMoeda(), TkoMoeda::DeCentavos(12345));
+    tabela->Next();
+    EXPECT_EQ(tabela->FieldByName("txid").AsString(), "txp2");
+    EXPECT_EQ(tabela->FieldByName("status").AsInteger(), kStatusNaoConfirmado);
+}
+
 TEST_F(TkoSQLiteTeste, CondicaoComErroDeixaATabelaComoEstava)
 {
     TkoSQLite banco;

@@ -143,6 +143,7 @@ void TSimulador::RegistrarControle(httplib::Server& s)
             r.AtrasoMs = j->value("atrasoMs", 0);
             r.Compressao = j->value("compressao", "");
             r.Derrubar = j->value("derrubar", false);
+            r.DepoisDeProcessar = j->value("depoisDeProcessar", false);
             r.Caminho = j->value("caminho", "");
             r.Vezes = j->value("vezes", 1);
         }

@@ -183,15 +183,13 @@ void TSimulador::Atender(const httplib::Request& req, httplib::Response& res)
     }
 
     const std::optional<TRespostaForcada> forcada = TomarRespostaForcada(r.Caminho);
-    if (forcada && forcada->AtrasoMs > 0) {
+    const bool depois = forcada && forcada->DepoisDeProcessar;
+    if (forcada && forcada->AtrasoMs > 0 && !depois) {
         std::this_thread::sleep_for(std::chrono::milliseconds(forcada->AtrasoMs));
     }
     const bool derrubar = forcada && forcada->Derrubar;
-    if (derrubar) {
-        res.status = 500; // never sent
-    }
-    else {
-        TResposta resposta;
+    TResposta resposta;
+    if (!derrubar || depois) {
         if (forcada && forcada->Corpo) {
             resposta = {forcada->Status.value_or(200), *forcada->Corpo, forcada->TipoConteudo};
         }
@@ -201,6 +199,14 @@ void TSimulador::Atender(const httplib::Request& req, httplib::Response& res)
                 resposta.Status = *forcada->Status;
             }
         }
+    }
+    if (depois && forcada->AtrasoMs > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(forcada->AtrasoMs));
+    }
+    if (derrubar) {
+        res.status = 500; // never sent
+    }
+    else {
         std::string compressao;
         {
             std::lock_guard trava(FMutex);

@@ -38,6 +38,9 @@ struct TRespostaForcada
     int AtrasoMs = 0;       // wait before answering
     std::string Compressao; // "gzip" or "deflate"
     bool Derrubar = false;  // close the connection without any answer
+    // Serve the request first (a create makes its charge), then wait AtrasoMs and answer or drop: the PSP did
+    // the work but its answer comes late or never.
+    bool DepoisDeProcessar = false;
     std::string Caminho;
     int Vezes = 1; // how many matching requests it applies to
 };

@@ -48,6 +48,7 @@ namespace {
 const QColor kAmarelo(245, 230, 99);
 const QColor kVerde(131, 216, 188);
 const QColor kVermelho(255, 112, 112);
+const QColor kCinza(200, 200, 200); // a charge the PSP has not confirmed yet
 const QColor kAzulCobranca(5, 3, 52);
 const QColor kCinzaQR(102, 102, 102);
 const QColor kMarinho(0, 0, 128);
@@ -107,6 +108,9 @@ public:
             }
             if (status == 0) {
                 return QColor(Qt::white);
+            }
+            if (status == kStatusNaoConfirmado) {
+                return kCinza;
             }
             return kVermelho;
         }
@@ -655,6 +659,13 @@ void TFrmPIX::MostrarLinhaAtual()
     }
     else if (status == kStatusCancelado) {
         DefinirBanner(QStringLiteral("Cancelado"), kVermelho, Qt::black);
+    }
+    else if (status == kStatusNaoConfirmado) {
+        // No QR code: nobody may pay a charge the PSP has not confirmed.
+        DefinirBanner(QStringLiteral("Não confirmado"), kCinza, Qt::black);
+    }
+    else if (status == kStatusFalhou) {
+        DefinirBanner(QStringLiteral("Falhou"), kVermelho, Qt::black);
     }
 }
 

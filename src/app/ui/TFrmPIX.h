@@ -7,6 +7,7 @@
 #include "domain/TDataHora.h"
 #include "domain/TkoMeioPgto.h"
 #include "domain/TkoTabela.h"
+#include "domain/TkoTransacao.h"
 #endif
 
 #include <QImage>
@@ -14,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QLabel;
@@ -100,6 +102,8 @@ private:
     void LimparQRCode();
     void CancelarTransacao(const std::string& pk);
     bool MoverParaPK(const std::string& pk);
+    // The stored transaction pk as it is now; nullopt for an empty pk or a row that is gone.
+    std::optional<TkoTransacao> TransacaoNaoConfirmada(const std::string& pk) const;
     int StatusAtual() const;
     std::string TextoAtual(const char* campo) const;
     void PararMonitor();
@@ -123,6 +127,7 @@ private:
     std::unique_ptr<TkoTabela> FCliMeios;
     TkoMeios FMeios;
     std::string FCod;
+    std::string FNaoConfirmada; // the entry's transaction whose create got no clear answer: a retry resumes it
     std::unique_ptr<TkoConsultaCobranca> FThreadConsulta;
     bool FAtivado = false;
     int FEsperaTentativas = 500;

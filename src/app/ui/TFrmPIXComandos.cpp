@@ -1,6 +1,7 @@
 // The commands of the main window: choosing a payment method, creating, cancelling, printing, copying and
 // sending a charge, the reconciliation list, the configuration screens and leaving.
 #include "app/TkoConsultaCobranca.h"
+#include "app/TkoCriacaoCobranca.h"
 #include "app/TkoPixDinCriarCobranca.h"
 #include "app/TkoRestClient.h"
 #include "app/TkoTecoroCobrancaDemo.h"
@@ -77,6 +78,7 @@ void TFrmPIX::btNovoClick()
         return;
     }
     FSituacao = TkoSituacao::kotNovo;
+    FNaoConfirmada.clear();
     DefinirEstadoControles();
     FCliTransacao->Edit();
     FCliTransacao->FieldByName("valor").SetAsMoeda(TkoMoeda());
@@ -119,62 +121,60 @@ void TFrmPIX::btCriarClick()
         return;
     }
     TkoMeioPgto* meio = FMeios.GetCod(FCod);
+    const std::string comentario = FCliTransacao->FieldByName("mensagem").AsString();
+    const bool temEmpresa = FCliEmpresa->RecordCount() > 0;
+    auto canal = FDemo ? CanalDemonstracao(meio)
+                       : CanalPSP(meio, temEmpresa ? FCliEmpresa->FieldByName("nome").AsString() : "",
+                                  temEmpresa ? FCliEmpresa->FieldByName("cidade").AsString() : "");
     TkoTransacao t;
-    t.PK = NovoGuid();
-    t.CodMeio = FCod;
-    t.DataHora = Agora();
-    t.Valor = valor;
-    t.Comentario = FCliTransacao->FieldByName("mensagem").AsString();
-    if (FDemo) {
-        t.TxID = NovoGuid();
-        t.DataExpiracao = Agora().IncMinutos(meio->GetTimeOut());
-        t.CopiaECola = EnderecoPaginaDemonstracao(t.TxID, t.Valor, t.Comentario);
-        t.qrCode = t.CopiaECola;
-        t.Status = kStatusPendente;
-        TkoTecoroCobrancaDemo demo;
-        demo.TxID = t.TxID;
-        demo.Valor = t.Valor;
-        demo.Comentario = t.Comentario;
-        demo.Expiracao = meio->GetTimeOut() * 60;
-        try {
-            if (!demo.CriarCobranca()) {
-                Avisar(demo.Erro);
-                return;
-            }
-        }
-        catch (const std::exception& e) {
-            Avisar(e.what());
-            return;
-        }
-    }
-    else {
-        TkoPixDinCriarCobranca servico;
-        servico.MeioDePagamento = meio;
-        servico.Recebedor_Nome = FCliEmpresa->RecordCount() > 0 ? FCliEmpresa->FieldByName("nome").AsString() : "";
-        servico.Recebedor_Cidade = FCliEmpresa->RecordCount() > 0 ? FCliEmpresa->FieldByName("cidade").AsString() : "";
-        servico.Valor = t.Valor;
-        servico.SetComentario(t.Comentario);
-        try {
-            if (!servico.CriarCobranca()) {
-                return;
-            }
-        }
-        catch (const std::exception& e) {
-            Avisar(e.what(), "&OK", "cor=VERMELHO");
-            return;
-        }
-        t.TxID = servico.TxID;
-        t.DataExpiracao = Agora().IncMinutos(meio->GetTimeOut());
-        t.CopiaECola = servico.CopiaECola;
-        t.qrCode = servico.qrCode;
-        t.Status = kStatusPendente;
-    }
+    TkoDesfecho desfecho = TkoDesfecho::dsIncerta;
     try {
-        TkoSQLite banco;
-        banco.GravarTransacao(t);
+        // The same entry tried again goes on with the transaction stored for it, so the retry looks its charge
+        // up instead of making a second one. Changed values are another charge: the first is left to the monitor.
+        std::optional<TkoTransacao> anterior = TransacaoNaoConfirmada(FNaoConfirmada);
+        FNaoConfirmada.clear();
+        if (anterior && (anterior->CodMeio != FCod || anterior->Valor != valor || anterior->Comentario != comentario)) {
+            anterior.reset();
+        }
+        if (anterior && anterior->Status == kStatusPendente) {
+            t = *anterior; // the monitor confirmed it meanwhile
+            desfecho = TkoDesfecho::dsCriada;
+        }
+        else if (anterior && anterior->Status == kStatusNaoConfirmado) {
+            t = *anterior;
+            desfecho = RetomarTransacao(*canal, t, true);
+        }
+        else {
+            t.PK = NovoGuid();
+            t.CodMeio = FCod;
+            t.DataHora = Agora();
+            t.Valor = valor;
+            t.Comentario = comentario;
+            desfecho = CriarTransacao(*canal, t);
+        }
     }
     catch (const std::exception& e) {
         Avisar(e.what(), "&OK", "cor=VERMELHO");
+        try {
+            AtualizarTransacoes();
+        }
+        catch (const std::exception&) {
+            // The store's error was just shown; the view stays as it was.
+        }
+        return;
+    }
+    if (desfecho == TkoDesfecho::dsRecusada) {
+        Avisar(canal->Motivo);
+        AtualizarTransacoes();
+        return;
+    }
+    if (desfecho == TkoDesfecho::dsIncerta) {
+        FNaoConfirmada = t.PK;
+        AtualizarTransacoes();
+        Avisar("A cobrança não foi confirmada pelo banco (" + canal->Motivo +
+                   "). Ela ficou registrada como \"Não confirmado\" e será conferida em seguida. Clique em \"Criar "
+                   "QRCode\" de novo para conferir agora: nenhuma segunda cobrança será criada.",
+               "&OK", "cor=VERMELHO");
         return;
     }
     VoltarConsulta();
@@ -182,6 +182,20 @@ void TFrmPIX::btCriarClick()
     MoverParaPK(t.PK);
     MostrarLinhaAtual();
     btImprimir->setFocus();
+}
+
+std::optional<TkoTransacao> TFrmPIX::TransacaoNaoConfirmada(const std::string& pk) const
+{
+    if (pk.empty()) {
+        return std::nullopt;
+    }
+    TkoTransacoes lista;
+    const auto filtro = FiltroPorPK(pk);
+    TkoSQLite().CarregarTransacoes(lista, filtro.Texto, filtro.Parametros);
+    if (lista.GetCount() == 0) {
+        return std::nullopt;
+    }
+    return *lista.GetIndice(0);
 }
 
 void TFrmPIX::btCancelarClick()

@@ -261,8 +261,13 @@ void TSimuladorPSP::Excluir(const std::string& txid) const
 
 void TSimuladorPSP::ResponderProxima(const TRespostaForcada& r) const
 {
-    json j = {{"tipoConteudo", r.TipoConteudo}, {"atrasoMs", r.AtrasoMs}, {"compressao", r.Compressao},
-              {"derrubar", r.Derrubar},         {"caminho", r.Caminho},   {"vezes", r.Vezes}};
+    json j = {{"tipoConteudo", r.TipoConteudo},
+              {"atrasoMs", r.AtrasoMs},
+              {"compressao", r.Compressao},
+              {"derrubar", r.Derrubar},
+              {"caminho", r.Caminho},
+              {"vezes", r.Vezes},
+              {"depoisDeProcessar", r.DepoisDeProcessar}};
     if (r.Status) {
         j["status"] = *r.Status;
     }

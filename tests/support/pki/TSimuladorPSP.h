@@ -47,8 +47,9 @@ struct TRespostaForcada
     std::optional<std::string> Corpo{}; // given: not served; these bytes (of TipoConteudo) are the answer
     std::string TipoConteudo = "application/json";
     int AtrasoMs = 0;
-    std::string Compressao{}; // "gzip", "deflate" or "zip" (one-entry archive, sent as "compress")
-    bool Derrubar = false;    // close the connection without answering
+    std::string Compressao{};       // "gzip", "deflate" or "zip" (one-entry archive, sent as "compress")
+    bool Derrubar = false;          // close the connection without answering
+    bool DepoisDeProcessar = false; // serve first (the charge is made), then wait AtrasoMs and answer or drop
     std::string Caminho{};
     int Vezes = 1;
 };

@@ -1,0 +1,234 @@
+#include "app/TkoCriacaoCobranca.h"
+
+#include "app/TkoPixDinCriarCobranca.h"
+#include "app/TkoTecoroCobrancaDemo.h"
+#include "domain/TkoExcecao.h"
+#include "domain/TkoMeioPgto.h"
+#include "domain/TkoRelogio.h"
+#include "domain/TkoUtil.h"
+#include "storage/TkoSQLite.h"
+
+namespace tecoro {
+
+namespace {
+
+int MinutosDe(const TkoMeioPgto* meio)
+{
+    return meio != nullptr ? meio->GetTimeOut() : TkoMeioPgto().GetTimeOut();
+}
+
+class TkoCanalPSP final : public TkoCanalCobranca
+{
+public:
+    TkoCanalPSP(TkoMeioPgto* meio, std::string nome, std::string cidade, int tempoLimiteMs)
+        : FMeio(meio), FNome(std::move(nome)), FCidade(std::move(cidade)), FTempoLimiteMs(tempoLimiteMs)
+    {
+    }
+    bool TxIDProprio() const override
+    {
+        if (FMeio == nullptr) {
+            throw ETecoro("Meio de pagamento não informado em TkoPixDinCriarCobranca");
+        }
+        return TkoPixDinCriarCobranca::AceitaTxIDProprio(*FMeio);
+    }
+    std::string NovoTxID() const override { return TkoPixDinCriarCobranca::NovoTxID(); }
+    int Minutos() const override { return MinutosDe(FMeio); }
+    TkoDesfecho Criar(TkoTransacao& t) override
+    {
+        auto s = Servico();
+        s->TxID = t.TxID;
+        s->Valor = t.Valor;
+        s->SetComentario(t.Comentario);
+        const TkoDesfecho d = s->CriarCobranca();
+        Motivo = s->Motivo;
+        if (d == TkoDesfecho::dsCriada) {
+            t.TxID = s->TxID;
+            t.CopiaECola = s->CopiaECola;
+            t.qrCode = s->qrCode;
+        }
+        return d;
+    }
+    TkoDesfecho Procurar(TkoTransacao& t) override
+    {
+        auto s = Servico();
+        s->TxID = t.TxID;
+        const TkoDesfecho d = s->ProcurarCobranca();
+        Motivo = s->Motivo;
+        if (d == TkoDesfecho::dsCriada) {
+            t.CopiaECola = s->CopiaECola;
+            t.qrCode = s->qrCode;
+        }
+        return d;
+    }
+
+private:
+    std::unique_ptr<TkoPixDinCriarCobranca> Servico() const
+    {
+        auto s = std::make_unique<TkoPixDinCriarCobranca>();
+        s->MeioDePagamento = FMeio;
+        s->Recebedor_Nome = FNome;
+        s->Recebedor_Cidade = FCidade;
+        s->TempoLimiteCriacao = FTempoLimiteMs;
+        return s;
+    }
+
+    TkoMeioPgto* FMeio;
+    std::string FNome, FCidade;
+    int FTempoLimiteMs;
+};
+
+class TkoCanalDemonstracao final : public TkoCanalCobranca
+{
+public:
+    explicit TkoCanalDemonstracao(TkoMeioPgto* meio) : FMeio(meio) {}
+    bool TxIDProprio() const override { return true; }
+    std::string NovoTxID() const override { return NovoGuid(); }
+    int Minutos() const override { return MinutosDe(FMeio); }
+    TkoDesfecho Criar(TkoTransacao& t) override
+    {
+        TkoTecoroCobrancaDemo demo;
+        demo.TxID = t.TxID;
+        demo.Valor = t.Valor;
+        demo.Comentario = t.Comentario;
+        demo.Expiracao = Minutos() * 60;
+        try {
+            if (!demo.CriarCobranca()) {
+                Motivo = demo.Erro;
+                return demo.StatusResposta >= 500 ? TkoDesfecho::dsIncerta : TkoDesfecho::dsRecusada;
+            }
+        }
+        catch (const std::exception& e) {
+            // The login and the registration look alike from here; a look-up settles it.
+            Motivo = e.what();
+            return TkoDesfecho::dsIncerta;
+        }
+        Motivo.clear();
+        Payload(t);
+        return TkoDesfecho::dsCriada;
+    }
+    TkoDesfecho Procurar(TkoTransacao& t) override
+    {
+        TkoTecoroCobrancaDemo demo;
+        demo.TxID = t.TxID;
+        try {
+            if (!demo.Registrada()) {
+                Motivo = "cobrança não registrada no serviço de demonstração";
+                return TkoDesfecho::dsRecusada;
+            }
+        }
+        catch (const std::exception& e) {
+            Motivo = e.what();
+            return TkoDesfecho::dsIncerta;
+        }
+        Motivo.clear();
+        Payload(t);
+        return TkoDesfecho::dsCriada;
+    }
+
+private:
+    static void Payload(TkoTransacao& t)
+    {
+        t.CopiaECola = EnderecoPaginaDemonstracao(t.TxID, t.Valor, t.Comentario);
+        t.qrCode = t.CopiaECola;
+    }
+
+    TkoMeioPgto* FMeio;
+};
+
+void Confirmar(TkoTransacao& t)
+{
+    t.Status = kStatusPendente;
+    TkoSQLite().GravarConfirmacao(t);
+}
+
+// Sends the create of a stored, not-confirmed transaction and records what came of it.
+TkoDesfecho Enviar(TkoCanalCobranca& canal, TkoTransacao& t, bool repetido)
+{
+    TkoDesfecho d;
+    try {
+        d = canal.Criar(t);
+    }
+    catch (...) {
+        MarcarFalha(t);
+        throw;
+    }
+    switch (d) {
+    case TkoDesfecho::dsCriada:
+        t.DataExpiracao = Agora().IncMinutos(canal.Minutos());
+        Confirmar(t);
+        break;
+    case TkoDesfecho::dsRecusada:
+        // A repeated create may be refused because the first one did land meanwhile ("txid already used").
+        if (repetido && canal.Procurar(t) == TkoDesfecho::dsCriada) {
+            Confirmar(t);
+            return TkoDesfecho::dsCriada;
+        }
+        MarcarFalha(t);
+        break;
+    case TkoDesfecho::dsIncerta:
+        if (!canal.TxIDProprio()) {
+            MarcarFalha(t);
+            canal.Motivo = "A resposta do banco não chegou (" + canal.Motivo +
+                           "). Este banco escolhe o txid da cobrança e não o informou, então não há como conferir se "
+                           "ela foi criada: a tentativa foi marcada como falha. Confira no banco antes de cobrar de "
+                           "novo.";
+            return TkoDesfecho::dsRecusada;
+        }
+        break;
+    }
+    return d;
+}
+
+} // namespace
+
+std::unique_ptr<TkoCanalCobranca> CanalPSP(TkoMeioPgto* meio, const std::string& nome, const std::string& cidade,
+                                           int tempoLimiteMs)
+{
+    return std::make_unique<TkoCanalPSP>(meio, nome, cidade, tempoLimiteMs);
+}
+
+std::unique_ptr<TkoCanalCobranca> CanalDemonstracao(TkoMeioPgto* meio)
+{
+    return std::make_unique<TkoCanalDemonstracao>(meio);
+}
+
+void MarcarFalha(TkoTransacao& t)
+{
+    t.Status = kStatusFalhou;
+    t.E2E.clear();
+    t.infoPagador.clear();
+    TkoSQLite().GravarConclusao(t);
+}
+
+TkoDesfecho CriarTransacao(TkoCanalCobranca& canal, TkoTransacao& t)
+{
+    t.TxID = canal.TxIDProprio() ? canal.NovoTxID() : std::string();
+    t.DataExpiracao = t.DataHora.IncMinutos(canal.Minutos());
+    t.CopiaECola.clear();
+    t.qrCode.clear();
+    t.Status = kStatusNaoConfirmado;
+    // Stored before anything goes out: whatever happens next, the transaction knows its txid.
+    TkoSQLite().GravarTransacao(t);
+    return Enviar(canal, t, false);
+}
+
+TkoDesfecho RetomarTransacao(TkoCanalCobranca& canal, TkoTransacao& t, bool reenviar)
+{
+    if (Aparar(t.TxID).empty()) {
+        MarcarFalha(t);
+        canal.Motivo = "A cobrança não foi confirmada e este banco não informou o txid dela, então não há como "
+                       "conferi-la: a tentativa foi marcada como falha. Confira no banco.";
+        return TkoDesfecho::dsRecusada;
+    }
+    const TkoDesfecho d = canal.Procurar(t);
+    if (d == TkoDesfecho::dsCriada) {
+        Confirmar(t);
+        return d;
+    }
+    if (d == TkoDesfecho::dsRecusada && reenviar) {
+        return Enviar(canal, t, true);
+    }
+    return d;
+}
+
+} // namespace tecoro
