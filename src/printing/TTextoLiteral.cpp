@@ -46,7 +46,8 @@ std::string Saneado(std::string_view valor)
             const auto b = static_cast<unsigned char>(valor[i]);
             const std::size_t esperado = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
             std::size_t k = 1;
-            while (k < esperado && i + k < valor.size() && (static_cast<unsigned char>(valor[i + k]) & 0xC0u) == 0x80u) {
+            while (k < esperado && i + k < valor.size() &&
+                   (static_cast<unsigned char>(valor[i + k]) & 0xC0u) == 0x80u) {
                 ++k;
             }
             saida.push_back('?');

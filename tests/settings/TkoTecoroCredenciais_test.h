@@ -12,4 +12,5 @@ private slots:
     void ObrigatoriosECancelar();
     void RespostasCortadasNaLargura();
     void ProcurarArquivo();
+    void SenhaMestreAntesDoEditor();
 };
