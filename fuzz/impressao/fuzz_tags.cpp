@@ -7,6 +7,7 @@
 // same length, and where they differ N holds "x" and R a byte that is no printer command (not a C0
 // control, not DEL): so the value can neither change the template's commands nor add one of its own.
 #include "TPortaGravada.h"
+
 #include "printing/TPaginaDeCodigo.h"
 #include "printing/TTextoLiteral.h"
 
