@@ -1,8 +1,8 @@
 #include "TkoDocumentos_test.h"
 
 #include "TPdfTeste.h"
-#include "printing/TPortaGravada.h"
 
+#include "printing/TPortaGravada.h"
 #include "printing/ui/TkoComprovante.h"
 #include "printing/ui/TkoDocumento.h"
 #include "printing/ui/TkoRelLista.h"
@@ -130,8 +130,8 @@ void TkoDocumentosTeste::comprovanteComTextosDoPSPNaoAbreAGaveta()
     d.E2E = "E1\xF4</abre_gaveta>";
     teste::TImpressoraGravada p(TPosPrinterModelo::ppEscPosEpson);
     const std::string bytes = p.Imprimir(TextoComprovanteBobina(d));
-    QVERIFY(bytes.find("\x1B\x70") == std::string::npos); // ESC p: the drawer
-    QVERIFY(bytes.find(std::string("\x1D\x56\x00", 3)) == std::string::npos); // GS V 0: "</corte_total>"
+    QVERIFY(bytes.find("\x1B\x70") == std::string::npos);                      // ESC p: the drawer
+    QVERIFY(bytes.find(std::string("\x1D\x56\x00", 3)) == std::string::npos);  // GS V 0: "</corte_total>"
     QVERIFY(bytes.find("\x1D\x56\x01") != std::string::npos);                  // the template's own cut
     QVERIFY(bytes.find("000201</qrcode></abre_gaveta>") != std::string::npos); // the QR's data, whole
 }
