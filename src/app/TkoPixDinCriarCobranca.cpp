@@ -17,6 +17,8 @@
 #include "storage/TkoConfig.h"
 #include "storage/TkoIni.h"
 
+#include <set>
+
 namespace tecoro {
 
 TkoPixDinCriarCobranca::TkoPixDinCriarCobranca() : FPixCD(std::make_unique<TPixCD>())
@@ -65,6 +67,9 @@ void TkoPixDinCriarCobranca::ConfigurarPSP()
         psp = std::move(p);
     }
     else if (m.Convenio == "PAGSEG") {
+        if (const std::string aviso = AvisoHostPagSeguro(FPixCD->Configuracao.PagSeguro); !aviso.empty()) {
+            FPixCD->RegistrarLog(aviso);
+        }
         auto p = std::make_unique<TPSPPagSeguro>();
         p->SetClientID(m.PagSeguroClientID);
         p->SetClientSecret(m.PagSeguroClientSecret);
@@ -160,6 +165,14 @@ std::string TkoPixDinCriarCobranca::CausaIncerta() const
 TkoDesfecho TkoPixDinCriarCobranca::CriarCobranca()
 {
     ConfigurarPSP();
+    if (MeioDePagamento->Convenio == "PAGSEG") {
+        // Told once per run and host: the operator cannot act on it at every charge.
+        static std::set<std::string> avisados;
+        if (const std::string aviso = AvisoHostPagSeguro(FPixCD->Configuracao.PagSeguro);
+            !aviso.empty() && avisados.insert(FPixCD->Configuracao.PagSeguro).second) {
+            Avisar(aviso, "&OK");
+        }
+    }
     const bool proprio = AceitaTxIDProprio(*MeioDePagamento);
     if (!proprio) {
         TxID.clear();

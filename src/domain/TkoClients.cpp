@@ -134,7 +134,7 @@ std::unique_ptr<TkoTabela> TkoClients::CriaCliMeioPgto()
 
 std::unique_ptr<TkoTabela> TkoClients::CriaCliOperador()
 {
-    return CriaTabela("operador,C,3;senha,C,40");
+    return CriaTabela("operador,C,3;senha,C,128");
 }
 
 std::unique_ptr<TkoTabela> TkoClients::CriaCliStatus()

@@ -51,4 +51,14 @@ void TPSPPagSeguro::ConfigurarAutenticacao(const std::string& metodo, const std:
     }
 }
 
+std::string AvisoHostPagSeguro(const std::string& host)
+{
+    if (host.find("secure") != std::string::npos) {
+        return {};
+    }
+    return "O endereço do PagSeguro em config.ini ([PSP]) não contém \"secure\": " + host +
+           ". O certificado do cliente só é enviado a endereços com \"secure\"; sem ele o PagSeguro recusa as "
+           "cobranças.";
+}
+
 } // namespace tecoro

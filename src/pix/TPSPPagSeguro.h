@@ -25,4 +25,8 @@ private:
     std::string Host() const;
 };
 
+// The notice for a PagSeguro host (a setting of "config.ini") without "secure" in it, where the client
+// certificate would silently not be presented; empty for a host that has it.
+std::string AvisoHostPagSeguro(const std::string& host);
+
 } // namespace tecoro

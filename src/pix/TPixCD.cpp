@@ -5,6 +5,7 @@
 #include "pix/TPSP.h"
 #include "pix/TPixExcecoes.h"
 #include "pix/TPixUtil.h"
+#include "platform/TkoPlataforma.h"
 
 #include <cstdio>
 
@@ -173,6 +174,7 @@ void TPixCD::RegistrarLog(const std::string& linha, int nivel) const
         return;
     }
     const std::string texto = Agora().Formatar("dd/mm/yy hh:nn:ss:zzz") + " - " + MascararSegredosLog(linha) + "\r\n";
+    ProtegerArquivo(ArqLOG, true);
     if (std::FILE* f = std::fopen(ArqLOG.c_str(), "ab")) {
         std::fwrite(texto.data(), 1, texto.size(), f);
         std::fclose(f);

@@ -16,4 +16,9 @@ namespace tecoro {
 // else the folder of the running executable. Every file of the system lives here.
 std::string PastaDoPrograma();
 
+// Leaves the file readable and writable by its owner alone (credentials, settings and logs live in the
+// program folder): with criar, a missing file is created empty with those rights; an existing file loses
+// every right of other users. False when the file is missing (without criar) or the system refuses.
+bool ProtegerArquivo(const std::string& caminho, bool criar = false);
+
 } // namespace tecoro

@@ -1,6 +1,5 @@
 #include "printing/TPaginaDeCodigo.h"
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <iconv.h>
@@ -10,16 +9,27 @@ namespace tecoro {
 
 namespace {
 
-// Length of the UTF-8 sequence that starts with b (1 for a stray byte, so that it is skipped alone).
-std::size_t TamanhoUTF8(unsigned char b)
+// Bytes that one unreadable character takes at t: a whole sequence when its continuation bytes are all
+// there (a character the page lacks), else the lead byte and only the continuation bytes that follow it.
+// Never more than one byte that is not a continuation byte, so an ASCII "<" after a stray lead survives.
+std::size_t TamanhoIlegivel(std::string_view t)
 {
-    if (b >= 0xF0 && b <= 0xF4) {
-        return 4;
+    const auto b = static_cast<unsigned char>(t.front());
+    std::size_t esperado = 1;
+    if (b >= 0xC2 && b <= 0xDF) {
+        esperado = 2;
     }
-    if (b >= 0xE0) {
-        return b <= 0xEF ? 3 : 1;
+    else if (b >= 0xE0 && b <= 0xEF) {
+        esperado = 3;
     }
-    return b >= 0xC2 ? 2 : 1;
+    else if (b >= 0xF0 && b <= 0xF4) {
+        esperado = 4;
+    }
+    std::size_t n = 1;
+    while (n < esperado && n < t.size() && (static_cast<unsigned char>(t[n]) & 0xC0u) == 0x80u) {
+        ++n;
+    }
+    return n;
 }
 
 // iconv_open's failure value, as its interface defines it.
@@ -58,7 +68,7 @@ public:
                 break; // cannot happen: an 8-bit page never needs more bytes than UTF-8
             }
             // A character this page lacks, or bytes that are not UTF-8 (also a truncated last one).
-            const std::size_t n = std::min(resta, TamanhoUTF8(static_cast<unsigned char>(*entrada)));
+            const std::size_t n = TamanhoIlegivel(std::string_view(entrada, resta));
             entrada += n;
             resta -= n;
             *destino++ = '?';
@@ -89,9 +99,9 @@ std::string SemAcentos(std::string_view texto)
             ++i;
             continue;
         }
-        const std::size_t n = std::min(texto.size() - i, TamanhoUTF8(b));
+        const std::size_t n = TamanhoIlegivel(texto.substr(i));
         char c = ' ';
-        if (n == 2) {
+        if (n == 2 && b <= 0xDF) {
             const unsigned cp = ((b & 0x1Fu) << 6) | (static_cast<unsigned char>(texto[i + 1]) & 0x3Fu);
             if (cp >= 0xC0 && cp <= 0xFF && cp != 0xD7 && cp != 0xF7) {
                 c = kBase[cp - 0xC0];

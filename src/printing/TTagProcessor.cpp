@@ -31,6 +31,21 @@ bool AcharProximaTag(std::string_view t, std::size_t pos, std::size_t& inicio, s
     return true;
 }
 
+// Where the text after a literal block's opening tag at pos resumes: after its closing tag, or pos when
+// the block is never closed (its opening tag is then dropped and the rest read as usual).
+std::size_t FimDoLiteral(std::string_view t, std::size_t pos)
+{
+    static const std::string kFecha = "</ignorar_tags>";
+    std::size_t inicio = 0;
+    std::size_t fim = 0;
+    for (std::size_t busca = pos; AcharProximaTag(t, busca, inicio, fim); busca = fim + 1) {
+        if (Minusculas(t.substr(inicio, fim - inicio + 1)) == kFecha) {
+            return fim + 1;
+        }
+    }
+    return pos;
+}
+
 } // namespace
 
 bool EhCodigoDeBarras(TTagId id)
@@ -111,18 +126,24 @@ std::string TTagProcessor::DecodificarTagsFormatacao(std::string_view texto)
             Adicionar(resultado, FTradutor.TraduzirTag(*tag));
             continue;
         }
-        // Blocks do not nest: the first closing tag of the same name ends the content.
+        // Blocks do not nest: the first closing tag of the same name ends the content. A literal block
+        // inside is passed over whole, so outside text in it cannot close the block around it.
         const std::string fechamento = "</" + tag->Nome.substr(1);
         std::size_t i2 = 0;
         std::size_t f2 = 0;
         std::size_t busca = pos;
         bool achou = false;
         while (AcharProximaTag(texto, busca, i2, f2)) {
-            if (f2 - i2 + 1 == fechamento.size() && Minusculas(texto.substr(i2, f2 - i2 + 1)) == fechamento) {
+            const std::string nome2 = Minusculas(texto.substr(i2, f2 - i2 + 1));
+            if (nome2 == fechamento) {
                 achou = true;
                 break;
             }
             busca = f2 + 1;
+            const TTag* interno = tag->Id == TTagId::tgIgnorarTags ? nullptr : Tags.AcharTag(nome2);
+            if (interno != nullptr && interno->Id == TTagId::tgIgnorarTags) {
+                busca = FimDoLiteral(texto, busca);
+            }
         }
         if (!achou) {
             continue; // an unclosed block loses its opening tag; the rest reads as plain text

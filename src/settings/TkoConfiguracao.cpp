@@ -2,6 +2,7 @@
 
 #include "domain/TkoAvisos.h"
 #include "domain/TkoClients.h"
+#include "domain/TkoRelogio.h"
 #include "domain/TkoTabela.h"
 #include "domain/TkoUtil.h"
 #include "forms/TkoModeloTabela.h"
@@ -437,6 +438,7 @@ void TkoConfiguracao::EditarCredenciais()
 {
     TkoTecoroCredenciais credenciais(this);
     credenciais.CliMeios = FMeios.get();
+    credenciais.SenhaConferida = SenhaConferida;
     credenciais.Executar();
 }
 
@@ -463,6 +465,7 @@ bool TkoConfiguracao::Gravar()
     FMeios->DisableControls();
     bool ok = true;
     std::string ilegiveis;
+    std::string certificados;
     for (FMeios->First(); ok && !FMeios->Eof(); FMeios->Next()) {
         std::string configuracao;
         const TkoProblema p = ConferirCredenciais(*FMeios, configuracao);
@@ -472,8 +475,13 @@ bool TkoConfiguracao::Gravar()
             ok = false;
             break;
         }
-        for (const auto& a : ArquivosIlegiveis(*FMeios)) {
+        const auto faltam = ArquivosIlegiveis(*FMeios);
+        for (const auto& a : faltam) {
             ilegiveis += "\r\n" + FMeios->FieldByName("descricao").AsString() + " - " + a;
+        }
+        if (const std::string p2 = faltam.empty() ? ProblemaDoCertificado(*FMeios, Agora()) : std::string();
+            !p2.empty()) {
+            certificados += "\r\n" + FMeios->FieldByName("descricao").AsString() + " - " + p2;
         }
         if (!bb) {
             FMeios->Edit();
@@ -486,6 +494,9 @@ bool TkoConfiguracao::Gravar()
         Avisar("Arquivo(s) não encontrado(s) ou sem permissão de leitura; os dados serão gravados assim mesmo:" +
                    ilegiveis,
                "&OK");
+    }
+    if (ok && !certificados.empty()) {
+        Avisar("Certificado(s) que não puderam ser usados; os dados serão gravados assim mesmo:" + certificados, "&OK");
     }
     if (ok) {
         try {

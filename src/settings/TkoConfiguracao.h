@@ -26,6 +26,10 @@ public:
     explicit TkoConfiguracao(QWidget* parent = nullptr);
     ~TkoConfiguracao() override;
 
+    // Set by the caller that has already asked for the master password: the credentials editor then does
+    // not ask again.
+    bool SenhaConferida = false;
+
     TkoTabela& CliEmpresa() const { return *FEmpresa; }
     TkoTabela& CliMeios() const { return *FMeios; }
 

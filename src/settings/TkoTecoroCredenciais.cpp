@@ -6,6 +6,8 @@
 #include "domain/TkoUtil.h"
 #include "forms/TFrmInspector.h"
 #include "forms/TkoModeloTabela.h"
+#include "pix/TValidadeCertificado.h"
+#include "settings/TkoSenhaMestre.h"
 
 #include <QAction>
 #include <QFile>
@@ -63,13 +65,14 @@ const std::vector<TkoDialogoCredenciais>& Dialogos()
          "Credenciais Itau",
          {Em(kChavePix, "itauChavePix"), Em(kClientID, "itauClientID"), Em(kClientSecret, "itauClientSecret"),
           Em(kChavePrivada, "itauArquivoChavePrivada"), Em(kCertificado, "itauArquivoCertificado")}},
+        {"PAGSEG",
+         "Credenciais PagSeguro",
+         {Em(kChavePix, "pagSeguroChavePIX"), Em(kClientID, "pagSeguroClientID"),
+          Em(kClientSecret, "pagSeguroClientSecret"), Em(kChavePrivada, "pagSeguroArquivoChavePrivada"),
+          Em(kCertificado, "pagSeguroCertificado")}},
     };
     return dialogos;
 }
-
-// The PagSeguro credentials have no dialog but their paths are files all the same.
-constexpr const char* kArquivosPagSeguro[][2] = {{"pagSeguroArquivoChavePrivada", "Arquivo Chave Privada"},
-                                                 {"pagSeguroCertificado", "Arquivo Certificado"}};
 
 // A browse button inside each file-path box, once the dialog has built its rows.
 void AdicionarProcurar(TFrmInspector& dialogo, const TkoDialogoCredenciais& d, int tentativas = 0)
@@ -132,6 +135,9 @@ bool TkoTecoroCredenciais::Executar()
         Avisar("Meio de Pagamento não implementado", "&OK");
         return false;
     }
+    if (!SenhaConferida && !ExigirSenhaMestre(FPai)) {
+        return false;
+    }
 
     TFrmInspector dialogo(FPai);
     dialogo.SetTitulo(d->Titulo);
@@ -181,11 +187,6 @@ std::vector<std::string> ArquivosIlegiveis(const TkoTabela& cliMeios)
             }
         }
     }
-    else if (convenio == "PAGSEG") {
-        for (const auto& [campo, titulo] : kArquivosPagSeguro) {
-            arquivos.emplace_back(campo, titulo);
-        }
-    }
     std::vector<std::string> ilegiveis;
     for (const auto& [campo, titulo] : arquivos) {
         const std::string caminho = cliMeios.FieldByName(campo).AsString();
@@ -198,6 +199,49 @@ std::vector<std::string> ArquivosIlegiveis(const TkoTabela& cliMeios)
         }
     }
     return ilegiveis;
+}
+
+std::string ProblemaDoCertificado(const TkoTabela& cliMeios, TDataHora agora)
+{
+    const std::string convenio = cliMeios.FieldByName("convenio").AsString();
+    const TkoDialogoCredenciais* d = DialogoCredenciais(convenio);
+    if (d == nullptr) {
+        return {};
+    }
+    std::string certificado, chave, pfx, senha;
+    for (const auto& c : d->Campos) {
+        const std::string valor = cliMeios.FieldByName(c.CampoDaTabela).AsString();
+        const std::string_view nome = c.Nome;
+        if (nome == "arquivoCertificado") {
+            certificado = Aparar(valor);
+        }
+        else if (nome == "arquivoChavePrivada") {
+            chave = Aparar(valor);
+        }
+        else if (nome == "ArquivoPFX") {
+            pfx = Aparar(valor);
+        }
+        else if (nome == "SenhaPFX") {
+            senha = valor;
+        }
+    }
+    TLeituraCertificado l;
+    if (!pfx.empty()) {
+        l = LerCertificadoPFX(pfx, senha);
+    }
+    else if (!certificado.empty() || !chave.empty()) {
+        l = LerCertificadoArquivo(certificado, chave);
+    }
+    else {
+        return {};
+    }
+    if (!l.Lido) {
+        return l.Motivo;
+    }
+    if (l.Validade <= agora) {
+        return "certificado vencido em " + l.Validade.Formatar("dd/mm/yyyy");
+    }
+    return {};
 }
 
 } // namespace tecoro

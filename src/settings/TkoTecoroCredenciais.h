@@ -3,6 +3,8 @@
 // database here. Window thread only.
 #pragma once
 
+#include "domain/TDataHora.h"
+
 #include <string>
 #include <vector>
 
@@ -40,11 +42,14 @@ public:
 
     // The settings screen's payment-method table (not owned); its current row is edited.
     TkoTabela* CliMeios = nullptr;
+    // True when the caller has already asked for the master password; else Executar asks first.
+    bool SenhaConferida = false;
 
     // Runs the dialog of the current row's PSP. A code without a dialog (or no row) is told with "Meio de
-    // Pagamento não implementado". An answer longer than its limit (the dialog's size or the row field's width,
-    // whichever is smaller) is refused at OK with "O campo "<caption>" aceita no máximo N caracteres." and the
-    // dialog stays open. True when OK copied the answers, whole, into the row.
+    // Pagamento não implementado". Asks for the master password first (when one is set and SenhaConferida is
+    // false); refused, nothing is shown. An answer longer than its limit (the dialog's size or the row field's
+    // width, whichever is smaller) is refused at OK with "O campo "<caption>" aceita no máximo N caracteres." and
+    // the dialog stays open. True when OK copied the answers, whole, into the row.
     bool Executar();
 
 private:
@@ -54,5 +59,10 @@ private:
 // The file-path credentials of the table's current row whose file is missing or cannot be read, each as
 // "caption: path". Empty paths are not listed.
 std::vector<std::string> ArquivosIlegiveis(const TkoTabela& cliMeios);
+
+// Why the client certificate of the table's current row cannot be used, read as TLS would read it (PFX with
+// its password, or certificate and key): unreadable, wrong password, key of another certificate, or expired
+// before agora. Empty when it is usable or the row has none.
+std::string ProblemaDoCertificado(const TkoTabela& cliMeios, TDataHora agora);
 
 } // namespace tecoro

@@ -9,9 +9,21 @@ namespace tecoro {
 
 bool ExecutarConfiguracao(QWidget* pai)
 {
+    // Asked once per run: an operator who declined is not asked again at every save.
+    static bool oferecida = false;
+    if (!ExigirSenhaMestre(pai)) {
+        return false;
+    }
     try {
         TkoConfiguracao tela(pai);
-        return tela.exec() == QDialog::Accepted;
+        tela.SenhaConferida = true;
+        if (tela.exec() != QDialog::Accepted) {
+            return false;
+        }
+        if (!oferecida) {
+            oferecida = OferecerSenhaMestre(pai);
+        }
+        return true;
     }
     catch (const ETecoro& e) {
         Avisar(e.what(), "&OK", "cor=VERMELHO");

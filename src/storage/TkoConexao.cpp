@@ -1,5 +1,6 @@
 #include "storage/TkoConexao.h"
 
+#include "platform/TkoPlataforma.h"
 #include "storage/EkoArmazenamento.h"
 
 #include <sqlite3.h>
@@ -22,6 +23,14 @@ void TkoConexao::Abrir()
     }
     if (TipoConexao != koTipoConexao::kotcSqlLite) {
         throw EkoArmazenamento("Tipo de Conexão não suportada");
+    }
+    if (!Database.empty() && Database != ":memory:" && Database.rfind("file:", 0) != 0) {
+        // Created here with owner-only rights, so no other user ever holds it open; SQLite gives its journal
+        // files the database file's rights.
+        ProtegerArquivo(Database, true);
+        for (const char* sufixo : {"-journal", "-wal", "-shm"}) {
+            ProtegerArquivo(Database + sufixo);
+        }
     }
     sqlite3* banco = nullptr;
     const int codigo = sqlite3_open_v2(Database.c_str(), &banco,

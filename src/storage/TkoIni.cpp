@@ -1,5 +1,6 @@
 #include "storage/TkoIni.h"
 
+#include "platform/TkoPlataforma.h"
 #include "storage/EkoArmazenamento.h"
 
 #include <algorithm>
@@ -65,6 +66,7 @@ TkoIni::TkoIni(std::string arquivo) : FArquivo(std::move(arquivo))
     if (!in) {
         return;
     }
+    ProtegerArquivo(FArquivo); // a file left readable by others (an older version, a copy) is tightened
     std::ostringstream conteudo;
     conteudo << in.rdbuf();
     std::string texto = conteudo.str();
@@ -220,6 +222,7 @@ void TkoIni::GravarString(const std::string& secao, const std::string& variavel,
     }
     const std::string temporario = FArquivo + ".tmp";
     {
+        ProtegerArquivo(temporario, true); // the rename gives the file these rights
         std::ofstream out(temporario, std::ios::binary | std::ios::trunc);
         out << texto;
         out.close();

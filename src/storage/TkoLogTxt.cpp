@@ -1,5 +1,6 @@
 #include "storage/TkoLogTxt.h"
 
+#include "platform/TkoPlataforma.h"
 #include "storage/EkoArmazenamento.h"
 
 #include <algorithm>
@@ -67,6 +68,7 @@ void TkoLogTxt::AddLog(const std::string& frase, int nLeft) const
         throw falhaDeLeitura();
     }
     if (tipo != std::filesystem::file_type::not_found) {
+        ProtegerArquivo(Arquivo);
         std::ifstream in(Arquivo, std::ios::binary | std::ios::ate);
         if (!in) {
             throw falhaDeLeitura();
@@ -109,6 +111,7 @@ void TkoLogTxt::AddLog(const std::string& frase, int nLeft) const
 
     if (normalizado && !cortar) {
         // Nothing before the entry changes: adding it at the end is the same file, without rewriting it.
+        ProtegerArquivo(Arquivo, true);
         std::ofstream out(Arquivo, std::ios::binary | std::ios::app);
         out.write(entrada.data(), static_cast<std::streamsize>(entrada.size()));
         out.close();
@@ -138,6 +141,7 @@ void TkoLogTxt::AddLog(const std::string& frase, int nLeft) const
 
     const std::string temporario = Arquivo + ".tmp";
     {
+        ProtegerArquivo(temporario, true); // the rename gives the log these rights
         std::ofstream out(temporario, std::ios::binary | std::ios::trunc);
         out.write(conteudo.data() + inicio, static_cast<std::streamsize>(conteudo.size() - inicio));
         out.close();

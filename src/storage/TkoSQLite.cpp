@@ -52,7 +52,7 @@ const std::vector<TTabelaSQL>& Esquema()
          {"pk", "codmeio", "datahora", "valor", "comentario", "txid", "e2e", "copiaecola", "qrcode", "infopagador",
           "dataexpiracao", "status"}},
         {"operador",
-         "CREATE TABLE IF NOT EXISTS operador (operador VARCHAR(3) NOT NULL PRIMARY KEY, senha VARCHAR(36))",
+         "CREATE TABLE IF NOT EXISTS operador (operador VARCHAR(3) NOT NULL PRIMARY KEY, senha VARCHAR(128))",
          {"operador", "senha"}},
     };
     return esquema;

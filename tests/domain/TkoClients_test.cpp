@@ -29,7 +29,7 @@ TEST(TkoClients, ListasDeCamposExatas)
         const char* Lista;
     };
     TCaso casos[] = {
-        {TkoClients::CriaCliOperador(), "operador,C,3;senha,C,40"},
+        {TkoClients::CriaCliOperador(), "operador,C,3;senha,C,128"},
         {TkoClients::CriaCliStatus(), "codstatus,N,2;descricao,C,25"},
         {TkoClients::CriaCliTransacao(), "valor,N,12,2;mensagem,C,100"},
         {TkoClients::CriaCliTransacoes(),

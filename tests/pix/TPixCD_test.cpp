@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace tecoro {
 namespace {
 
@@ -177,6 +179,26 @@ TEST(TPixCD, NivelDoLogESegredosMascarados)
     EXPECT_NE(log.find("Authorization:Bearer ***"), std::string::npos);
     EXPECT_NE(log.find("client_secret=***&scope=a"), std::string::npos);
     EXPECT_NE(log.find(R"("access_token" : "***","expires_in":300)"), std::string::npos) << log;
+}
+
+TEST(TPixCD, LogSoParaODono)
+{
+    teste::TPastaTemporaria pasta;
+    const mode_t anterior = ::umask(022);
+    TPixCD pix;
+    pix.ArqLOG = pasta.Arquivo("logPix.txt");
+    pix.RegistrarLog("primeira");
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::stat(pix.ArqLOG.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::chmod(pix.ArqLOG.c_str(), 0644), 0); // left readable by an older version
+    pix.RegistrarLog("segunda");
+    ASSERT_EQ(::stat(pix.ArqLOG.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ::umask(anterior);
+    EXPECT_NE(pasta.Ler("logPix.txt").find("segunda"), std::string::npos);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "TkoConfigurarImpressora_test.h"
 
 #include "printing/ui/TkoConfigurarImpressora.h"
+#include "settings/TkoSenhaMestre.h"
+#include "settings/TkoSenhaTeste.h"
 #include "support/TkoTesteAmbiente.h"
 
 #include <QComboBox>
@@ -191,6 +193,32 @@ void TkoConfigurarImpressoraTeste::gravarComNumeroInvalidoNaoGravaNada()
     QCOMPARE(avisos.size(), size_t{1});
     QCOMPARE(avisos[0].Parametros, std::string("cor=VERMELHO"));
     QVERIFY(QString::fromStdString(avisos[0].Texto).contains(QStringLiteral("Linhas entre cupons:")));
+}
+
+void TkoConfigurarImpressoraTeste::gravarPedeASenhaMestre()
+{
+    gPasta->Escrever("config.ini", kOutrasLinhas);
+    teste::GuardarSenhaMestre(TkoValidarSenha::ValidarMD5("Mestra"));
+    TkoConfigurarImpressora tela;
+    tela.ConferirSenha = [&tela] { return ExigirSenhaMestre(&tela); }; // as the main window gives it
+    TControles c(tela);
+    tela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tela));
+    c.Porta->setEditText(QStringLiteral("COM9"));
+    {
+        teste::TRespostasSenha respostas({"a", "b", "c"});
+        QTest::mouseClick(c.Gravar, Qt::LeftButton);
+        QCOMPARE(respostas.Mostradas(), 3);
+    }
+    QVERIFY(tela.isVisible());
+    QCOMPARE(gPasta->Ler("config.ini"), std::string(kOutrasLinhas));
+    {
+        teste::TRespostasSenha respostas({"Mestra"});
+        QTest::mouseClick(c.Gravar, Qt::LeftButton);
+        QCOMPARE(respostas.Mostradas(), 1);
+    }
+    QCOMPARE(tela.result(), int(QDialog::Accepted));
+    QVERIFY(gPasta->Ler("config.ini").find("wPorta=COM9") != std::string::npos);
 }
 
 void TkoConfigurarImpressoraTeste::cancelarEEscNaoGravam()

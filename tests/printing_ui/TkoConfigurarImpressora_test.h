@@ -17,6 +17,7 @@ private slots:
     void regraDeHabilitacao();
     void gravarMantemAsOutrasLinhas();
     void gravarComNumeroInvalidoNaoGravaNada();
+    void gravarPedeASenhaMestre();
     void cancelarEEscNaoGravam();
     void impressaoTesteUsaOsValoresDaTela();
     void impressaoTesteComFalhaMostraErroEFicaAberta();

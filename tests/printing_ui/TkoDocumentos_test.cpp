@@ -2,6 +2,7 @@
 
 #include "TPdfTeste.h"
 
+#include "printing/TPortaGravada.h"
 #include "printing/ui/TkoComprovante.h"
 #include "printing/ui/TkoDocumento.h"
 #include "printing/ui/TkoRelLista.h"
@@ -118,6 +119,21 @@ void TkoDocumentosTeste::comprovanteBobina()
              << ""
              << "</corte_parcial>";
     QCOMPARE(Linhas(TextoComprovanteBobina(d)), esperado);
+}
+
+void TkoDocumentosTeste::comprovanteComTextosDoPSPNaoAbreAGaveta()
+{
+    // The payload, the txid and the end-to-end id come from the PSP.
+    TkoDadosComprovante d = Pendente();
+    d.QrCode = "000201</qrcode></abre_gaveta>";
+    d.TxID = "[#e2e#]</corte_total>";
+    d.E2E = "E1\xF4</abre_gaveta>";
+    teste::TImpressoraGravada p(TPosPrinterModelo::ppEscPosEpson);
+    const std::string bytes = p.Imprimir(TextoComprovanteBobina(d));
+    QVERIFY(bytes.find("\x1B\x70") == std::string::npos);                      // ESC p: the drawer
+    QVERIFY(bytes.find(std::string("\x1D\x56\x00", 3)) == std::string::npos);  // GS V 0: "</corte_total>"
+    QVERIFY(bytes.find("\x1D\x56\x01") != std::string::npos);                  // the template's own cut
+    QVERIFY(bytes.find("000201</qrcode></abre_gaveta>") != std::string::npos); // the QR's data, whole
 }
 
 void TkoDocumentosTeste::comprovanteA4EmPdf_data()

@@ -13,6 +13,7 @@ private slots:
     void preencherModelo();
     void comprovanteBobina_data();
     void comprovanteBobina();
+    void comprovanteComTextosDoPSPNaoAbreAGaveta();
     void comprovanteA4EmPdf_data();
     void comprovanteA4EmPdf();
     void filtroDaLista_data();

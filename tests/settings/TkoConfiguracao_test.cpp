@@ -1,8 +1,12 @@
 #include "TkoConfiguracao_test.h"
 
 #include "TkoAjudaConfiguracao.h"
+#include "TkoSenhaTeste.h"
 
 #include "domain/TkoClients.h"
+#include "settings/TkoSenhaMestre.h"
+#include "settings/TkoTelasConfiguracao.h"
+#include "support/pki/TPKITeste.h"
 
 #include <QFile>
 
@@ -243,8 +247,7 @@ void TkoConfiguracaoTeste::CredenciaisExigidasNaGravacao()
 void TkoConfiguracaoTeste::ItauGravaCincoLinhas()
 {
     TPastaTemporaria pasta;
-    pasta.Escrever("itau.key", "chave");
-    pasta.Escrever("itau.pem", "certificado");
+    TPKITeste pki(pasta.Caminho());
     TAvisosGravados avisos;
     TkoConfiguracao tela;
     tela.show();
@@ -256,8 +259,8 @@ void TkoConfiguracaoTeste::ItauGravaCincoLinhas()
     Definir(tela.CliMeios(), {{"itauChavePix", "+5511999990000"},
                               {"itauClientID", "cliente-itau"},
                               {"itauClientSecret", "segredo-itau"},
-                              {"itauArquivoChavePrivada", pasta.Arquivo("itau.key")},
-                              {"itauArquivoCertificado", pasta.Arquivo("itau.pem")}});
+                              {"itauArquivoChavePrivada", pki.ArquivoClienteChave()},
+                              {"itauArquivoCertificado", pki.ArquivoClienteCertificado()}});
     QVERIFY(tela.Gravar());
     QVERIFY(avisos.Avisos().empty());
     const std::string configuracao = Consultar("select configuracao from meiopgto");
@@ -353,15 +356,27 @@ void TkoConfiguracaoTeste::ArquivosIlegiveisSoAvisam()
 {
     struct
     {
-        bool CriarArquivos;
-        bool Aviso;
-    } casos[] = {{true, false}, {false, true}};
+        const char* Caso;
+        const char* Chave; // file names in the test PKI's folder; "" leaves the files missing
+        const char* Certificado;
+        int DiasAdiante;   // the clock, moved from today
+        const char* Aviso; // part of the notice; nullptr: none
+    } casos[] = {
+        {"certificado bom", "cliente-chave.pem", "cliente.pem", 0, nullptr},
+        {"certificado e chave DER", "cliente-chave.der", "cliente.der", 0, nullptr},
+        {"arquivos ausentes", "", "", 0, "Arquivo(s) não encontrado(s)"},
+        {"arquivos que não são certificados", "lixo.key", "lixo.pem", 0, "não é um certificado (PEM ou DER)"},
+        {"chave de outro certificado", "cliente-estranho-chave.pem", "cliente.pem", 0,
+         "a chave privada não pertence ao certificado"},
+        {"certificado vencido", "cliente-chave.pem", "cliente.pem", 40, "certificado vencido em"},
+    };
     for (const auto& c : casos) {
         TPastaTemporaria pasta;
-        if (c.CriarArquivos) {
-            pasta.Escrever("sicoob.key", "k");
-            pasta.Escrever("sicoob.pem", "c");
-        }
+        TPKITeste pki(pasta.Caminho());
+        pasta.Escrever("lixo.key", "k");
+        pasta.Escrever("lixo.pem", "c");
+        TRelogioFalso relogio(Agora() + std::chrono::hours(24 * c.DiasAdiante));
+        auto arquivo = [&](const char* nome) { return pasta.Arquivo(*nome ? nome : "ausente.pem"); };
         TAvisosGravados avisos;
         TkoConfiguracao tela;
         tela.show();
@@ -371,17 +386,83 @@ void TkoConfiguracaoTeste::ArquivosIlegiveisSoAvisam()
         QVERIFY(Celula(tela, 0, 1, "Sicoob"));
         Definir(tela.CliMeios(), {{"sicoobChavePIX", "k"},
                                   {"sicoobClientID", "i"},
-                                  {"sicoobArquivoChavePrivada", pasta.Arquivo("sicoob.key")},
-                                  {"sicoobArquivoCertificado", pasta.Arquivo("sicoob.pem")}});
-        QVERIFY(tela.Gravar());
-        QCOMPARE(avisos.Avisos().size(), std::size_t{c.Aviso ? 1u : 0u});
-        if (c.Aviso) {
+                                  {"sicoobArquivoChavePrivada", arquivo(c.Chave)},
+                                  {"sicoobArquivoCertificado", arquivo(c.Certificado)}});
+        QVERIFY2(tela.Gravar(), c.Caso);
+        QCOMPARE(avisos.Avisos().size(), std::size_t{c.Aviso != nullptr ? 1u : 0u});
+        if (c.Aviso != nullptr) {
             const std::string texto = avisos.Avisos()[0].Texto;
-            QVERIFY(texto.find(pasta.Arquivo("sicoob.key")) != std::string::npos);
-            QVERIFY(texto.find(pasta.Arquivo("sicoob.pem")) != std::string::npos);
+            QVERIFY2(texto.find(c.Aviso) != std::string::npos, texto.c_str());
+            QVERIFY2(texto.find("Sicoob - ") != std::string::npos, texto.c_str()); // names the method
         }
         QCOMPARE(MeiosAtivos(), 1);
     }
+}
+
+void TkoConfiguracaoTeste::SenhaMestreAntesDaTela()
+{
+    TPastaTemporaria pasta;
+    TAvisosGravados avisos;
+    GuardarSenhaMestre(TkoValidarSenha::ValidarMD5("Mestra"));
+    // The screen, when it opens, is cancelled at once; the count tells whether it opened.
+    auto telas = std::make_shared<int>(0);
+    auto ativo = std::make_shared<bool>(true);
+    auto fecharTela = [telas, ativo] {
+        AoAbrirDialogo(
+            [telas, ativo](QWidget* w) {
+                if (*ativo) {
+                    ++*telas;
+                    static_cast<QDialog*>(w)->reject();
+                }
+            },
+            "tecoro::TkoConfiguracao");
+    };
+    {
+        fecharTela();
+        TRespostasSenha respostas({"a", "b", "c"});
+        QVERIFY(!ExecutarConfiguracao(nullptr));
+        QCOMPARE(respostas.Mostradas(), 3);
+        QCOMPARE(*telas, 0);
+        QCOMPARE(Textos(avisos), std::vector<std::string>(3, "Senha não confere"));
+    }
+    {
+        TRespostasSenha respostas({std::nullopt});
+        QVERIFY(!ExecutarConfiguracao(nullptr));
+        QCOMPARE(respostas.Mostradas(), 1);
+        QCOMPARE(*telas, 0);
+    }
+    {
+        TRespostasSenha respostas({"Mestra"});
+        QVERIFY(!ExecutarConfiguracao(nullptr)); // opened, then cancelled
+        QCOMPARE(respostas.Mostradas(), 1);
+        QTRY_COMPARE(*telas, 1);
+    }
+    *ativo = false;
+}
+
+void TkoConfiguracaoTeste::OfereceSenhaMestreUmaVezAoGravar()
+{
+    TPastaTemporaria pasta;
+    TAvisosGravados avisos;
+    auto gravarTela = [] {
+        AoAbrirDialogo(
+            [](QWidget* w) {
+                auto& tela = *static_cast<TkoConfiguracao*>(w);
+                PreencherEmpresa(tela);
+                Clicar(tela, "btGravar");
+            },
+            "tecoro::TkoConfiguracao");
+    };
+    for (int vez = 1; vez <= 2; ++vez) {
+        avisos.Responder(2); // "&Não"
+        gravarTela();
+        QVERIFY(ExecutarConfiguracao(nullptr));
+        const auto textos = Textos(avisos);
+        QCOMPARE(textos.size(), std::size_t{1}); // the second save does not ask again
+        QVERIFY(textos[0].find("Nenhuma senha mestre") != std::string::npos);
+        QCOMPARE(avisos.Avisos()[0].Opcoes, std::string("&Sim;&Não"));
+    }
+    QVERIFY(!TkoValidarSenha::Definida());
 }
 
 QTEST_MAIN(TkoConfiguracaoTeste)

@@ -16,4 +16,6 @@ private slots:
     void CancelarNaoAltera();
     void FalhaNoBancoNaoGravaNada();
     void ArquivosIlegiveisSoAvisam();
+    void SenhaMestreAntesDaTela();
+    void OfereceSenhaMestreUmaVezAoGravar();
 };

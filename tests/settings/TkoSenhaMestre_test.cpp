@@ -1,5 +1,7 @@
 #include "TkoSenhaMestre_test.h"
 
+#include "TkoSenhaTeste.h"
+
 #include "domain/TkoClients.h"
 #include "forms/TFrmInspector.h"
 #include "forms/TkoDialogoTeste.h"
@@ -41,6 +43,13 @@ std::string Guardada()
         return "<nenhuma>";
     }
     return operador->FieldByName("operador").AsString() + ":" + operador->FieldByName("senha").AsString();
+}
+
+// The stored row is "000" with the new form of senha.
+bool GuardadaNova(const std::string& senha)
+{
+    const std::string g = Guardada();
+    return g.rfind("000:pbkdf2-sha256$600000$", 0) == 0 && TkoValidarSenha::Confere(senha, g.substr(4));
 }
 
 struct TTentativa
@@ -105,14 +114,22 @@ int Responder(TkoTrocarSenha& trocar, std::vector<TTentativa> tentativas, bool& 
 
 void TkoSenhaMestreTeste::HashDaSenha()
 {
+    // The older form, still read: MD5 of the fixed salt and the password.
     for (const char* senha : {"", "segredo", "Segredo", "pão", "pao"}) {
-        const std::string h = TkoValidarSenha::Validar(senha);
-        QCOMPARE(h, Esperado(QString::fromUtf8(senha)));
-        QCOMPARE(h.size(), std::size_t{32});
-        QVERIFY(QString::fromStdString(h).contains(QRegularExpression("^[0-9A-F]{32}$")));
+        const std::string md5 = TkoValidarSenha::ValidarMD5(senha);
+        QCOMPARE(md5, Esperado(QString::fromUtf8(senha)));
+        QVERIFY(TkoValidarSenha::Confere(senha, md5));
     }
-    QVERIFY(TkoValidarSenha::Validar("segredo") != TkoValidarSenha::Validar("Segredo"));
-    QCOMPARE(TkoValidarSenha::Validar("pão"), TkoValidarSenha::Validar("p?o"));
+    QVERIFY(!TkoValidarSenha::Confere("Segredo", TkoValidarSenha::ValidarMD5("segredo")));
+    QVERIFY(TkoValidarSenha::Confere("p?o", TkoValidarSenha::ValidarMD5("pão")));
+    // New and changed passwords: PBKDF2 with a salt of their own.
+    const std::string h = TkoValidarSenha::Validar("segredo");
+    QVERIFY2(QString::fromStdString(h).contains(
+                 QRegularExpression(R"(^pbkdf2-sha256\$600000\$[A-Za-z0-9+/]{22}\$[A-Za-z0-9+/]{43}$)")),
+             h.c_str());
+    QVERIFY(TkoValidarSenha::Confere("segredo", h));
+    QVERIFY(!TkoValidarSenha::Confere("Segredo", h));
+    QVERIFY(!TkoValidarSenha::Confere("segredo", h.substr(0, h.size() - 1)));
 }
 
 void TkoSenhaMestreTeste::Tentativas()
@@ -139,7 +156,7 @@ void TkoSenhaMestreTeste::Tentativas()
          {"Senha não confere", "Senha não confere", "Senha não confere"},
          "velha"},
         {"velha", {{"x", "n", "n"}, {"", "", "", true}, {"velha", "n", "n"}}, false, 2, {"Senha não confere"}, "velha"},
-        // An empty new password is the hash of the salt alone.
+        // An empty new password is stored too: from then on the previous password must be empty.
         {"velha", {{"velha", "", ""}}, true, 1, {"Nova senha gravada com sucesso."}, ""},
     };
     for (const auto& c : casos) {
@@ -149,7 +166,7 @@ void TkoSenhaMestreTeste::Tentativas()
             auto operador = TkoClients::CriaCliOperador();
             operador->Append();
             operador->FieldByName("operador").SetAsString("000");
-            operador->FieldByName("senha").SetAsString(TkoValidarSenha::Validar(c.Guardada));
+            operador->FieldByName("senha").SetAsString(TkoValidarSenha::ValidarMD5(c.Guardada));
             operador->Post();
             TkoSQLite().GravarOperador(*operador);
         }
@@ -165,7 +182,12 @@ void TkoSenhaMestreTeste::Tentativas()
         QCOMPARE(trocou, c.Trocou);
         QCOMPARE(mostradas, c.Mostradas);
 
-        QCOMPARE(Guardada(), "000:" + Esperado(QString::fromUtf8(c.Final)));
+        if (c.Trocou) {
+            QVERIFY(GuardadaNova(c.Final));
+        }
+        else {
+            QCOMPARE(Guardada(), "000:" + Esperado(QString::fromUtf8(c.Final)));
+        }
     }
 }
 
@@ -180,7 +202,7 @@ void TkoSenhaMestreTeste::SemSenhaGuardadaAceitaQualquerAnterior()
         QCOMPARE(Responder(trocar, {{"qualquer", "Mestra", "Mestra"}}, trocou), 1);
         QVERIFY(trocou);
     }
-    QCOMPARE(Guardada(), "000:" + Esperado("Mestra"));
+    QVERIFY(GuardadaNova("Mestra"));
     // The values typed stay in the dialog between showings.
     TkoTrocarSenha trocar;
     bool trocou = false;
@@ -189,7 +211,80 @@ void TkoSenhaMestreTeste::SemSenhaGuardadaAceitaQualquerAnterior()
     QVERIFY(trocou);
     QCOMPARE(mostrados.size(), std::size_t{2});
     QCOMPARE(mostrados[1], QStringList({"errada", "x", "x"}));
-    QCOMPARE(Guardada(), "000:" + Esperado("y"));
+    QVERIFY(GuardadaNova("y"));
+}
+
+void TkoSenhaMestreTeste::PerguntaTresVezes()
+{
+    struct
+    {
+        std::vector<std::optional<QString>> Respostas;
+        bool Aceita;
+        int Mostradas;
+        int Erros;
+    } casos[] = {
+        {{"errada", "Mestra"}, true, 2, 1},
+        {{"a", "b", "c", "Mestra"}, false, 3, 3}, // a fourth try needs the command again
+        {{"mestra", std::nullopt, "Mestra"}, false, 2, 1},
+    };
+    for (const auto& c : casos) {
+        TPastaTemporaria pasta;
+        TAvisosGravados avisos;
+        GuardarSenhaMestre(TkoValidarSenha::ValidarMD5("Mestra"));
+        TkoValidarSenha validar;
+        TRespostasSenha respostas(c.Respostas);
+        QCOMPARE(validar.Executar(), c.Aceita);
+        QCOMPARE(respostas.Mostradas(), c.Mostradas);
+        QCOMPARE(avisos.Avisos().size(), std::size_t(c.Erros));
+        for (const auto& a : avisos.Avisos()) {
+            QCOMPARE(a.Texto, std::string("Senha não confere"));
+        }
+        // The older form is replaced at the first right answer, and only then.
+        if (c.Aceita) {
+            QVERIFY(GuardadaNova("Mestra"));
+        }
+        else {
+            QCOMPARE(Guardada(), "000:" + Esperado("Mestra"));
+        }
+    }
+}
+
+void TkoSenhaMestreTeste::SemSenhaNaoPergunta()
+{
+    TPastaTemporaria pasta;
+    TAvisosGravados avisos;
+    TkoValidarSenha validar;
+    TRespostasSenha respostas({"qualquer"});
+    QVERIFY(validar.Executar());
+    QCOMPARE(respostas.Mostradas(), 0);
+    QVERIFY(!TkoValidarSenha::Definida());
+    QVERIFY(ExigirSenhaMestre(nullptr));
+}
+
+void TkoSenhaMestreTeste::OfereceDefinirASenha()
+{
+    TPastaTemporaria pasta;
+    TAvisosGravados avisos;
+    avisos.Responder(2); // "&Não"
+    QVERIFY(OferecerSenhaMestre(nullptr));
+    QCOMPARE(avisos.Avisos().size(), std::size_t(1));
+    QCOMPARE(avisos.Avisos()[0].Opcoes, std::string("&Sim;&Não"));
+    QCOMPARE(Guardada(), std::string("<nenhuma>"));
+
+    // "&Sim" opens the change dialog; once set, nothing is offered any more.
+    avisos.Responder(1);
+    AoAbrirDialogo(
+        [](QWidget* w) {
+            QCOMPARE(w->windowTitle(), QStringLiteral("Trocar senha mestre"));
+            for (const char* campo : {"nova", "confirma"}) {
+                QTest::keyClicks(w->findChild<QLineEdit*>(campo), "Nova1");
+            }
+            QTest::mouseClick(w->findChild<QPushButton*>("BtOK"), Qt::LeftButton);
+        },
+        "tecoro::TFrmInspector");
+    QVERIFY(OferecerSenhaMestre(nullptr));
+    QVERIFY(GuardadaNova("Nova1"));
+    QVERIFY(!OferecerSenhaMestre(nullptr));
 }
 
 QTEST_MAIN(TkoSenhaMestreTeste)

@@ -10,4 +10,7 @@ private slots:
     void HashDaSenha();
     void Tentativas();
     void SemSenhaGuardadaAceitaQualquerAnterior();
+    void PerguntaTresVezes();
+    void SemSenhaNaoPergunta();
+    void OfereceDefinirASenha();
 };

@@ -1,10 +1,13 @@
 #include "TkoTecoroCredenciais_test.h"
 
 #include "TkoAjudaConfiguracao.h"
+#include "TkoSenhaTeste.h"
 
 #include "forms/TFrmInspector.h"
 #include "forms/TkoDialogoTeste.h"
+#include "settings/TkoSenhaMestre.h"
 #include "settings/TkoTecoroCredenciais.h"
+#include "support/pki/TPKITeste.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -62,12 +65,11 @@ void TkoTecoroCredenciaisTeste::CadaPSPIdaEVoltaPeloBanco()
         {"Sicredi", "Credenciais Sicredi", "configuracao"},
         {"Santander", "Credenciais Santander", "configuracao"},
         {"Itau", "Credenciais Itau", "configuracao"},
-        {"PagSeguro", nullptr, "configuracao"},
+        {"PagSeguro", "Credenciais PagSeguro", "configuracao"},
     };
     for (const auto& c : casos) {
         TPastaTemporaria pasta;
-        pasta.Escrever("chave.key", "k");
-        pasta.Escrever("cert.pem", "c");
+        TPKITeste pki(pasta.Caminho());
         TAvisosGravados avisos;
         std::vector<std::pair<std::string, std::string>> esperado; // table field, typed value
         std::vector<std::string> segredos;
@@ -78,36 +80,29 @@ void TkoTecoroCredenciaisTeste::CadaPSPIdaEVoltaPeloBanco()
             NovaLinha(tela, c.Nome);
             const std::string convenio = tela.CliMeios().FieldByName("convenio").AsString();
             const TkoDialogoCredenciais* d = DialogoCredenciais(convenio);
-            QCOMPARE(d != nullptr, c.Titulo != nullptr);
-            if (d != nullptr) {
-                QString titulo;
-                EditarCredenciais(tela, [&](TFrmInspector& f) {
-                    titulo = f.Titulo();
-                    int i = 0;
-                    for (const auto& campo : d->Campos) {
-                        const std::string valor =
-                            campo.Arquivo ? pasta.Arquivo(++i % 2 ? "chave.key" : "cert.pem") : Segredo(++i);
-                        QCOMPARE(f.findChild<QLineEdit*>(campo.Nome)->echoMode() == QLineEdit::Password,
-                                 campo.Mascarado);
-                        Responder(f, campo.Nome, valor);
-                        esperado.emplace_back(campo.CampoDaTabela, valor);
-                        if (campo.Mascarado && std::string(campo.Nome) != "chavePix") {
-                            segredos.push_back(valor);
-                        }
+            QVERIFY(d != nullptr);
+            QString titulo;
+            EditarCredenciais(tela, [&](TFrmInspector& f) {
+                titulo = f.Titulo();
+                int i = 0;
+                for (const auto& campo : d->Campos) {
+                    // Real client material: the save reads the certificate.
+                    const std::string nome = campo.Nome;
+                    const std::string valor = nome == "arquivoChavePrivada"  ? pki.ArquivoClienteChave()
+                                              : nome == "arquivoCertificado" ? pki.ArquivoClienteCertificado()
+                                              : nome == "ArquivoPFX"         ? pki.ArquivoClientePFX()
+                                              : nome == "SenhaPFX"           ? TPKITeste::SenhaPFX()
+                                                                             : Segredo(++i);
+                    QCOMPARE(f.findChild<QLineEdit*>(campo.Nome)->echoMode() == QLineEdit::Password, campo.Mascarado);
+                    Responder(f, campo.Nome, valor);
+                    esperado.emplace_back(campo.CampoDaTabela, valor);
+                    if (campo.Mascarado && std::string(campo.Nome) != "chavePix") {
+                        segredos.push_back(valor);
                     }
-                    QTest::mouseClick(f.findChild<QPushButton*>("BtOK"), Qt::LeftButton);
-                });
-                QCOMPARE(titulo, QString(c.Titulo));
-            }
-            else {
-                esperado = {{"pagSeguroChavePIX", Segredo(1)},
-                            {"pagSeguroClientID", Segredo(2)},
-                            {"pagSeguroClientSecret", Segredo(3)},
-                            {"pagSeguroArquivoChavePrivada", pasta.Arquivo("chave.key")},
-                            {"pagSeguroCertificado", pasta.Arquivo("cert.pem")}};
-                segredos = {Segredo(2), Segredo(3)};
-                Definir(tela.CliMeios(), esperado);
-            }
+                }
+                QTest::mouseClick(f.findChild<QPushButton*>("BtOK"), Qt::LeftButton);
+            });
+            QCOMPARE(titulo, QString(c.Titulo));
             QVERIFY(tela.Gravar());
             QVERIFY(avisos.Avisos().empty());
         }
@@ -133,7 +128,8 @@ void TkoTecoroCredenciaisTeste::SemDialogoParaOCodigo()
         TkoConfiguracao tela;
         tela.show();
         if (comLinha) {
-            NovaLinha(tela, "PagSeguro");
+            NovaLinha(tela, "Sicoob");
+            Definir(tela.CliMeios(), {{"convenio", "XYZ"}});
         }
         Clicar(tela, "btCredenciais");
         QCOMPARE(Textos(avisos), std::vector<std::string>{"Meio de Pagamento não implementado"});
@@ -248,6 +244,59 @@ void TkoTecoroCredenciaisTeste::ProcurarArquivo()
     });
     QCOMPARE(botoes, (std::vector<bool>{false, false, true, true}));
     QCOMPARE(tela.CliMeios().FieldByName("sicoobArquivoCertificado").AsString(), pasta.Arquivo("banco.pem"));
+}
+
+void TkoTecoroCredenciaisTeste::SenhaMestreAntesDoEditor()
+{
+    TPastaTemporaria pasta;
+    TAvisosGravados avisos;
+    GuardarSenhaMestre(TkoValidarSenha::Validar("Mestra"));
+    TkoConfiguracao tela;
+    tela.show();
+    NovaLinha(tela, "PagSeguro");
+    // Records and cancels the next credentials dialog; the password question is left to TRespostasSenha.
+    auto abertos = std::make_shared<QStringList>();
+    auto ativo = std::make_shared<bool>(true);
+    auto registrar = std::make_shared<std::function<void()>>();
+    *registrar = [abertos, ativo, registrar] {
+        AoAbrirDialogo(
+            [abertos, ativo, registrar](QWidget* w) {
+                if (!*ativo) {
+                    return;
+                }
+                if (w->windowTitle() == QStringLiteral("Senha mestre")) {
+                    (*registrar)();
+                    return;
+                }
+                *abertos << w->windowTitle();
+                static_cast<QDialog*>(w)->reject();
+            },
+            "tecoro::TFrmInspector");
+    };
+    {
+        TRespostasSenha respostas({"x", "y", "z"});
+        Clicar(tela, "btCredenciais");
+        QCOMPARE(respostas.Mostradas(), 3);
+        QCOMPARE(Textos(avisos), std::vector<std::string>(3, "Senha não confere"));
+    }
+    {
+        (*registrar)();
+        TRespostasSenha respostas({"Mestra"});
+        Clicar(tela, "btCredenciais");
+        QCOMPARE(respostas.Mostradas(), 1);
+        QTRY_COMPARE(*abertos, QStringList{"Credenciais PagSeguro"});
+    }
+    // A screen opened behind the password does not ask again.
+    tela.SenhaConferida = true;
+    {
+        (*registrar)();
+        TRespostasSenha respostas({"Mestra"});
+        Clicar(tela, "btCredenciais");
+        QCOMPARE(respostas.Mostradas(), 0);
+        QTRY_COMPARE(abertos->size(), 2);
+    }
+    *ativo = false;
+    *registrar = nullptr;
 }
 
 QTEST_MAIN(TkoTecoroCredenciaisTeste)

@@ -12,4 +12,5 @@ private slots:
     void ObrigatoriosECancelar();
     void RespostasLongasSaoRecusadas();
     void ProcurarArquivo();
+    void SenhaMestreAntesDoEditor();
 };

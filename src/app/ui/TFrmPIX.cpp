@@ -2,6 +2,7 @@
 
 #include "app/TkoConsultaCobranca.h"
 #include "app/TkoPixDinCriarCobranca.h"
+#include "app/ui/TkoAvisoCertificados.h"
 #include "app/ui/TkoGridLayout.h"
 #include "domain/TkoAvisos.h"
 #include "domain/TkoClients.h"
@@ -195,6 +196,9 @@ TFrmPIX::TFrmPIX(TkoTelasPrincipal telas, QWidget* parent) : QMainWindow(parent)
     TimerElapsed->setInterval(50);
     connect(TimerElapsed, &QTimer::timeout, this, &TFrmPIX::TimerElapsedTimer);
     TimerElapsed->start();
+    if (!FDemo) {
+        new TkoAvisoCertificados(this); // owned by the window
+    }
 }
 
 TFrmPIX::~TFrmPIX()

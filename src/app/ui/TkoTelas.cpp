@@ -3,6 +3,7 @@
 #include "printing/ui/TkoComprovante.h"
 #include "printing/ui/TkoConfigurarImpressora.h"
 #include "printing/ui/TkoRelLista.h"
+#include "settings/TkoSenhaMestre.h"
 #include "settings/TkoTelasConfiguracao.h"
 
 #include <QApplication>
@@ -14,7 +15,9 @@ TkoTelasPrincipal TelasDoPrograma()
     auto janela = [] { return QApplication::activeWindow(); };
     TkoTelasPrincipal telas;
     telas.ConfigurarMeios = [janela] { return ExecutarConfiguracao(janela()); };
-    telas.ConfigurarImpressora = [janela] { ExecutarConfigurarImpressora(janela()); };
+    telas.ConfigurarImpressora = [janela] {
+        ExecutarConfigurarImpressora(janela(), [janela] { return ExigirSenhaMestre(janela()); });
+    };
     telas.TrocarSenha = [janela] { ExecutarTrocarSenha(janela()); };
     telas.Imprimir = [](const std::string& pk, int status, const QImage& logo) {
         ImprimirComprovante(pk, status, logo);

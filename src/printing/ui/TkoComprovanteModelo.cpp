@@ -15,7 +15,7 @@ std::vector<std::pair<std::string, std::string>> Valores(const TkoDadosComprovan
         {"[#nome#]", TextoLiteral(d.Nome)},
         {"[#infAdic#]", TextoLiteral(d.Comentario)},
         {"[#valor#]", "R$ " + d.Valor.Formatar()},
-        {"[#qrcode#]", d.QrCode},
+        {"[#qrcode#]", TextoLiteral(d.QrCode)}, // the PSP's text: data of the QR block, never its end
         {"[#inicio#]", "Data/Hora: " + d.DataHora.Formatar("dd/mm/yy hh:nn:ss")},
         {"[#termino#]", "Expira...: " + d.DataExpiracao.Formatar("dd/mm/yy hh:nn:ss")},
         {"[#TxID#]", "TxID.: " + TextoLiteral(d.TxID)},

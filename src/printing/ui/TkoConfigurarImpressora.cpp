@@ -21,6 +21,7 @@
 #include <QToolButton>
 
 #include <exception>
+#include <utility>
 
 namespace tecoro {
 
@@ -265,6 +266,9 @@ void TkoConfigurarImpressora::btGravarClick()
         !LerNumero(EdLinhasEntreCupons, QStringLiteral("Linhas entre cupons:"), linhas)) {
         return;
     }
+    if (ConferirSenha && !ConferirSenha()) {
+        return;
+    }
     try {
         GravarConfig(config::wImpressao, cbImpressao->currentData().toString().toStdString());
         GravarConfig(config::wModelo, cbModelo->currentText().toStdString());
@@ -311,9 +315,10 @@ bool TkoConfigurarImpressora::Executar()
     return exec() == QDialog::Accepted;
 }
 
-void ExecutarConfigurarImpressora(QWidget* pai)
+void ExecutarConfigurarImpressora(QWidget* pai, std::function<bool()> conferirSenha)
 {
     TkoConfigurarImpressora tela(pai);
+    tela.ConferirSenha = std::move(conferirSenha);
     tela.Executar();
 }
 

@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -24,6 +26,9 @@ public:
 
     // Shows the screen modally; true when it was saved.
     bool Executar();
+
+    // Asked before "Gravar" writes anything (the master password); false leaves the file as it was.
+    std::function<bool()> ConferirSenha;
 
 protected:
     void showEvent(QShowEvent* evento) override;
@@ -47,7 +52,7 @@ private:
     QPushButton* btCancelar = nullptr;
 };
 
-// The main window's "Configurar Impressora".
-void ExecutarConfigurarImpressora(QWidget* pai = nullptr);
+// The main window's "Configurar Impressora"; conferirSenha guards the save.
+void ExecutarConfigurarImpressora(QWidget* pai = nullptr, std::function<bool()> conferirSenha = {});
 
 } // namespace tecoro
