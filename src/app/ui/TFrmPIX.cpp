@@ -349,6 +349,7 @@ void TFrmPIX::Construir()
     for (int i = 0; i < static_cast<int>(std::size(kColunas)); ++i) {
         dbGridTransacoes->setColumnWidth(i, kColunas[i].Largura);
     }
+    AjustarLargurasGrid(*dbGridTransacoes, 2, 3);
     connect(dbGridTransacoes->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& atual) {
                 if (atual.isValid() && atual.row() != FCliTransacoes->Linha()) {
