@@ -20,4 +20,5 @@ private slots:
     void cancelarEEscNaoGravam();
     void impressaoTesteUsaOsValoresDaTela();
     void impressaoTesteComFalhaMostraErroEFicaAberta();
+    void listaDePortasDoSistemaSemAbrirNenhuma();
 };

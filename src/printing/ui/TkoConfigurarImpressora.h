@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -12,6 +14,8 @@ class QPushButton;
 class QToolButton;
 
 namespace tecoro {
+
+class TDevice;
 
 class TkoConfigurarImpressora : public QDialog
 {
@@ -49,5 +53,8 @@ private:
 
 // The main window's "Configurar Impressora".
 void ExecutarConfigurarImpressora(QWidget* pai = nullptr);
+// Prepares the device whose listings fill the port list (tests point it at a fake system); an empty
+// function restores the system's own.
+void DefinirListagemDePortas(std::function<void(TDevice&)> preparar);
 
 } // namespace tecoro
