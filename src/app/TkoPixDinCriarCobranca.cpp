@@ -136,7 +136,7 @@ bool TkoPixDinCriarCobranca::CriarCobranca()
     cob.CobSolicitada.valor.modalidadeAlteracao = false;
     FPixCD->TimeOut = 10000;
     if (!cob.CriarCobrancaImediata()) {
-        Avisar(cob.Problema.AsJSON());
+        Avisar(cob.Problema.AsJSON(), "&OK", "cor=VERMELHO");
         return false;
     }
     TxID = cob.CobGerada.txId();

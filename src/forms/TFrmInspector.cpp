@@ -13,6 +13,7 @@
 #include "forms/TIntTree.h"
 #include "forms/TkoModeloTabela.h"
 #include "forms/TkoSelect.h"
+#include "forms/TkoTituloJanela.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -264,7 +265,7 @@ TFrmInspector::~TFrmInspector()
 void TFrmInspector::SetTitulo(const QString& titulo)
 {
     FTitulo = titulo;
-    setWindowTitle(titulo);
+    setWindowTitle(TituloJanela(titulo));
     FBarraTitulo->setText(" " + titulo);
 }
 
@@ -529,7 +530,8 @@ QWidget* TFrmInspector::CriarEditor(TLinha& l)
     if (c.IntTipo == TIntTipo::IntNormal && (tipo == "M" || tipo == "G")) {
         e->setReadOnly(true);
     }
-    connect(e, &TkoEditCampo::ValorRecusado, this, [](const QString& m) { Avisar(m.toStdString()); });
+    connect(e, &TkoEditCampo::ValorRecusado, this,
+            [](const QString& m) { Avisar(m.toStdString(), "&OK", "cor=VERMELHO"); });
     return e;
 }
 
@@ -1012,7 +1014,7 @@ bool TFrmInspector::Confirmar()
         for (std::size_t i = 0; i < faltando.size(); ++i) {
             texto += (i > 0 ? ", " : "") + faltando[i]->Titulo;
         }
-        Avisar(texto, "OK");
+        Avisar(texto, "OK", "cor=VERMELHO");
         FDataSet->Edit();
         FocoInicial()->setFocus();
         if (faltando.front()->IntTipo != TIntTipo::IntBanda) {

@@ -69,11 +69,11 @@ bool TkoTrocarSenha::Trocar()
     banco.CarregarOperador(*operador);
     const std::string guardada = operador->RecordCount() > 0 ? operador->FieldByName("senha").AsString() : "";
     if (TkoValidarSenha::Validar(anterior) != guardada && !Aparar(guardada).empty()) {
-        Avisar("Senha não confere", "&OK");
+        Avisar("Senha não confere", "&OK", "cor=VERMELHO");
         return false;
     }
     if (nova != confirma) {
-        Avisar("Nova senha não confere.", "&OK");
+        Avisar("Nova senha não confere.", "&OK", "cor=VERMELHO");
         return false;
     }
     operador->First();

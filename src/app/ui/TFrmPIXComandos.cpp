@@ -114,7 +114,7 @@ void TFrmPIX::btCriarClick()
     TkoPausaMonitor pausa(FThreadConsulta.get());
     pausa.Entrar();
     if (!AguardarMonitor()) {
-        Avisar("Não foi possível entrar em espera");
+        Avisar("Não foi possível entrar em espera", "&OK", "cor=VERMELHO");
         return;
     }
     TkoMeioPgto* meio = FMeios.GetCod(FCod);
@@ -136,12 +136,12 @@ void TFrmPIX::btCriarClick()
         demo.Comentario = t.Comentario;
         try {
             if (!demo.CriarCobranca()) {
-                Avisar(demo.Erro);
+                Avisar(demo.Erro, "&OK", "cor=VERMELHO");
                 return;
             }
         }
         catch (const std::exception& e) {
-            Avisar(e.what());
+            Avisar(e.what(), "&OK", "cor=VERMELHO");
             return;
         }
     }
@@ -208,7 +208,7 @@ void TFrmPIX::CancelarTransacao(const std::string& pk)
         TkoPausaMonitor pausa(FThreadConsulta.get());
         pausa.Entrar();
         if (!AguardarMonitor()) {
-            Avisar("Não foi possível entrar em espera");
+            Avisar("Não foi possível entrar em espera", "&OK", "cor=VERMELHO");
         }
         else {
             try {
