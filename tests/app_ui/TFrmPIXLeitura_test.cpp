@@ -7,7 +7,11 @@
 #include "support/TkoTesteAmbiente.h"
 #endif
 
+#include "app/TkoConsultaCobranca.h"
+
 #include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
 #include <QStyle>
 #include <QTableView>
 #include <QTest>
@@ -18,17 +22,17 @@ namespace tecoro {
 
 namespace {
 
-void Gravar(const std::string& pk, std::int64_t centavos)
+void Gravar(const std::string& pk, std::int64_t centavos, int status = kStatusRecebido, int diasAtras = 0)
 {
     TkoTransacao t;
     t.PK = pk;
     t.CodMeio = "m1";
-    t.DataHora = Agora();
+    t.DataHora = Agora().IncDias(-diasAtras);
     t.Valor = TkoMoeda::DeCentavos(centavos);
     t.Comentario = "coment " + pk;
     t.TxID = "tx" + pk;
     t.DataExpiracao = Agora();
-    t.Status = kStatusRecebido;
+    t.Status = status;
     TkoSQLite().GravarTransacao(t);
 }
 
@@ -97,6 +101,27 @@ private slots:
 
         QCOMPARE(LarguraTotal(*grade), larguraOriginal);
         QCOMPARE(larguraOriginal, 14 + 107 + 120 + 69 + 307 + 119);
+    }
+
+    // The first frame comes without the pictures, the purge and the monitor; they follow it at once.
+    void oQueAPrimeiraPinturaDispensaVemLogoDepois()
+    {
+        Gravar("antiga", 1000, kStatusPendente, 250);
+        Gravar("hoje", 2000);
+        TFrmPIX f;
+        QCOMPARE(f.CliTransacoes().RecordCount(), 2);
+        QVERIFY(f.Monitor() == nullptr);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QTRY_VERIFY(f.Monitor() != nullptr);
+        QCOMPARE(f.CliTransacoes().RecordCount(), 1);
+        QCOMPARE(f.CliTransacoes().FieldByName("pk").AsString(), std::string("hoje"));
+        TkoTransacoes guardadas;
+        TkoSQLite().CarregarTransacoes(guardadas, "", {});
+        QCOMPARE(guardadas.GetCount(), 1);
+        QVERIFY(!f.findChild<QLabel*>("ImgLogo")->pixmap().isNull());
+        QVERIFY(!f.findChild<QPushButton*>("btWhatsApp")->icon().isNull());
+        QVERIFY(!f.findChild<QPushButton*>("btCopiaECola")->icon().isNull());
     }
 
 private:
