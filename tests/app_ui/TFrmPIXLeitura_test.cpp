@@ -1,13 +1,13 @@
-// What the cashier reads on the main window: the grid's amounts and row numbers fit their columns.
+// The main window as the cashier reads it: amounts and row numbers fit the grid, and what the first frame does
+// without still follows it.
 #ifndef Q_MOC_RUN
+#include "app/TkoConsultaCobranca.h"
 #include "app/ui/TFrmPIX.h"
 #include "domain/TkoRelogio.h"
 #include "domain/TkoTransacao.h"
 #include "storage/TkoSQLite.h"
 #include "support/TkoTesteAmbiente.h"
 #endif
-
-#include "app/TkoConsultaCobranca.h"
 
 #include <QHeaderView>
 #include <QLabel>
