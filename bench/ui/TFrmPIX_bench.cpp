@@ -105,13 +105,15 @@ void GravarEmpresaEMeio()
 void GravarMovimento(int quantas)
 {
     TkoSQLite banco;
+    const std::string meio = "m";
     for (int i = 0; i < quantas; ++i) {
         TkoTransacao t;
         t.PK = NovoGuid();
-        t.CodMeio = "m";
+        t.CodMeio = meio;
         t.DataHora = Agora().IncMinutos(-i);
         t.Valor = TkoMoeda::DeCentavos(1000 + 37 * i);
-        t.Comentario = "Mesa " + std::to_string(i % 20);
+        t.Comentario = "Mesa ";
+        t.Comentario += std::to_string(i % 20);
         t.TxID = NovoGuid();
         t.DataExpiracao = t.DataHora.IncMinutos(10);
         t.Status = i % 7 == 0 ? kStatusExpirado : kStatusRecebido;
