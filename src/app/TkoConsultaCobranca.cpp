@@ -123,15 +123,16 @@ void TkoConsultaCobranca::Executar()
         }
         catch (const std::exception& e) {
             Log(e.what());
-            Dormir(FTempos.AposErro, nullptr);
+            Dormir(FTempos.AposErro, &FEntrarNaEspera);
             continue;
         }
         if (Parar()) {
             continue;
         }
         Log("  Inicio For");
+        // Every idle wait gives way to the window's pause request: the operator is waiting for it.
         if (FTransacoes.GetCount() == 0) {
-            Dormir(FTempos.SemPendentes, nullptr);
+            Dormir(FTempos.SemPendentes, &FEntrarNaEspera);
         }
         for (const auto& t : FTransacoes) {
             if (Parar()) {
@@ -158,10 +159,10 @@ void TkoConsultaCobranca::Executar()
             }
             catch (const std::exception& e) {
                 Log(e.what());
-                Dormir(FTempos.AposErro, nullptr);
+                Dormir(FTempos.AposErro, &FEntrarNaEspera);
             }
             if (!Parar()) {
-                Dormir(FTempos.EntreLinhas, nullptr);
+                Dormir(FTempos.EntreLinhas, &FEntrarNaEspera);
             }
         }
     }

@@ -2,6 +2,7 @@
 
 #include "domain/TkoAvisos.h"
 #include "domain/TkoExcecao.h"
+#include "forms/TkoTituloJanela.h"
 #include "platform/TkoSom.h"
 
 #include <QApplication>
@@ -92,7 +93,7 @@ public:
 TAlerta2::TAlerta2(QWidget* parent) : QDialog(parent)
 {
     setObjectName("Alerta2");
-    setWindowTitle("Alerta2");
+    setWindowTitle(TituloJanela(QStringLiteral("Aviso")));
     setModal(true);
     Pintar(this, kCorFundo);
 
@@ -257,11 +258,15 @@ int TAlerta2::Executa(const QString& texto, const QString& botoes)
     if (n == 1) {
         AplicarCores(kEsquemas[0].Externa, kEsquemas[0].Interna);
     }
+    else {
+        setWindowTitle(TituloJanela(QStringLiteral("Pergunta")));
+    }
     const QString cor = Parametro("Cor").trimmed().toUpper();
     for (const TEsquema& e : kEsquemas) {
         if (cor == e.Nome) {
             AplicarCores(e.Externa, e.Interna);
             if (cor == "VERMELHO") {
+                setWindowTitle(TituloJanela(QStringLiteral("Erro")));
                 Bipe();
             }
         }
@@ -429,7 +434,7 @@ int MostrarAlerta(const QString& texto, const QString& botoes, const QString& pa
         return alerta.Executa(texto, botoes);
     }
     catch (const std::exception& e) {
-        QMessageBox::critical(nullptr, QApplication::applicationName(), QString::fromStdString(e.what()));
+        QMessageBox::critical(nullptr, TituloJanela(QStringLiteral("Erro")), QString::fromStdString(e.what()));
         return 0;
     }
 }

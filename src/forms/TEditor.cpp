@@ -63,7 +63,7 @@ QString TEditor::Texto() const
 void TEditor::accept()
 {
     if (Obrigatorio && FTexto->toPlainText().trimmed().isEmpty()) {
-        Avisar("Preenchimento obrigatório!", "OK");
+        Avisar("Preenchimento obrigatório!", "OK", "cor=VERMELHO");
         FTexto->setFocus();
         return;
     }

@@ -7,6 +7,7 @@
 #include "domain/TkoUtil.h"
 #include "forms/TFrmInspectorInterno.h"
 #include "forms/TkoModeloTabela.h"
+#include "forms/TkoTituloJanela.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -140,7 +141,7 @@ TFrmInspector::~TFrmInspector()
 void TFrmInspector::SetTitulo(const QString& titulo)
 {
     FTitulo = titulo;
-    setWindowTitle(titulo);
+    setWindowTitle(TituloJanela(titulo));
     FBarraTitulo->setText(" " + titulo);
 }
 

@@ -143,7 +143,7 @@ bool TFrmInspector::Confirmar()
         for (std::size_t i = 0; i < faltando.size(); ++i) {
             texto += (i > 0 ? ", " : "") + faltando[i]->Titulo;
         }
-        Avisar(texto, "OK");
+        Avisar(texto, "OK", "cor=VERMELHO");
         FDataSet->Edit();
         FocoInicial()->setFocus();
         if (faltando.front()->IntTipo != TIntTipo::IntBanda) {

@@ -3,6 +3,7 @@
 #include "domain/TkoAvisos.h"
 #include "forms/TkoGrade.h"
 #include "forms/TkoSelect.h"
+#include "forms/TkoTituloJanela.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -32,7 +33,7 @@ TFrmPopUpBasico::TFrmPopUpBasico(TkoConexao* conexao, const QString& titulo, QWi
     : TkoJanelaPicker("Busca Especial - " + titulo, parent), FConexao(conexao)
 {
     setObjectName("FrmPopUpBasico");
-    setWindowTitle("Pesquisa");
+    setWindowTitle(TituloJanela("Pesquisa - " + titulo));
     auto* rotulo = new QLabel("Pesquisa: ", this);
     rotulo->setGeometry(8, kAlturaFaixa + 8, 70, 22);
     FPesquisa = new QLineEdit(this);

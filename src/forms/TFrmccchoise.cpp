@@ -1,6 +1,7 @@
 #include "forms/TFrmccchoise.h"
 
 #include "domain/TkoAvisos.h"
+#include "forms/TkoTituloJanela.h"
 #include "platform/TkoPlataforma.h"
 #include "storage/TkoArquivos.h"
 
@@ -71,7 +72,7 @@ TFrmccchoise::TFrmccchoise(QStringList& parametros, QWidget* parent)
         d.Codigo.remove("<*>").remove("<F>");
         FDados << d;
     }
-    setWindowTitle(FTitulo);
+    setWindowTitle(TituloJanela(FTitulo));
     FFaixa->setText(" " + FTitulo);
 }
 
@@ -254,7 +255,7 @@ bool TFrmccchoise::Confirmar()
     if (FMulti && FObrigatorio && escolhidas.isEmpty()) {
         Avisar("Nenhuma opção foi selecionada, selecione uma ou mais opções.\r\n"
                "Para isto utilize da Barra de Espaços ou o Duplo Click do mouse.",
-               "&OK");
+               "&OK", "cor=VERMELHO");
         return false;
     }
     FParametros = escolhidas;

@@ -1,5 +1,7 @@
 #include "forms/TkoJanelaPicker.h"
 
+#include "forms/TkoTituloJanela.h"
+
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -8,7 +10,7 @@ namespace tecoro {
 
 TkoJanelaPicker::TkoJanelaPicker(const QString& titulo, QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(titulo);
+    setWindowTitle(TituloJanela(titulo));
     setWindowFlag(Qt::Tool);
     setModal(true);
     FFaixa = new QLabel(" " + titulo, this);

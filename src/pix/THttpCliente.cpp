@@ -1,5 +1,6 @@
 #include "pix/THttpCliente.h"
 
+#include "pix/TCurl.h"
 #include "pix/THttpCredenciais.h"
 #include "pix/THttpFalhas.h"
 
@@ -19,8 +20,7 @@ namespace {
 
 void IniciarCurl()
 {
-    static std::once_flag iniciado;
-    std::call_once(iniciado, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    Curl();
 }
 
 bool ComecaSemCaixa(const std::string& linha, const std::string& prefixo)
@@ -60,7 +60,7 @@ struct THttpCliente::TEstado
     void Descartar()
     {
         if (Curl) {
-            curl_easy_cleanup(Curl);
+            tecoro::Curl()->EasyCleanup(Curl);
             Curl = nullptr;
         }
     }
@@ -175,8 +175,15 @@ bool THttpCliente::Executar(const std::string& metodo, const std::string& url)
     if (F->Curl && !(F->TLSAplicado == TLS)) {
         F->Descartar();
     }
+    const TCurl* biblioteca = tecoro::Curl();
+    if (biblioteca == nullptr) {
+        Status = 500;
+        ErroTransferencia = "Biblioteca libcurl não encontrada";
+        return false;
+    }
+    const TCurl& curl = *biblioteca;
     if (!F->Curl) {
-        F->Curl = curl_easy_init();
+        F->Curl = curl.EasyInit();
         if (!F->Curl) {
             Status = 500;
             ErroTransferencia = "curl_easy_init";
@@ -187,101 +194,101 @@ bool THttpCliente::Executar(const std::string& metodo, const std::string& url)
         F->TLSAplicado = TLS;
     }
     CURL* c = F->Curl;
-    curl_easy_reset(c);
+    curl.EasyReset(c);
     F->ErroTLS = {};
     F->ClienteVencidoEm.clear();
     F->ErroCurl[0] = 0;
 
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, F->ErroCurl);
-    curl_easy_setopt(c, CURLOPT_HTTP_CONTENT_DECODING, 0L);
-    curl_easy_setopt(c, CURLOPT_HTTP_TRANSFER_DECODING, 1L);
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_HTTP_VERSION, VersaoProtocolo == "1.1" ? CURL_HTTP_VERSION_1_1 : CURL_HTTP_VERSION_1_0);
+    curl.EasySetopt(c, CURLOPT_URL, url.c_str());
+    curl.EasySetopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl.EasySetopt(c, CURLOPT_ERRORBUFFER, F->ErroCurl);
+    curl.EasySetopt(c, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    curl.EasySetopt(c, CURLOPT_HTTP_TRANSFER_DECODING, 1L);
+    curl.EasySetopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    curl.EasySetopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.EasySetopt(c, CURLOPT_HTTP_VERSION, VersaoProtocolo == "1.1" ? CURL_HTTP_VERSION_1_1 : CURL_HTTP_VERSION_1_0);
 
     // An HTTP/1.0 exchange ends with its connection, whatever keep-alive headers the server sends.
-    curl_easy_setopt(c, CURLOPT_FORBID_REUSE, VersaoProtocolo == "1.1" ? 0L : 1L);
+    curl.EasySetopt(c, CURLOPT_FORBID_REUSE, VersaoProtocolo == "1.1" ? 0L : 1L);
     // No TLS session resumption: a resumed session skips the client-certificate exchange, and servers that
     // ask for client certificates often refuse to resume. Requests are few; a full handshake each is cheap.
-    curl_easy_setopt(c, CURLOPT_SSL_SESSIONID_CACHE, 0L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(c, CURLOPT_SSLVERSION, VersaoMinima(F->TLSAplicado.Protocolos));
-    curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, PrepararContexto);
-    curl_easy_setopt(c, CURLOPT_SSL_CTX_DATA, F.get());
+    curl.EasySetopt(c, CURLOPT_SSL_SESSIONID_CACHE, 0L);
+    curl.EasySetopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl.EasySetopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl.EasySetopt(c, CURLOPT_SSLVERSION, VersaoMinima(F->TLSAplicado.Protocolos));
+    curl.EasySetopt(c, CURLOPT_SSL_CTX_FUNCTION, PrepararContexto);
+    curl.EasySetopt(c, CURLOPT_SSL_CTX_DATA, F.get());
 
-    curl_easy_setopt(c, CURLOPT_PROXY, Proxy.Host.c_str());
+    curl.EasySetopt(c, CURLOPT_PROXY, Proxy.Host.c_str());
     if (!Proxy.Host.empty()) {
         if (!Proxy.Porta.empty()) {
-            curl_easy_setopt(c, CURLOPT_PROXYPORT, std::strtol(Proxy.Porta.c_str(), nullptr, 10));
+            curl.EasySetopt(c, CURLOPT_PROXYPORT, std::strtol(Proxy.Porta.c_str(), nullptr, 10));
         }
         if (!Proxy.Usuario.empty()) {
-            curl_easy_setopt(c, CURLOPT_PROXYUSERNAME, Proxy.Usuario.c_str());
-            curl_easy_setopt(c, CURLOPT_PROXYPASSWORD, Proxy.Senha.c_str());
+            curl.EasySetopt(c, CURLOPT_PROXYUSERNAME, Proxy.Usuario.c_str());
+            curl.EasySetopt(c, CURLOPT_PROXYPASSWORD, Proxy.Senha.c_str());
         }
-        curl_easy_setopt(c, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+        curl.EasySetopt(c, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     }
     if (TempoLimite > 0) {
-        curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(TempoLimite));
+        curl.EasySetopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(TempoLimite));
     }
     if (const int conexao = TempoConexao > 0 ? TempoConexao : TempoLimite; conexao > 0) {
-        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(conexao));
+        curl.EasySetopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(conexao));
     }
 
     curl_slist* lista = nullptr;
     for (const auto& l : Cabecalhos) {
-        lista = curl_slist_append(lista, l.c_str());
+        lista = curl.SlistAppend(lista, l.c_str());
     }
     if (!UsuarioBasico.empty()) {
         const std::string linha = "Authorization: Basic " + CodificarBase64Padrao(UsuarioBasico + ":" + SenhaBasica);
-        lista = curl_slist_append(lista, linha.c_str());
+        lista = curl.SlistAppend(lista, linha.c_str());
     }
     if (!TemCabecalho(Cabecalhos, "Content-Type")) {
         // curl would otherwise label a body-less POST as a form.
         const std::string linha = Corpo.empty() ? "Content-Type:" : "Content-Type: " + TipoConteudo;
-        lista = curl_slist_append(lista, linha.c_str());
+        lista = curl.SlistAppend(lista, linha.c_str());
     }
     if (!TemCabecalho(Cabecalhos, "Expect")) {
-        lista = curl_slist_append(lista, "Expect:");
+        lista = curl.SlistAppend(lista, "Expect:");
     }
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, lista);
+    curl.EasySetopt(c, CURLOPT_HTTPHEADER, lista);
 
     if (metodo == "GET" && Corpo.empty()) {
-        curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+        curl.EasySetopt(c, CURLOPT_HTTPGET, 1L);
     }
     else if (metodo == "HEAD") {
-        curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+        curl.EasySetopt(c, CURLOPT_NOBODY, 1L);
     }
     else {
-        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(Corpo.size()));
-        curl_easy_setopt(c, CURLOPT_POSTFIELDS, Corpo.data());
+        curl.EasySetopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(Corpo.size()));
+        curl.EasySetopt(c, CURLOPT_POSTFIELDS, Corpo.data());
         if (metodo != "POST") {
-            curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, metodo.c_str());
+            curl.EasySetopt(c, CURLOPT_CUSTOMREQUEST, metodo.c_str());
         }
     }
 
     if (tInterromper) {
-        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, VerificarInterrupcao);
-        curl_easy_setopt(c, CURLOPT_XFERINFODATA, tInterromper);
+        curl.EasySetopt(c, CURLOPT_NOPROGRESS, 0L);
+        curl.EasySetopt(c, CURLOPT_XFERINFOFUNCTION, VerificarInterrupcao);
+        curl.EasySetopt(c, CURLOPT_XFERINFODATA, tInterromper);
     }
 
     TRecepcaoCabecalhos recebidos;
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, GravarCorpo);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &Resposta);
-    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, GravarCabecalho);
-    curl_easy_setopt(c, CURLOPT_HEADERDATA, &recebidos);
+    curl.EasySetopt(c, CURLOPT_WRITEFUNCTION, GravarCorpo);
+    curl.EasySetopt(c, CURLOPT_WRITEDATA, &Resposta);
+    curl.EasySetopt(c, CURLOPT_HEADERFUNCTION, GravarCabecalho);
+    curl.EasySetopt(c, CURLOPT_HEADERDATA, &recebidos);
 
-    const CURLcode rc = curl_easy_perform(c);
-    curl_slist_free_all(lista);
+    const CURLcode rc = curl.EasyPerform(c);
+    curl.SlistFreeAll(lista);
     // The header list and body are ours: do not leave the handle pointing at them.
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, nullptr);
-    curl_easy_setopt(c, CURLOPT_POSTFIELDS, nullptr);
+    curl.EasySetopt(c, CURLOPT_HTTPHEADER, nullptr);
+    curl.EasySetopt(c, CURLOPT_POSTFIELDS, nullptr);
 
     long codigo = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &codigo);
+    curl.EasyGetinfo(c, CURLINFO_RESPONSE_CODE, &codigo);
     if (rc != CURLE_OK || codigo == 0) {
         Status = 500;
         Razao.clear();
@@ -289,18 +296,18 @@ bool THttpCliente::Executar(const std::string& metodo, const std::string& url)
         CabecalhosResposta.clear();
         TVestigiosFalha v;
         v.CodigoCurl = rc;
-        curl_easy_getinfo(c, CURLINFO_OS_ERRNO, &v.ErroSistema);
+        curl.EasyGetinfo(c, CURLINFO_OS_ERRNO, &v.ErroSistema);
         // The local port is known once the TCP connection is made, even when the TLS handshake then stalls
         // (the library counts the handshake as part of connecting).
         long portaLocal = 0;
         curl_off_t negociou = 0;
-        curl_easy_getinfo(c, CURLINFO_LOCAL_PORT, &portaLocal);
-        curl_easy_getinfo(c, CURLINFO_APPCONNECT_TIME_T, &negociou);
+        curl.EasyGetinfo(c, CURLINFO_LOCAL_PORT, &portaLocal);
+        curl.EasyGetinfo(c, CURLINFO_APPCONNECT_TIME_T, &negociou);
         v.Conectou = portaLocal > 0;
         v.Negociou = negociou > 0 || !ComecaSemCaixa(url, "https:");
         v.Url = url;
         v.ProxyHost = Proxy.Host;
-        v.Detalhe = F->ErroCurl[0] ? F->ErroCurl : curl_easy_strerror(rc);
+        v.Detalhe = F->ErroCurl[0] ? F->ErroCurl : curl.EasyStrerror(rc);
         v.MotivoTLS = F->ErroTLS.Motivo;
         v.VencidoEm = F->ClienteVencidoEm;
         const TDiagnosticoFalha d = DiagnosticarFalha(v);

@@ -1,5 +1,7 @@
 #include "pix/THttpFalhas.h"
 
+#include "pix/TCurl.h"
+
 #include <cerrno>
 #include <curl/curl.h>
 
@@ -23,21 +25,25 @@ bool AlertaCertificadoCliente(const std::string& detalhe)
 std::string HostDaUrl(const std::string& url, bool comPorta)
 {
     std::string resultado = url;
-    CURLU* u = curl_url();
-    if (u && curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+    const TCurl* curl = Curl();
+    if (curl == nullptr) {
+        return resultado;
+    }
+    CURLU* u = curl->Url();
+    if (u && curl->UrlSet(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
         char* host = nullptr;
-        if (curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK && host) {
+        if (curl->UrlGet(u, CURLUPART_HOST, &host, 0) == CURLUE_OK && host) {
             resultado = host;
             char* porta = nullptr;
-            if (comPorta && curl_url_get(u, CURLUPART_PORT, &porta, 0) == CURLUE_OK && porta) {
+            if (comPorta && curl->UrlGet(u, CURLUPART_PORT, &porta, 0) == CURLUE_OK && porta) {
                 resultado += ":";
                 resultado += porta;
             }
-            curl_free(porta);
+            curl->Free(porta);
         }
-        curl_free(host);
+        curl->Free(host);
     }
-    curl_url_cleanup(u);
+    curl->UrlCleanup(u);
     return resultado;
 }
 

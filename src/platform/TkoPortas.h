@@ -75,8 +75,13 @@ TkoCaminhoDeDispositivo ClassificarCaminho(const std::string& porta);
 std::string CaminhoDaSerial(const std::string& porta);
 // "LPTn" names /dev/lp(n-1); other strings are paths already.
 std::string CaminhoDaParalela(const std::string& porta);
-// Serial lines that USB adapters and printers present (/dev/ttyUSB*, /dev/ttyACM*), sorted.
-std::vector<std::string> ListarSeriaisUSB();
+// Serial lines of the system, listed from raizSysfs (normally "/sys": the tty class entries with a device
+// behind them, less the on-board slots where the kernel found no UART) whose node exists under raizDev
+// (normally "/dev"). Nothing is opened, so a line in use keeps its settings. The on-board line ttyS(n-1) is
+// named "COMn" for n up to ultimoCOM, every other line by its node path; "COM" names first, in number order.
+std::vector<std::string> ListarSeriais(const std::string& raizSysfs, const std::string& raizDev, int ultimoCOM);
+// Port strings offered as examples of this system's forms by the printer settings screen, in its order.
+std::vector<std::string> ExemplosDePortas();
 
 // Print queues of the system's print service (CUPS; the server comes from CUPS_SERVER when set).
 struct TkoFilas

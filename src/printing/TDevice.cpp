@@ -315,25 +315,9 @@ void TDevice::DetectarTipoEProtocoloDispositivoUSB(TTipoHardware& tipo, int& pro
 
 void TDevice::AcharPortasSeriais(std::vector<std::string>& lista, int ultimo)
 {
-    auto abre = [this](const std::string& caminho) {
-        try {
-            plataforma::AbrirSerial(caminho, ConfigSerial);
-            return true;
-        }
-        catch (const plataforma::EPlataforma&) {
-            return false; // missing, refused or not a working line: left out
-        }
-    };
-    for (int n = 1; n <= ultimo; ++n) {
-        const std::string nome = "COM" + std::to_string(n);
-        if (abre(plataforma::CaminhoDaSerial(nome))) {
-            lista.push_back(nome);
-        }
-    }
-    for (const auto& caminho : plataforma::ListarSeriaisUSB()) {
-        if (abre(caminho)) {
-            lista.push_back(caminho);
-        }
+    // Listed, never opened: opening a line resets its settings under whatever else uses it (a scale).
+    for (auto& nome : plataforma::ListarSeriais(RaizSysfs, RaizDev, ultimo)) {
+        lista.push_back(std::move(nome));
     }
 }
 

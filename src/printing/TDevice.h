@@ -100,7 +100,8 @@ public:
     // serial line the port string becomes that line. Kind htOutro and protocol 0 when nothing matches.
     void DetectarTipoEProtocoloDispositivoUSB(TTipoHardware& tipo, int& protocolo);
 
-    // Listings for the settings screen.
+    // Listings for the settings screen; they open nothing. Serial lines come from RaizSysfs and RaizDev,
+    // the on-board ones as "COM1" to "COM<ultimo>".
     void AcharPortasSeriais(std::vector<std::string>& lista, int ultimo);
     void AcharPortasRAW(std::vector<std::string>& lista);
     void AcharPortasUSB(std::vector<std::string>& lista);

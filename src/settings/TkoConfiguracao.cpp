@@ -6,6 +6,7 @@
 #include "domain/TkoTabela.h"
 #include "domain/TkoUtil.h"
 #include "forms/TkoModeloTabela.h"
+#include "forms/TkoTituloJanela.h"
 #include "settings/TkoGravacaoConfiguracao.h"
 #include "settings/TkoRegrasConfiguracao.h"
 #include "settings/TkoTecoroCredenciais.h"
@@ -221,7 +222,7 @@ TkoConfiguracao::~TkoConfiguracao()
 
 void TkoConfiguracao::Construir()
 {
-    setWindowTitle("koConfiguracao");
+    setWindowTitle(TituloJanela(QStringLiteral("Configuração")));
     setFixedSize(840, 372);
     setAutoFillBackground(true);
     QPalette fundo = palette();
@@ -455,7 +456,7 @@ bool TkoConfiguracao::Gravar()
         FEmpresa->Post();
     }
     if (const TkoProblema p = ConferirEmpresa(*FEmpresa); p.Existe()) {
-        Avisar(p.Mensagem, "OK");
+        Avisar(p.Mensagem, "OK", "cor=VERMELHO");
         Focar(p.Campo);
         return false;
     }
@@ -471,7 +472,7 @@ bool TkoConfiguracao::Gravar()
         const TkoProblema p = ConferirCredenciais(*FMeios, configuracao);
         const bool bb = Aparar(FMeios->FieldByName("convenio").AsString()) == "BB";
         if (p.Existe()) {
-            Avisar(p.Mensagem, bb ? "OK" : "&OK");
+            Avisar(p.Mensagem, bb ? "OK" : "&OK", "cor=VERMELHO");
             ok = false;
             break;
         }

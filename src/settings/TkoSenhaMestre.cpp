@@ -164,11 +164,11 @@ bool TkoTrocarSenha::Trocar()
 
     const std::string guardada = TkoValidarSenha::Guardada();
     if (!guardada.empty() && !TkoValidarSenha::Confere(anterior, guardada)) {
-        Avisar("Senha não confere", "&OK");
+        Avisar("Senha não confere", "&OK", "cor=VERMELHO");
         return false;
     }
     if (nova != confirma) {
-        Avisar("Nova senha não confere.", "&OK");
+        Avisar("Nova senha não confere.", "&OK", "cor=VERMELHO");
         return false;
     }
     Guardar(TkoValidarSenha::Validar(nova));

@@ -132,7 +132,7 @@ bool TkoTecoroCredenciais::Executar()
     const TkoDialogoCredenciais* d =
         temLinha ? DialogoCredenciais(CliMeios->FieldByName("convenio").AsString()) : nullptr;
     if (d == nullptr) {
-        Avisar("Meio de Pagamento não implementado", "&OK");
+        Avisar("Meio de Pagamento não implementado", "&OK", "cor=VERMELHO");
         return false;
     }
     if (!SenhaConferida && !ExigirSenhaMestre(FPai)) {

@@ -99,7 +99,7 @@ void TkoCadIni::Executar()
     const std::string clientSecret = ini.LerString("BB", "clientSecret", "");
     if (AutenticacaoCadIni(cnpj, nome, cep, uf, cidade, chavePIX, clientID, clientSecret) !=
         ini.LerString("Autenticacao", "autenticacao", "")) {
-        Avisar("Erro de autenticação para o cadastro INI", "&OK");
+        Avisar("Erro de autenticação para o cadastro INI", "&OK", "cor=VERMELHO");
         return;
     }
 

@@ -297,6 +297,31 @@ TEST_F(TMonitorTeste, PauseHandshake)
     ASSERT_TRUE(Aguardar([&] { return !monitor.EmEspera() && FPSP.ConsultasDe("tx") > consultas; }));
 }
 
+TEST_F(TMonitorTeste, AnIdleMonitorStandsStillAtOnce)
+{
+    // Long idle waits, as in production and longer: the pause must not wait for them to run out.
+    TkoTemposMonitor lento = kRapido;
+    lento.SemPendentes = 60000;
+    lento.EntreLinhas = 60000;
+    lento.AposErro = 60000;
+    const struct
+    {
+        const char* Nome;
+        bool Pendente;
+    } casos[] = {{"nada pendente", false}, {"entre linhas", true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        if (c.Pendente) {
+            GravarMeio("m", "BB");
+            GravarPendente("tx", "m");
+        }
+        TkoConsultaCobranca monitor(false, Fabrica(FPSP), lento);
+        std::this_thread::sleep_for(100ms); // into its idle wait
+        ASSERT_TRUE(monitor.EntrarNaEspera());
+        EXPECT_TRUE(Aguardar([&] { return monitor.EmEspera(); }, 2s));
+    }
+}
+
 TEST_F(TMonitorTeste, NoCompletionIsLostWhileTheWindowTakesTheCount)
 {
     GravarMeio("m", "BB");

@@ -49,6 +49,7 @@ private slots:
     void ErroDeParametroVaiParaCaixaDoSistema();
     void AvisosPassamPeloDialogo();
     void FotoTiraAlturaDoTexto();
+    void TituloDizOProgramaEOProposito();
 };
 
 void TAlerta2Teste::EscolhaPorMouseTecladoEFechamento()
@@ -286,6 +287,30 @@ void TAlerta2Teste::FotoTiraAlturaDoTexto()
     QCOMPARE(janela, QSize(685, 454));
     QCOMPARE(texto.height(), 71 + 300 - 250);
     QCOMPARE(imagem, QRect(80, 5 + 121, 583, 250));
+}
+
+void TAlerta2Teste::TituloDizOProgramaEOProposito()
+{
+    const struct
+    {
+        const char* Botoes;
+        const char* Parametros;
+        const char* Titulo;
+    } casos[] = {
+        {"&OK", "", "Tecoro — Aviso"},
+        {"&Sim;&Não", "", "Tecoro — Pergunta"},
+        {"&OK", "cor=VERMELHO", "Tecoro — Erro"},
+        {"Sim;Não", "cor=vermelho", "Tecoro — Erro"},
+    };
+    for (const auto& c : casos) {
+        QString titulo;
+        AoAbrirDialogo([&](QWidget* w) {
+            titulo = w->windowTitle();
+            w->close();
+        });
+        MostrarAlerta("Texto de teste", c.Botoes, c.Parametros);
+        QCOMPARE(titulo, QString::fromUtf8(c.Titulo));
+    }
 }
 
 QTEST_MAIN(TAlerta2Teste)

@@ -158,6 +158,8 @@ void TFrmInspectorTeste::ObrigatoriosPeloTeclado()
     QCOMPARE(avisos.Avisos().size(), std::size_t{1});
     QCOMPARE(avisos.Avisos()[0].Texto, std::string("Campo(s) Obrigatório(s):\r\nCidade"));
     QCOMPARE(avisos.Avisos()[0].Opcoes, std::string("OK"));
+    QCOMPARE(avisos.Avisos()[0].Parametros, std::string("cor=VERMELHO"));
+    QCOMPARE(f.windowTitle(), QStringLiteral("Tecoro — Cadastro"));
     QCOMPARE(Texto(f, "nome"), std::string("ANA"));
     QCOMPARE(Texto(f, "cidade"), std::string("RIO"));
 }

@@ -1,4 +1,5 @@
 #include "platform/TkoPortas.h"
+#include "support/TkoSeriaisFalsas.h"
 #include "support/TkoTesteAmbiente.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +65,19 @@ TEST(TkoPortas, DispositivosUSBDoSysfs)
     EXPECT_EQ(lista[1].Fabricante + " " + lista[1].Produto, "EPSON TM-T20");
     EXPECT_EQ(lista[1].Caminho, "/dev/usb/lp3");
     EXPECT_TRUE(ListarDispositivosUSB((pasta.Caminho() / "nada").string(), "/dev").empty());
+}
+
+TEST(TkoPortas, SeriaisListadasSemAbrir)
+{
+    teste::TPastaTemporaria pasta;
+    const teste::TSeriaisFalsas seriais(pasta.Caminho());
+    EXPECT_EQ(ListarSeriais(seriais.Sys(), seriais.Dev(), 64),
+              (std::vector<std::string>{"COM1", seriais.No("ttyACM0"), seriais.No("ttyUSB0")}));
+    // Past the last "COM" number an on-board line goes by its path.
+    EXPECT_EQ(ListarSeriais(seriais.Sys(), seriais.Dev(), 0),
+              (std::vector<std::string>{seriais.No("ttyACM0"), seriais.No("ttyS0"), seriais.No("ttyUSB0")}));
+    EXPECT_EQ(seriais.Tocados(), std::vector<std::string>{});
+    EXPECT_TRUE(ListarSeriais((pasta.Caminho() / "nada").string(), seriais.Dev(), 64).empty());
 }
 
 TEST(TkoPortas, FalhasDosCanais)

@@ -1,8 +1,10 @@
 #include "TkoConfigurarImpressora_test.h"
 
+#include "printing/TDevice.h"
 #include "printing/ui/TkoConfigurarImpressora.h"
 #include "settings/TkoSenhaMestre.h"
 #include "settings/TkoSenhaTeste.h"
+#include "support/TkoSeriaisFalsas.h"
 #include "support/TkoTesteAmbiente.h"
 
 #include <QComboBox>
@@ -21,6 +23,29 @@ namespace {
 std::unique_ptr<teste::TPastaTemporaria> gPasta;
 std::unique_ptr<teste::TRelogioFalso> gRelogio;
 std::unique_ptr<teste::TAvisosGravados> gAvisos;
+
+class TBluetoothPareados final : public plataforma::TkoBluetooth
+{
+public:
+    bool Permitido() override { return true; }
+    std::vector<plataforma::TkoDispositivoBluetooth> Pareados() override
+    {
+        return {{"MPT-II Térmica", "66:77:88:99:AA:BB"}};
+    }
+    std::unique_ptr<plataforma::TkoCanal> Conectar(const plataforma::TkoDispositivoBluetooth&, int) override
+    {
+        throw plataforma::EPlataforma(0, "não usado");
+    }
+};
+
+QStringList Itens(const QComboBox& caixa)
+{
+    QStringList itens;
+    for (int i = 0; i < caixa.count(); ++i) {
+        itens << caixa.itemText(i);
+    }
+    return itens;
+}
 
 template <typename T> T* Filho(QWidget& tela, const char* nome)
 {
@@ -75,6 +100,7 @@ void TkoConfigurarImpressoraTeste::init()
 
 void TkoConfigurarImpressoraTeste::cleanup()
 {
+    DefinirListagemDePortas({});
     gAvisos.reset();
     gRelogio.reset();
     gPasta.reset();
@@ -84,7 +110,7 @@ void TkoConfigurarImpressoraTeste::abreComOsPadroes()
 {
     TkoConfigurarImpressora tela;
     TControles c(tela);
-    QCOMPARE(tela.windowTitle(), QStringLiteral("configuração de impressora"));
+    QCOMPARE(tela.windowTitle(), QStringLiteral("Tecoro — Configuração da impressora"));
     QCOMPARE(c.Impressao->currentText(), QStringLiteral("A4"));
     QCOMPARE(c.Modelo->currentIndex(), -1);
     QCOMPARE(c.Modelo->count(), 14);
@@ -96,7 +122,6 @@ void TkoConfigurarImpressoraTeste::abreComOsPadroes()
     QVERIFY(c.RoloDesabilitado());
     // The fixed examples close the port list.
     QCOMPARE(c.Porta->itemText(c.Porta->count() - 1), QStringLiteral("TCP:192.168.0.31:9100"));
-    QCOMPARE(c.Porta->itemText(c.Porta->count() - 4), QStringLiteral("LPT1"));
 
     tela.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tela));
@@ -283,3 +308,28 @@ void TkoConfigurarImpressoraTeste::impressaoTesteComFalhaMostraErroEFicaAberta()
 }
 
 QTEST_MAIN(TkoConfigurarImpressoraTeste)
+
+void TkoConfigurarImpressoraTeste::listaDePortasDoSistemaSemAbrirNenhuma()
+{
+    const teste::TSeriaisFalsas seriais(gPasta->Caminho());
+    DefinirListagemDePortas([&](TDevice& d) {
+        d.RaizSysfs = seriais.Sys();
+        d.RaizDev = seriais.Dev();
+        d.ListarFilas = [] { return plataforma::TkoFilas{{"termica"}, "termica"}; };
+        d.SetBluetooth(std::make_unique<TBluetoothPareados>());
+    });
+    TkoConfigurarImpressora tela;
+    TControles c(tela);
+    const auto no = [&](const char* nome) { return QString::fromStdString(seriais.No(nome)); };
+    QCOMPARE(Itens(*c.Porta),
+             (QStringList{"COM1", no("ttyACM0"), no("ttyUSB0"), "RAW:termica", QStringLiteral("BTH:MPT-II Térmica"),
+                          "/dev/usb/lp0", "/dev/lp0", "RAW:impressora", "/tmp/cupom.txt", "TCP:192.168.0.31:9100"}));
+    // Listing the lines left them as they were: nothing opened, read or reconfigured them.
+    QCOMPARE(seriais.Tocados(), std::vector<std::string>{});
+
+    // The operator picks the paired printer and saves it.
+    c.Impressao->setCurrentIndex(c.Impressao->findData(QStringLiteral("koiBobina")));
+    c.Porta->setCurrentIndex(c.Porta->findText(QStringLiteral("BTH:MPT-II Térmica")));
+    QTest::mouseClick(c.Gravar, Qt::LeftButton);
+    QVERIFY(gPasta->Ler("config.ini").find("wPorta=BTH:MPT-II T") != std::string::npos);
+}

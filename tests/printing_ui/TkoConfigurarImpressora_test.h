@@ -21,4 +21,5 @@ private slots:
     void cancelarEEscNaoGravam();
     void impressaoTesteUsaOsValoresDaTela();
     void impressaoTesteComFalhaMostraErroEFicaAberta();
+    void listaDePortasDoSistemaSemAbrirNenhuma();
 };

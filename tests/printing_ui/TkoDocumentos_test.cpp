@@ -292,7 +292,7 @@ void TkoDocumentosTeste::listaA4TresPaginas()
     logo.fill(QColor(0x1E, 0x60, 0xA8));
     const TkoRelatorio rel = RelatorioListaA4(fonte, logo);
     QCOMPARE(rel.Titulo, QStringLiteral("Lista para conferência"));
-    QCOMPARE(rel.Zoom, 1.4);
+    QVERIFY(rel.LarguraDaPagina); // the preview opens fitted to the page width
 
     QTemporaryDir pasta;
     const QString arquivo = pasta.filePath(QStringLiteral("lista.pdf"));

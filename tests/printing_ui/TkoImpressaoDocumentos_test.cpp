@@ -4,6 +4,7 @@
 
 #include "domain/TkoClients.h"
 #include "domain/TkoTransacao.h"
+#include "forms/TkoDialogoTeste.h"
 #include "platform/TkoPortas.h"
 #include "printing/ui/TkoComprovante.h"
 #include "printing/ui/TkoRelLista.h"
@@ -11,6 +12,9 @@
 #include "support/TQRCodeTeste.h"
 #include "support/TkoTesteAmbiente.h"
 
+#include <QGraphicsView>
+#include <QPrintPreviewWidget>
+#include <QScrollBar>
 #include <QTest>
 
 #include <arpa/inet.h>
@@ -349,6 +353,33 @@ void TkoImpressaoDocumentosTeste::listaA4NaPrevia()
     QVERIFY(texto.contains(QStringLiteral("Página: 2 de 3")));
     QVERIFY(texto.contains(QStringLiteral("Banco do Brasil")));
     QVERIFY(!texto.contains(QStringLiteral("Pendente")));
+}
+
+void TkoImpressaoDocumentosTeste::listaA4AbreNaLarguraDaPagina()
+{
+    QString titulo;
+    int paginas = 0;
+    auto modo = QPrintPreviewWidget::CustomZoom;
+    int rolagem = -1;
+    teste::AoAbrirDialogo(
+        [&](QWidget* janela) {
+            auto* vista = janela->findChild<QPrintPreviewWidget*>();
+            auto* quadro = vista != nullptr ? vista->findChild<QGraphicsView*>() : nullptr;
+            QVERIFY(quadro != nullptr);
+            QTest::qWait(50); // the preview lays its pages out once shown
+            titulo = janela->windowTitle();
+            paginas = vista->pageCount();
+            modo = vista->zoomMode();
+            // The whole width of the page, the amounts at its right edge included, is in view.
+            rolagem = quadro->horizontalScrollBar()->maximum();
+            janela->close();
+        },
+        "QPrintPreviewDialog");
+    ExecutarListaConferencia("a4", TDataHora(), TDataHora(), "", 0, QImage());
+    QCOMPARE(titulo, QStringLiteral("Tecoro — Lista para conferência"));
+    QCOMPARE(paginas, 1);
+    QCOMPARE(modo, QPrintPreviewWidget::FitToWidth);
+    QCOMPARE(rolagem, 0);
 }
 
 void TkoImpressaoDocumentosTeste::listaCSVEmArquivo()

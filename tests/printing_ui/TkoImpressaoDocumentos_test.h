@@ -20,6 +20,7 @@ private slots:
     void listaNaBobina_data();
     void listaNaBobina();
     void listaA4NaPrevia();
+    void listaA4AbreNaLarguraDaPagina();
     void listaCSVEmArquivo();
     void falhaAoEnviarAparece();
     void falhaAntesDeImprimirChegaAoChamador_data();

@@ -340,7 +340,7 @@ void TkoRelatorioTeste::previaModalMostraAsPaginas()
         },
         "QPrintPreviewDialog");
     rel.Visualizar();
-    QCOMPARE(titulo, rel.Titulo);
+    QCOMPARE(titulo, QStringLiteral("Tecoro — Lista para conferência"));
     QCOMPARE(paginas, 3);
     QCOMPARE(zoom, 1.4);
 }

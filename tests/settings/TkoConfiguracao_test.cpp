@@ -59,6 +59,7 @@ void TkoConfiguracaoTeste::MensagensDaGravacaoEmOrdem()
     TkoConfiguracao tela;
     tela.show();
     QVERIFY(QTest::qWaitForWindowActive(&tela));
+    QCOMPARE(tela.windowTitle(), QStringLiteral("Tecoro — Configuração"));
     QCOMPARE(Foco(), QString("cnpj"));
     for (const char* seguinte : {"nome", "estado", "cidade"}) { // Enter moves on like Tab
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -92,6 +93,7 @@ void TkoConfiguracaoTeste::MensagensDaGravacaoEmOrdem()
         QCOMPARE(avisos.Avisos().size(), antes + 1);
         QCOMPARE(avisos.Avisos().back().Texto, std::string(p.Mensagem));
         QCOMPARE(avisos.Avisos().back().Opcoes, std::string("OK"));
+        QCOMPARE(avisos.Avisos().back().Parametros, std::string("cor=VERMELHO"));
         QCOMPARE(Foco(), QString(p.Foco));
         QVERIFY(tela.isVisible());
         QCOMPARE(Consultar("select count(*) from empresa"), std::string("0"));

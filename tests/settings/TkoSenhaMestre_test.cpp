@@ -177,6 +177,8 @@ void TkoSenhaMestreTeste::Tentativas()
         for (const auto& a : avisos.Avisos()) {
             textos.push_back(a.Texto);
             QCOMPARE(a.Opcoes, std::string("&OK"));
+            // A refused password is an error; the success notice keeps the ordinary scheme.
+            QCOMPARE(a.Parametros, std::string(a.Texto.find("não confere") != std::string::npos ? "cor=VERMELHO" : ""));
         }
         QCOMPARE(textos, c.Mensagens);
         QCOMPARE(trocou, c.Trocou);

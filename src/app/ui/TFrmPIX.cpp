@@ -53,6 +53,7 @@ const QColor kCinza(200, 200, 200); // a charge the PSP has not confirmed yet
 const QColor kAzulCobranca(5, 3, 52);
 const QColor kCinzaQR(102, 102, 102);
 const QColor kMarinho(0, 0, 128);
+constexpr int kAtivacaoSemPinturaMs = 500;
 
 QFont Verdana(int pixels, bool negrito = false)
 {
@@ -176,7 +177,6 @@ TFrmPIX::TFrmPIX(TkoTelasPrincipal telas, QWidget* parent) : QMainWindow(parent)
         banco.CarregarEmpresa(*FCliEmpresa);
         banco.CarregarMeioPgto(FMeios, false);
         banco.CarregarMeioPgto(*FCliMeios, false);
-        banco.DeletarTransacoes();
         const auto filtro = FiltroTransacoes(Agora());
         banco.CarregarTransacoes(*FCliTransacoes, filtro.Texto, filtro.Parametros);
     }
@@ -193,6 +193,7 @@ TFrmPIX::TFrmPIX(TkoTelasPrincipal telas, QWidget* parent) : QMainWindow(parent)
     MostrarLinhaAtual();
 
     TimerElapsed = new QTimer(this);
+    TimerElapsed->setObjectName("TimerElapsed");
     TimerElapsed->setInterval(50);
     connect(TimerElapsed, &QTimer::timeout, this, &TFrmPIX::TimerElapsedTimer);
     TimerElapsed->start();
@@ -229,6 +230,7 @@ void TFrmPIX::Construir()
     pc.setColor(QPalette::Window, Qt::white);
     centro->setPalette(pc);
     setCentralWidget(centro);
+    centro->installEventFilter(this); // its first paint starts the work the first frame does without
 
     // 1. Status banner and countdown.
     PnStatus = Painel(centro, {0, 0, 894, 39}, palette().color(QPalette::Highlight));
@@ -244,8 +246,6 @@ void TFrmPIX::Construir()
     ImgLogo = new QLabel(centro);
     ImgLogo->setObjectName("ImgLogo");
     ImgLogo->setGeometry(4, 41, 400, 140);
-    FLogo = QImage(QStringLiteral(":/tecoro/imagens/logo.svg"));
-    ImgLogo->setPixmap(QPixmap::fromImage(FLogo).scaled(400, 140, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     ImgLogo->setCursor(Qt::PointingHandCursor);
     ImgLogo->installEventFilter(this);
 
@@ -279,7 +279,6 @@ void TFrmPIX::Construir()
     btWhatsApp = new QPushButton(PnCobranca);
     btWhatsApp->setObjectName("btWhatsApp");
     btWhatsApp->setGeometry(482, 44, 32, 32);
-    btWhatsApp->setIcon(QIcon(QStringLiteral(":/tecoro/imagens/whatsapp.svg")));
     btWhatsApp->setIconSize({32, 32});
     btWhatsApp->setFlat(true);
     btWhatsApp->setCursor(Qt::PointingHandCursor);
@@ -288,7 +287,6 @@ void TFrmPIX::Construir()
     btCopiaECola = new QPushButton(PnCobranca);
     btCopiaECola->setObjectName("btCopiaECola");
     btCopiaECola->setGeometry(522, 44, 32, 32);
-    btCopiaECola->setIcon(QIcon(QStringLiteral(":/tecoro/imagens/copiar.svg")));
     btCopiaECola->setIconSize({32, 32});
     btCopiaECola->setFlat(true);
     btCopiaECola->setCursor(Qt::PointingHandCursor);
@@ -357,6 +355,7 @@ void TFrmPIX::Construir()
     for (int i = 0; i < static_cast<int>(std::size(kColunas)); ++i) {
         dbGridTransacoes->setColumnWidth(i, kColunas[i].Largura);
     }
+    AjustarLargurasGrid(*dbGridTransacoes, 2, 3);
     connect(dbGridTransacoes->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& atual) {
                 if (atual.isValid() && atual.row() != FCliTransacoes->Linha()) {
@@ -431,13 +430,33 @@ void TFrmPIX::showEvent(QShowEvent* evento)
     QMainWindow::showEvent(evento);
     if (!FAtivado) {
         FAtivado = true;
-        // Once the window is on screen, so the settings screen opens over it.
-        QTimer::singleShot(0, this, &TFrmPIX::PrimeiraAtivacao);
+        // Normally the first paint starts it; this covers a window that is shown but never painted.
+        QTimer::singleShot(kAtivacaoSemPinturaMs, this, &TFrmPIX::PrimeiraAtivacao);
     }
 }
 
+void TFrmPIX::CarregarImagens()
+{
+    FLogo = QImage(QStringLiteral(":/tecoro/imagens/logo.svg"));
+    ImgLogo->setPixmap(QPixmap::fromImage(FLogo).scaled(400, 140, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    btWhatsApp->setIcon(QIcon(QStringLiteral(":/tecoro/imagens/whatsapp.svg")));
+    btCopiaECola->setIcon(QIcon(QStringLiteral(":/tecoro/imagens/copiar.svg")));
+}
+
+// Runs once the window is on screen, so the settings screen opens over it; what the first frame does not
+// need waits for it: the pictures, the purge of old rows and the monitor's first load.
 void TFrmPIX::PrimeiraAtivacao()
 {
+    if (FPrimeiraAtivacaoFeita) {
+        return;
+    }
+    FPrimeiraAtivacaoFeita = true;
+    CarregarImagens();
+    {
+        TkoSQLite banco;
+        banco.DeletarTransacoes();
+    }
+    AtualizarTransacoes();
     if (FDemo) {
         LbDemo->show();
     }
@@ -478,6 +497,9 @@ void TFrmPIX::PararMonitor()
 
 bool TFrmPIX::eventFilter(QObject* objeto, QEvent* evento)
 {
+    if (evento->type() == QEvent::Paint && objeto == centralWidget() && FAtivado && !FPrimeiraAtivacaoFeita) {
+        QTimer::singleShot(0, this, &TFrmPIX::PrimeiraAtivacao);
+    }
     if (evento->type() == QEvent::MouseButtonRelease) {
         if (objeto == ImgLogo) {
             plataforma::AbrirEndereco(LerConfig(config::wSiteFabricante));

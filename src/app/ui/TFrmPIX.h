@@ -93,6 +93,7 @@ private:
     void Construir();
     void ConstruirMenu();
     void PrimeiraAtivacao();
+    void CarregarImagens();
     void MostrarLinhaAtual();
     void TimerElapsedTimer();
     void DefinirBanner(const QString& texto, const QColor& fundo, const QColor& letra);
@@ -130,8 +131,10 @@ private:
     std::string FNaoConfirmada; // the entry's transaction whose create got no clear answer: a retry resumes it
     std::unique_ptr<TkoConsultaCobranca> FThreadConsulta;
     bool FAtivado = false;
-    int FEsperaTentativas = 500;
-    int FEsperaIntervaloMs = 500;
+    bool FPrimeiraAtivacaoFeita = false;
+    // About 250 s in all, looked at often: the monitor stands still within microseconds when idle.
+    int FEsperaTentativas = 250000;
+    int FEsperaIntervaloMs = 1;
 
     QFrame* PnStatus = nullptr;
     QLabel* LbStatus = nullptr;

@@ -117,7 +117,7 @@ void TFrmPIX::btCriarClick()
     TkoPausaMonitor pausa(FThreadConsulta.get());
     pausa.Entrar();
     if (!AguardarMonitor()) {
-        Avisar("Não foi possível entrar em espera");
+        Avisar("Não foi possível entrar em espera", "&OK", "cor=VERMELHO");
         return;
     }
     TkoMeioPgto* meio = FMeios.GetCod(FCod);
@@ -224,7 +224,7 @@ void TFrmPIX::CancelarTransacao(const std::string& pk)
         TkoPausaMonitor pausa(FThreadConsulta.get());
         pausa.Entrar();
         if (!AguardarMonitor()) {
-            Avisar("Não foi possível entrar em espera");
+            Avisar("Não foi possível entrar em espera", "&OK", "cor=VERMELHO");
         }
         else {
             try {

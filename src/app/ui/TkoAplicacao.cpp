@@ -16,15 +16,15 @@ namespace tecoro {
 int ExecutarTecoro(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    // No display name: the windows' titles already name the program, and some window systems would append it.
     QApplication::setApplicationName(QStringLiteral("TecoroKO"));
-    QApplication::setApplicationDisplayName(QStringLiteral("TecoroKO"));
     InstalarAvisosAlerta();
     TkoTocadorSons sons;
     sons.Instalar();
 
     if (plataforma::UnidadeDeRede(PastaDoPrograma())) {
         MostrarAlerta(QStringLiteral("Execute o Tecoro.exe em um micro local. Não é possível executa-lo em rede."),
-                      QStringLiteral("&OK"));
+                      QStringLiteral("&OK"), QStringLiteral("cor=VERMELHO"));
         return 1;
     }
 

@@ -3,15 +3,52 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QSaveFile>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTableView>
+
+#include <algorithm>
 
 namespace tecoro {
 
 namespace {
 
 const QByteArray kCabecalho = "TecoroGrid 1";
+// The widest amount the counter takes and the highest row number the view reaches in a busy day.
+const QString kMaiorValor = QStringLiteral("99.999,99");
+const QString kMaiorLinha = QStringLiteral("999");
+// Room left over beside the text, so a bolder fallback font still fits.
+constexpr int kFolgaTexto = 4;
+
+// The width the header's style asks for a section showing texto.
+int LarguraDoCabecalho(const QHeaderView& cabecalho, const QString& texto)
+{
+    QStyleOptionHeader opcao;
+    opcao.initFrom(&cabecalho);
+    opcao.orientation = cabecalho.orientation();
+    opcao.text = texto;
+    const QFontMetrics fm(cabecalho.font());
+    const QSize conteudo(fm.horizontalAdvance(texto), fm.height());
+    return cabecalho.style()->sizeFromContents(QStyle::CT_HeaderSection, &opcao, conteudo, &cabecalho).width();
+}
 
 } // namespace
+
+void AjustarLargurasGrid(QTableView& grid, int colunaValor, int colunaFolga)
+{
+    const QFontMetrics fm(grid.font());
+    // An item view draws its text inside the focus margin plus one pixel on each side, and the grid line
+    // takes one more pixel of the column.
+    const int margem = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1) + 1;
+    const int valor = std::max(grid.columnWidth(colunaValor), fm.horizontalAdvance(kMaiorValor) + margem + kFolgaTexto);
+    QHeaderView& linhas = *grid.verticalHeader();
+    const int atual = linhas.minimumWidth() > 0 ? linhas.minimumWidth() : linhas.sizeHint().width();
+    const int cabecalho = std::max(atual, LarguraDoCabecalho(linhas, kMaiorLinha) + kFolgaTexto);
+    const int ganho = (valor - grid.columnWidth(colunaValor)) + (cabecalho - atual);
+    linhas.setFixedWidth(cabecalho);
+    grid.setColumnWidth(colunaValor, valor);
+    grid.setColumnWidth(colunaFolga, std::max(grid.columnWidth(colunaFolga) - ganho, 40));
+}
 
 bool GravarLayoutGrid(const QTableView& grid, const QString& arquivo)
 {

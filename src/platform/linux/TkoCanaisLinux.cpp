@@ -242,18 +242,4 @@ std::string CaminhoDaParalela(const std::string& porta)
     return n > 0 ? "/dev/lp" + std::to_string(n - 1) : porta;
 }
 
-std::vector<std::string> ListarSeriaisUSB()
-{
-    std::vector<std::string> lista;
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator("/dev", ec)) {
-        const std::string nome = e.path().filename().string();
-        if (ComecaCom(nome, "ttyUSB") || ComecaCom(nome, "ttyACM")) {
-            lista.push_back(e.path().string());
-        }
-    }
-    std::sort(lista.begin(), lista.end());
-    return lista;
-}
-
 } // namespace tecoro::plataforma

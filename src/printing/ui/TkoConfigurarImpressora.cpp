@@ -4,6 +4,7 @@
 #include "domain/TkoMoeda.h"
 #include "domain/TkoRelogio.h"
 #include "domain/TkoUtil.h"
+#include "forms/TkoTituloJanela.h"
 #include "printing/TDevice.h"
 #include "printing/ui/TkoDocumento.h"
 #include "printing/ui/TkoImpressaoBobina.h"
@@ -86,7 +87,29 @@ QString TextoTeste()
                                  {"[#termino#]", "Expira...: " + agora.IncDias(1).Formatar("dd/mm/yy hh:nn:ss")}}));
 }
 
+std::function<void(TDevice&)>& PreparoDaListagem()
+{
+    static std::function<void(TDevice&)> preparo;
+    return preparo;
+}
+
+// Appends what one listing finds; a listing that fails adds nothing and leaves the others.
+template <typename F> void Acrescentar(std::vector<std::string>& portas, F&& listar)
+{
+    try {
+        listar(portas);
+    }
+    catch (const std::exception&) {
+        // The operator may still type any port.
+    }
+}
+
 } // namespace
+
+void DefinirListagemDePortas(std::function<void(TDevice&)> preparar)
+{
+    PreparoDaListagem() = std::move(preparar);
+}
 
 TkoConfigurarImpressora::TkoConfigurarImpressora(QWidget* pai) : QDialog(pai)
 {
@@ -106,7 +129,7 @@ QStringList TkoConfigurarImpressora::Modelos()
 void TkoConfigurarImpressora::Construir()
 {
     setObjectName(QStringLiteral("TkoConfigurarImpressora"));
-    setWindowTitle(QStringLiteral("configuração de impressora"));
+    setWindowTitle(TituloJanela(QStringLiteral("Configuração da impressora")));
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
     setFixedSize(444, 285);
@@ -206,20 +229,20 @@ void TkoConfigurarImpressora::Carregar()
 {
     cbModelo->addItems(Modelos());
     std::vector<std::string> portas;
-    try {
-        TDevice device;
-        device.AcharPortasSeriais(portas, 64);
-        device.AcharPortasRAW(portas);
-        device.AcharPortasUSB(portas);
+    TDevice device;
+    if (PreparoDaListagem()) {
+        PreparoDaListagem()(device);
     }
-    catch (const std::exception&) {
-        // A listing that fails leaves the fixed examples; the operator may still type any port.
-    }
+    Acrescentar(portas, [&](auto& l) { device.AcharPortasSeriais(l, 64); });
+    Acrescentar(portas, [&](auto& l) { device.AcharPortasRAW(l); });
+    Acrescentar(portas, [&](auto& l) { device.AcharPortasUSB(l); });
+    Acrescentar(portas, [&](auto& l) { device.AcharPortasBlueTooth(l); });
     for (const auto& p : portas) {
         cbPorta->addItem(QString::fromStdString(p));
     }
-    cbPorta->addItems({QStringLiteral("LPT1"), QStringLiteral("\\\\localhost\\impressora"),
-                       QStringLiteral("C:\\temp\\arquivo.txt"), QStringLiteral("TCP:192.168.0.31:9100")});
+    for (const auto& p : plataforma::ExemplosDePortas()) {
+        cbPorta->addItem(QString::fromStdString(p));
+    }
 
     const QString impressao = QString::fromStdString(LerConfig(config::wImpressao));
     cbImpressao->setCurrentIndex(-1);

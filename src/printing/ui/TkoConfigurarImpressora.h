@@ -15,6 +15,8 @@ class QToolButton;
 
 namespace tecoro {
 
+class TDevice;
+
 class TkoConfigurarImpressora : public QDialog
 {
     Q_OBJECT
@@ -54,5 +56,8 @@ private:
 
 // The main window's "Configurar Impressora"; conferirSenha guards the save.
 void ExecutarConfigurarImpressora(QWidget* pai = nullptr, std::function<bool()> conferirSenha = {});
+// Prepares the device whose listings fill the port list (tests point it at a fake system); an empty
+// function restores the system's own.
+void DefinirListagemDePortas(std::function<void(TDevice&)> preparar);
 
 } // namespace tecoro

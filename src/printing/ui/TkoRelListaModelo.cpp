@@ -158,7 +158,8 @@ TkoRelatorio RelatorioListaA4(const TkoFonteDadosRel& dados, const QImage& logo)
     rel.TamanhoFonte = 8;
     rel.Papel = QPageSize::A4;
     rel.MargensMm = QMarginsF(5, 5, 5, 5);
-    rel.Zoom = 1.4;
+    // Fitted to the window, so the amounts at the right edge are in view without scrolling.
+    rel.LarguraDaPagina = true;
     rel.Dados = &dados;
 
     TkoElementoRel logotipo = Elemento(TkoTipoElemento::keImagem, 0, 0, 180);

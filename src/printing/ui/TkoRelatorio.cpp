@@ -2,6 +2,7 @@
 
 #include "domain/TkoExcecao.h"
 #include "domain/TkoRelogio.h"
+#include "forms/TkoTituloJanela.h"
 
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
@@ -403,12 +404,17 @@ void TkoRelatorio::Visualizar(QWidget* pai) const
     impressora.setPageMargins(QMarginsF(0, 0, 0, 0));
     impressora.setDocName(Titulo);
     QPrintPreviewDialog previa(&impressora, pai);
-    previa.setWindowTitle(Titulo);
+    previa.setWindowTitle(TituloJanela(Titulo));
     QObject::connect(&previa, &QPrintPreviewDialog::paintRequested, &previa,
                      [this, &paginas](QPrinter* destino) { Pintar(*this, *destino, paginas); });
     if (auto* vista = previa.findChild<QPrintPreviewWidget*>()) {
-        vista->setZoomMode(QPrintPreviewWidget::CustomZoom);
-        vista->setZoomFactor(Zoom);
+        if (LarguraDaPagina) {
+            vista->fitToWidth();
+        }
+        else {
+            vista->setZoomMode(QPrintPreviewWidget::CustomZoom);
+            vista->setZoomFactor(Zoom);
+        }
     }
     previa.exec();
 }

@@ -164,6 +164,7 @@ public:
     QPageSize::PageSizeId Papel = QPageSize::A4;
     QMarginsF MargensMm{5, 5, 5, 5}; // left, top, right, bottom
     double Zoom = 1.0;               // of the preview
+    bool LarguraDaPagina = false;    // the preview opens with the page fitted to its width (Zoom unused)
 
     std::optional<TkoBandaRel> CabecalhoPagina;
     std::vector<TkoBandaRel> Titulos; // once, at the start

@@ -1,0 +1,32 @@
+#include "platform/TkoBiblioteca.h"
+
+#include <dlfcn.h>
+#include <mutex>
+
+namespace tecoro::plataforma {
+
+namespace {
+
+const char* Soname(TkoBibliotecaSistema biblioteca)
+{
+    switch (biblioteca) {
+    case TkoBibliotecaSistema::Curl:
+        return "libcurl.so.4";
+    case TkoBibliotecaSistema::Cups:
+        return "libcups.so.2";
+    }
+    return "";
+}
+
+} // namespace
+
+void* FuncaoDaBiblioteca(TkoBibliotecaSistema biblioteca, const char* nome)
+{
+    static std::once_flag carregadas[2];
+    static void* alcas[2] = {};
+    const auto i = static_cast<std::size_t>(biblioteca);
+    std::call_once(carregadas[i], [&] { alcas[i] = ::dlopen(Soname(biblioteca), RTLD_NOW | RTLD_LOCAL); });
+    return alcas[i] != nullptr ? ::dlsym(alcas[i], nome) : nullptr;
+}
+
+} // namespace tecoro::plataforma

@@ -1,0 +1,134 @@
+// The main window as the cashier reads it: amounts and row numbers fit the grid, and what the first frame does
+// without still follows it.
+#ifndef Q_MOC_RUN
+#include "app/TkoConsultaCobranca.h"
+#include "app/ui/TFrmPIX.h"
+#include "domain/TkoRelogio.h"
+#include "domain/TkoTransacao.h"
+#include "storage/TkoSQLite.h"
+#include "support/TkoTesteAmbiente.h"
+#endif
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableView>
+#include <QTest>
+
+#include <memory>
+
+namespace tecoro {
+
+namespace {
+
+void Gravar(const std::string& pk, std::int64_t centavos, int status = kStatusRecebido, int diasAtras = 0)
+{
+    TkoTransacao t;
+    t.PK = pk;
+    t.CodMeio = "m1";
+    t.DataHora = Agora().IncDias(-diasAtras);
+    t.Valor = TkoMoeda::DeCentavos(centavos);
+    t.Comentario = "coment " + pk;
+    t.TxID = "tx" + pk;
+    t.DataExpiracao = Agora();
+    t.Status = status;
+    TkoSQLite().GravarTransacao(t);
+}
+
+int LarguraTotal(const QTableView& grade)
+{
+    int total = grade.verticalHeader()->width();
+    for (int i = 0; i < grade.model()->columnCount(); ++i) {
+        total += grade.columnWidth(i);
+    }
+    return total;
+}
+
+} // namespace
+
+class TFrmPIXLeituraTeste : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { FPasta = std::make_unique<teste::TPastaTemporaria>(); }
+    void cleanup() { FPasta.reset(); }
+
+    void gradeCabeValoresEDezenasDeLinhas()
+    {
+        int larguraOriginal = 0;
+        {
+            TFrmPIX vazia;
+            larguraOriginal = LarguraTotal(*vazia.findChild<QTableView*>("dbGridTransacoes"));
+        }
+        for (int i = 1; i <= 12; ++i) {
+            Gravar("t" + std::to_string(i), i == 12 ? 9999999 : 100000 + i);
+        }
+        TFrmPIX f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        auto* grade = f.findChild<QTableView*>("dbGridTransacoes");
+        QVERIFY(grade != nullptr);
+        QCOMPARE(grade->model()->rowCount(), 12);
+
+        int colunaValor = -1;
+        for (int i = 0; i < grade->model()->columnCount(); ++i) {
+            if (grade->model()->headerData(i, Qt::Horizontal).toString() == QStringLiteral("Valor")) {
+                colunaValor = i;
+            }
+        }
+        QVERIFY(colunaValor >= 0);
+        // The widest amount, as the grid itself writes it.
+        QString maior;
+        for (int r = 0; r < 12; ++r) {
+            const QString t = grade->model()->index(r, colunaValor).data().toString();
+            maior = t.size() > maior.size() ? t : maior;
+        }
+        QCOMPARE(maior, QStringLiteral("99.999,99"));
+        const int margemCelula =
+            2 * (grade->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grade) + 1) + 1;
+        QVERIFY2(grade->columnWidth(colunaValor) >= QFontMetrics(grade->font()).horizontalAdvance(maior) + margemCelula,
+                 qPrintable(QString::number(grade->columnWidth(colunaValor))));
+
+        QHeaderView* linhas = grade->verticalHeader();
+        const int margemCabecalho = 2 * grade->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, linhas);
+        QVERIFY2(linhas->width() >=
+                     QFontMetrics(linhas->font()).horizontalAdvance(QStringLiteral("999")) + margemCabecalho,
+                 qPrintable(QString::number(linhas->width())));
+        // What the header itself asks for its twelve numbers.
+        QVERIFY(linhas->width() >= linhas->sizeHint().width());
+
+        QCOMPARE(LarguraTotal(*grade), larguraOriginal);
+        QCOMPARE(larguraOriginal, 14 + 107 + 120 + 69 + 307 + 119);
+    }
+
+    // The first frame comes without the pictures, the purge and the monitor; they follow it at once.
+    void oQueAPrimeiraPinturaDispensaVemLogoDepois()
+    {
+        Gravar("antiga", 1000, kStatusPendente, 250);
+        Gravar("hoje", 2000);
+        TFrmPIX f;
+        QCOMPARE(f.CliTransacoes().RecordCount(), 2);
+        QVERIFY(f.Monitor() == nullptr);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QTRY_VERIFY(f.Monitor() != nullptr);
+        QCOMPARE(f.CliTransacoes().RecordCount(), 1);
+        QCOMPARE(f.CliTransacoes().FieldByName("pk").AsString(), std::string("hoje"));
+        TkoTransacoes guardadas;
+        TkoSQLite().CarregarTransacoes(guardadas, "", {});
+        QCOMPARE(guardadas.GetCount(), 1);
+        QVERIFY(!f.findChild<QLabel*>("ImgLogo")->pixmap().isNull());
+        QVERIFY(!f.findChild<QPushButton*>("btWhatsApp")->icon().isNull());
+        QVERIFY(!f.findChild<QPushButton*>("btCopiaECola")->icon().isNull());
+    }
+
+private:
+    std::unique_ptr<teste::TPastaTemporaria> FPasta;
+};
+
+} // namespace tecoro
+
+QTEST_MAIN(tecoro::TFrmPIXLeituraTeste)
+#include "TFrmPIXLeitura_test.moc"
