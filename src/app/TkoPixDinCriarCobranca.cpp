@@ -1,6 +1,7 @@
 #include "app/TkoPixDinCriarCobranca.h"
 
 #include "app/TkoConsultaCobranca.h"
+#include "domain/TkoAvisos.h"
 #include "domain/TkoExcecao.h"
 #include "domain/TkoMeioPgto.h"
 #include "domain/TkoUtil.h"
