@@ -18,6 +18,8 @@ namespace config {
 
 inline constexpr TkoChaveConfig wDemo{"config", "wDemo", "NAO"}; // exactly "SIM": demonstration mode
 inline constexpr TkoChaveConfig wLog{"config", "wLog", "NAO"};   // exactly "SIM": PIX client log
+// Charges above this amount (Brazilian form, "5.000,00") are confirmed by the operator first; 0 never asks.
+inline constexpr TkoChaveConfig wLimiteValor{"config", "wLimiteValor", "5.000,00"};
 inline constexpr TkoChaveConfig wImpressao{"Impressora", "wImpressao", "koiA4"};
 inline constexpr TkoChaveConfig wModelo{"Impressora", "wModelo", ""};
 inline constexpr TkoChaveConfig wPorta{"Impressora", "wPorta", ""};

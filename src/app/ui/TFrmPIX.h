@@ -6,6 +6,7 @@
 #ifndef Q_MOC_RUN
 #include "domain/TDataHora.h"
 #include "domain/TkoMeioPgto.h"
+#include "domain/TkoRitmoDeFalhas.h"
 #include "domain/TkoTabela.h"
 #endif
 
@@ -117,6 +118,7 @@ private:
     bool FAtivado = false;
     int FEsperaTentativas = 500;
     int FEsperaIntervaloMs = 500;
+    TkoRitmoDeFalhas FRitmoAtualizacao; // the timer's refresh while the store fails
 
     QFrame* PnStatus = nullptr;
     QLabel* LbStatus = nullptr;

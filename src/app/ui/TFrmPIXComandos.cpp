@@ -1,6 +1,7 @@
 // The commands of the main window: choosing a payment method, creating, cancelling, printing, copying and
 // sending a charge, the reconciliation list, the configuration screens and leaving.
 #include "app/TkoConsultaCobranca.h"
+#include "app/TkoLimiteValor.h"
 #include "app/TkoPixDinCriarCobranca.h"
 #include "app/TkoTecoroCobrancaDemo.h"
 #include "app/ui/TFrmPIX.h"
@@ -18,7 +19,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 
@@ -96,7 +96,9 @@ void TFrmPIX::btCriarClick()
     if (FSituacao != TkoSituacao::kotNovo) {
         return;
     }
-    dbValor->Gravar();
+    // The charge is for the amount on screen or for none: text that is not an amount is refused here instead
+    // of leaving the field with the last text that was one.
+    const bool valorLido = dbValor->Gravar();
     dbMensagem->Gravar();
     if (FCliTransacao->State() != TEstadoTabela::etNavegando) {
         FCliTransacao->Post();
@@ -106,8 +108,12 @@ void TFrmPIX::btCriarClick()
         return;
     }
     const TkoMoeda valor = FCliTransacao->FieldByName("valor").AsMoeda();
-    if (valor <= TkoMoeda()) {
-        QMessageBox::information(this, windowTitle(), QStringLiteral("Valor inválido"));
+    if (!valorLido || valor <= TkoMoeda()) {
+        Avisar("Valor inválido", "&OK", "cor=VERMELHO");
+        dbValor->setFocus();
+        return;
+    }
+    if (!ConfirmarValorCobranca(valor)) {
         dbValor->setFocus();
         return;
     }

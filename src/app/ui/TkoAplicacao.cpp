@@ -3,6 +3,7 @@
 #include "app/ui/TFrmPIX.h"
 #include "app/ui/TkoTelas.h"
 #include "forms/TAlerta2.h"
+#include "forms/TkoErroPadrao.h"
 #include "platform/TkoInstanciaUnica.h"
 #include "platform/TkoPlataforma.h"
 
@@ -12,9 +13,22 @@
 
 namespace tecoro {
 
+TkoAplicacao::TkoAplicacao(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TkoAplicacao::notify(QObject* receptor, QEvent* evento)
+{
+    try {
+        return QApplication::notify(receptor, evento);
+    }
+    catch (...) {
+        MostrarErro(std::current_exception());
+        return false;
+    }
+}
+
 int ExecutarTecoro(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    TkoAplicacao app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TecoroKO"));
     QApplication::setApplicationDisplayName(QStringLiteral("TecoroKO"));
     InstalarAvisosAlerta();
