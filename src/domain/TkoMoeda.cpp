@@ -114,7 +114,8 @@ std::optional<TkoMoeda> TkoMoeda::LerBrasileiro(std::string_view texto)
     }
     const auto virgula = texto.find(',');
     const std::string_view inteira = texto.substr(0, virgula);
-    const std::string_view decimais = virgula == std::string_view::npos ? std::string_view() : texto.substr(virgula + 1);
+    const std::string_view decimais =
+        virgula == std::string_view::npos ? std::string_view() : texto.substr(virgula + 1);
     if (inteira.empty() || (virgula != std::string_view::npos && (decimais.empty() || decimais.size() > 2))) {
         return std::nullopt;
     }

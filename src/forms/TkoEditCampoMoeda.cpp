@@ -1,8 +1,7 @@
 // The money side of TkoEditCampo: card-terminal typing, Brazilian reading of pasted and set text, and the
 // "#,0.00" display.
-#include "forms/TkoModeloTabela.h"
-
 #include "domain/TkoAvisos.h"
+#include "forms/TkoModeloTabela.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -164,12 +163,12 @@ void TkoEditCampo::keyPressEvent(QKeyEvent* evento)
         QLineEdit::keyPressEvent(evento);
         return;
     }
-    const bool altera = (!texto.isEmpty() && texto[0].isPrint()) || evento->key() == Qt::Key_Delete ||
-                        evento->key() == Qt::Key_Backspace || evento->matches(QKeySequence::Cut) ||
-                        evento->matches(QKeySequence::Undo) || evento->matches(QKeySequence::Redo) ||
-                        evento->matches(QKeySequence::DeleteEndOfWord) ||
-                        evento->matches(QKeySequence::DeleteStartOfWord) ||
-                        evento->matches(QKeySequence::DeleteEndOfLine) || evento->matches(QKeySequence::DeleteCompleteLine);
+    const bool altera =
+        (!texto.isEmpty() && texto[0].isPrint()) || evento->key() == Qt::Key_Delete ||
+        evento->key() == Qt::Key_Backspace || evento->matches(QKeySequence::Cut) ||
+        evento->matches(QKeySequence::Undo) || evento->matches(QKeySequence::Redo) ||
+        evento->matches(QKeySequence::DeleteEndOfWord) || evento->matches(QKeySequence::DeleteStartOfWord) ||
+        evento->matches(QKeySequence::DeleteEndOfLine) || evento->matches(QKeySequence::DeleteCompleteLine);
     if (altera) {
         evento->accept();
         return;

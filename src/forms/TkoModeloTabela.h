@@ -142,7 +142,7 @@ private:
     bool FAtualizando = false;
     bool FBrancoComoZero = false;
     bool FMoeda = false;
-    bool FFormatando = false; // the box is writing its own text
+    bool FFormatando = false;               // the box is writing its own text
     std::optional<TkoMoeda> FMoedaMostrada; // the field's amount the box last showed or wrote while enabled
 };
 

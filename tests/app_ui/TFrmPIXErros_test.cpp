@@ -1,9 +1,11 @@
 // Errors that escape the main window's commands, menu entries, shortcuts and timer: the program runs under the
 // real application object, so an error reaches the default display (the message dialog in red) and the window
 // goes on with nothing lost. Printing, the list and the store fail for real (empty port, refused connection,
-// unwritable file, damaged database file).
+// unwritable file, damaged database file, a database that cannot be opened any more).
 // moc cannot read the standard library headers these pull in; it does not need them.
 #ifndef Q_MOC_RUN
+#include "TServicoDemoTeste.h"
+
 #include "app/TkoConsultaCobranca.h"
 #include "app/ui/TFrmPIX.h"
 #include "app/ui/TkoAplicacao.h"
@@ -29,8 +31,10 @@
 #include <QTimer>
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <memory>
 #include <netinet/in.h>
+#include <sqlite3.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -91,6 +95,36 @@ template <typename T> T* Filho(QWidget& janela, const char* nome)
         qFatal("controle %s não encontrado", nome);
     }
     return w;
+}
+
+// Every database connection of the process gets the function "tecoro_teste_gravou()"; once a trigger has
+// called it, no connection opens any more (as when the disk goes away) until the test lets them again.
+std::atomic<bool> gSemAbertura{false};
+
+void Gravou(sqlite3_context* contexto, int, sqlite3_value**)
+{
+    gSemAbertura = true;
+    sqlite3_result_null(contexto);
+}
+
+int IniciarConexao(sqlite3* banco, char** erro, const sqlite3_api_routines*)
+{
+    if (gSemAbertura) {
+        *erro = sqlite3_mprintf("disco indisponível");
+        return SQLITE_ERROR;
+    }
+    return sqlite3_create_function(banco, "tecoro_teste_gravou", 0, SQLITE_UTF8, nullptr, &Gravou, nullptr, nullptr);
+}
+
+std::vector<TkoMoeda> ValoresGravados()
+{
+    TkoTransacoes todas;
+    TkoSQLite().CarregarTransacoes(todas, "");
+    std::vector<TkoMoeda> r;
+    for (const auto& t : todas) {
+        r.push_back(t->Valor);
+    }
+    return r;
 }
 
 // The program's own screens, but no settings screen at the first activation.
@@ -159,6 +193,10 @@ class TFrmPIXErrosTeste : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { sqlite3_auto_extension(reinterpret_cast<void (*)()>(&IniciarConexao)); }
+
+    void cleanupTestCase() { sqlite3_reset_auto_extension(); }
+
     void init()
     {
         FPasta = std::make_unique<teste::TPastaTemporaria>();
@@ -186,7 +224,8 @@ private slots:
     {
         QFETCH(QString, porta);
         QFETCH(QString, mensagem);
-        FPasta->Escrever("config.ini", "[Impressora]\r\nwImpressao=koiBobina\r\nwPorta=" + porta.toStdString() + "\r\n");
+        FPasta->Escrever("config.ini",
+                         "[Impressora]\r\nwImpressao=koiBobina\r\nwPorta=" + porta.toStdString() + "\r\n");
         GravarRecebida("r1");
         TFrmPIX f(Telas());
         for (int vez = 1; vez <= 2; ++vez) {
@@ -204,7 +243,8 @@ private slots:
     {
         QFETCH(QString, porta);
         QFETCH(QString, mensagem);
-        FPasta->Escrever("config.ini", "[Impressora]\r\nwImpressao=koiBobina\r\nwPorta=" + porta.toStdString() + "\r\n");
+        FPasta->Escrever("config.ini",
+                         "[Impressora]\r\nwImpressao=koiBobina\r\nwPorta=" + porta.toStdString() + "\r\n");
         GravarMeio("m1", "Conta");
         GravarRecebida("r1");
         TFrmPIX f(Telas());
@@ -306,6 +346,40 @@ private slots:
         Danificar();
         f.Monitor()->DevolverQuantidade(1);
         QTRY_COMPARE(avisos(), 3);
+    }
+
+    void vistaDepoisDeCriarComFalhaAvisaEmVermelho()
+    {
+        demo::TOpcoesServico opcoes;
+        opcoes.Porta = 0;
+        opcoes.Dados = FPasta->Arquivo("demo.sqlite");
+        teste::TServicoDemoTeste servico(opcoes);
+        teste::ConfigurarDemo(FPasta->Caminho().string(), servico.Url());
+        TFrmPIX f(Telas());
+        {
+            sqlite3* banco = nullptr;
+            QCOMPARE(sqlite3_open(FPasta->Arquivo("database.sqlite").c_str(), &banco), SQLITE_OK);
+            const int r = sqlite3_exec(
+                banco, "create trigger falha after insert on transacoes begin select tecoro_teste_gravou(); end",
+                nullptr, nullptr, nullptr);
+            sqlite3_close(banco);
+            QCOMPARE(r, SQLITE_OK);
+        }
+        DigitarCobranca(f);
+        QTest::mouseClick(Filho<QPushButton>(f, "btCriar"), Qt::LeftButton);
+        const bool semAbertura = gSemAbertura.exchange(false);
+        QVERIFY(semAbertura);
+        QCOMPARE(static_cast<int>(FAvisos->Avisos().size()), 1);
+        const std::string texto = FAvisos->Avisos().back().Texto;
+        QVERIFY2(texto.starts_with("Não foi possível abrir o banco de dados") && texto.ends_with("disco indisponível"),
+                 texto.c_str());
+        QCOMPARE(FAvisos->Avisos().back().Parametros, std::string("cor=VERMELHO"));
+        // The charge was made and stored before the view failed; the window shows it once the view reloads.
+        QCOMPARE(ValoresGravados(), std::vector<TkoMoeda>{TkoMoeda::DeCentavos(1250)});
+        QCOMPARE(f.Situacao(), TkoSituacao::kotBrowse);
+        f.AtualizarTransacoes();
+        QCOMPARE(f.CliTransacoes().RecordCount(), 1);
+        QCOMPARE(f.CliTransacoes().FieldByName("status").AsInteger(), std::int64_t{kStatusPendente});
     }
 
     void erroForaDeUmComandoAvisaEmVermelho()

@@ -94,12 +94,11 @@ private slots:
             char Texto;
             const char* Mostrado;
         };
-        const TTecla teclas[] = {{Qt::Key_1, '1', "0,01"},          {Qt::Key_2, '2', "0,12"},
-                                 {Qt::Key_5, '5', "1,25"},          {Qt::Key_0, '0', "12,50"},
-                                 {Qt::Key_Backspace, 0, "1,25"},    {Qt::Key_A, 'a', "1,25"},
-                                 {Qt::Key_Comma, ',', "1,25"},      {Qt::Key_Period, '.', "1,25"},
-                                 {Qt::Key_Minus, '-', "1,25"},      {Qt::Key_Delete, 0, "1,25"},
-                                 {Qt::Key_0, '0', "12,50"}};
+        const TTecla teclas[] = {
+            {Qt::Key_1, '1', "0,01"},     {Qt::Key_2, '2', "0,12"},       {Qt::Key_5, '5', "1,25"},
+            {Qt::Key_0, '0', "12,50"},    {Qt::Key_Backspace, 0, "1,25"}, {Qt::Key_A, 'a', "1,25"},
+            {Qt::Key_Comma, ',', "1,25"}, {Qt::Key_Period, '.', "1,25"},  {Qt::Key_Minus, '-', "1,25"},
+            {Qt::Key_Delete, 0, "1,25"},  {Qt::Key_0, '0', "12,50"}};
         for (const auto& t : teclas) {
             if (t.Texto != 0) {
                 QTest::keyClick(valor, t.Texto);
@@ -193,10 +192,18 @@ private slots:
         QTest::addColumn<QString>("digitos");
         QTest::addColumn<QString>("pergunta"); // empty: none
         QTest::addColumn<int>("centavos");
-        QTest::newRow("padrão, acima") << "" << "1200000" << "Confirma a cobrança de R$ 12.000,00?" << 1200000;
-        QTest::newRow("padrão, igual") << "" << "500000" << "" << 500000;
-        QTest::newRow("100,00, acima") << "100,00" << "10001" << "Confirma a cobrança de R$ 100,01?" << 10001;
-        QTest::newRow("desligado") << "0" << "1200000" << "" << 1200000;
+        QTest::newRow("padrão, acima") << ""
+                                       << "1200000"
+                                       << "Confirma a cobrança de R$ 12.000,00?" << 1200000;
+        QTest::newRow("padrão, igual") << ""
+                                       << "500000"
+                                       << "" << 500000;
+        QTest::newRow("100,00, acima") << "100,00"
+                                       << "10001"
+                                       << "Confirma a cobrança de R$ 100,01?" << 10001;
+        QTest::newRow("desligado") << "0"
+                                   << "1200000"
+                                   << "" << 1200000;
     }
 
     void valorAcimaDoLimitePergunta()
