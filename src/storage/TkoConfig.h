@@ -18,8 +18,6 @@ namespace config {
 
 inline constexpr TkoChaveConfig wDemo{"config", "wDemo", "NAO"}; // exactly "SIM": demonstration mode
 inline constexpr TkoChaveConfig wLog{"config", "wLog", "NAO"};   // exactly "SIM": PIX client log
-// Charges above this amount (Brazilian form, "5.000,00") are confirmed by the operator first; 0 never asks.
-inline constexpr TkoChaveConfig wLimiteValor{"config", "wLimiteValor", "5.000,00"};
 inline constexpr TkoChaveConfig wImpressao{"Impressora", "wImpressao", "koiA4"};
 inline constexpr TkoChaveConfig wModelo{"Impressora", "wModelo", ""};
 inline constexpr TkoChaveConfig wPorta{"Impressora", "wPorta", ""};
@@ -40,6 +38,9 @@ inline constexpr TkoChaveConfig wDemoArquivoCA{"Demonstracao", "wArquivoCA", ""}
 inline constexpr TkoChaveConfig wSiteFabricante{"Tecoro", "wSite", "https://www.tecoro.example"};
 inline constexpr TkoChaveConfig wContatoFabricante{"Tecoro", "wContato", "contato@tecoro.example"};
 inline constexpr TkoChaveConfig wWhatsAppEnvio{"Tecoro", "wWhatsApp", "https://api.whatsapp.com"};
+// Section "config": charges above this amount (Brazilian form, "5.000,00") are confirmed by the operator
+// first; 0 never asks.
+inline constexpr TkoChaveConfig wLimiteValor{"config", "wLimiteValor", "5.000,00"};
 
 } // namespace config
 

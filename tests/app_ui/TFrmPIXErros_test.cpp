@@ -32,6 +32,7 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <filesystem>
 #include <memory>
 #include <netinet/in.h>
 #include <sqlite3.h>
@@ -98,8 +99,11 @@ template <typename T> T* Filho(QWidget& janela, const char* nome)
 }
 
 // Every database connection of the process gets the function "tecoro_teste_gravou()"; once a trigger has
-// called it, no connection opens any more (as when the disk goes away) until the test lets them again.
+// called it, no connection opens any more (as when the disk goes away) until the test lets them again. While
+// gCriarGatilho is set, the program's own database (whichever file the mode uses) gets that trigger on its
+// charges as it is opened.
 std::atomic<bool> gSemAbertura{false};
+std::atomic<bool> gCriarGatilho{false};
 
 void Gravou(sqlite3_context* contexto, int, sqlite3_value**)
 {
@@ -113,7 +117,17 @@ int IniciarConexao(sqlite3* banco, char** erro, const sqlite3_api_routines*)
         *erro = sqlite3_mprintf("disco indisponível");
         return SQLITE_ERROR;
     }
-    return sqlite3_create_function(banco, "tecoro_teste_gravou", 0, SQLITE_UTF8, nullptr, &Gravou, nullptr, nullptr);
+    const int r =
+        sqlite3_create_function(banco, "tecoro_teste_gravou", 0, SQLITE_UTF8, nullptr, &Gravou, nullptr, nullptr);
+    const char* arquivo = sqlite3_db_filename(banco, "main");
+    if (r == SQLITE_OK && gCriarGatilho && arquivo != nullptr &&
+        std::filesystem::path(arquivo).filename().string().starts_with("database")) {
+        sqlite3_exec(banco,
+                     "create trigger if not exists falha after insert on transacoes "
+                     "begin select tecoro_teste_gravou(); end",
+                     nullptr, nullptr, nullptr);
+    }
+    return r;
 }
 
 std::vector<TkoMoeda> ValoresGravados()
@@ -356,17 +370,10 @@ private slots:
         teste::TServicoDemoTeste servico(opcoes);
         teste::ConfigurarDemo(FPasta->Caminho().string(), servico.Url());
         TFrmPIX f(Telas());
-        {
-            sqlite3* banco = nullptr;
-            QCOMPARE(sqlite3_open(FPasta->Arquivo("database.sqlite").c_str(), &banco), SQLITE_OK);
-            const int r = sqlite3_exec(
-                banco, "create trigger falha after insert on transacoes begin select tecoro_teste_gravou(); end",
-                nullptr, nullptr, nullptr);
-            sqlite3_close(banco);
-            QCOMPARE(r, SQLITE_OK);
-        }
+        gCriarGatilho = true;
         DigitarCobranca(f);
         QTest::mouseClick(Filho<QPushButton>(f, "btCriar"), Qt::LeftButton);
+        gCriarGatilho = false;
         const bool semAbertura = gSemAbertura.exchange(false);
         QVERIFY(semAbertura);
         QCOMPARE(static_cast<int>(FAvisos->Avisos().size()), 1);
