@@ -104,6 +104,57 @@ std::optional<TkoMoeda> TkoMoeda::Ler(std::string_view texto)
     return DeDecimosMilesimos(negativo ? -v : v);
 }
 
+std::optional<TkoMoeda> TkoMoeda::LerBrasileiro(std::string_view texto)
+{
+    while (!texto.empty() && (texto.front() == ' ' || texto.front() == '\t')) {
+        texto.remove_prefix(1);
+    }
+    while (!texto.empty() && (texto.back() == ' ' || texto.back() == '\t')) {
+        texto.remove_suffix(1);
+    }
+    const auto virgula = texto.find(',');
+    const std::string_view inteira = texto.substr(0, virgula);
+    const std::string_view decimais =
+        virgula == std::string_view::npos ? std::string_view() : texto.substr(virgula + 1);
+    if (inteira.empty() || (virgula != std::string_view::npos && (decimais.empty() || decimais.size() > 2))) {
+        return std::nullopt;
+    }
+    // Grouping is all or nothing in the way it is written: once a "." appears, every group after the first
+    // has exactly three digits, so "1.50" (a decimal point in the wrong place) is refused rather than guessed.
+    constexpr int kMaxDigitos = 14; // far below the range of the ten-thousandths count
+    std::int64_t inteiros = 0;
+    int digitos = 0;
+    int noGrupo = 0;
+    bool agrupado = false;
+    for (const char c : inteira) {
+        if (c == '.') {
+            if (noGrupo == 0 || (agrupado && noGrupo != 3) || (!agrupado && noGrupo > 3)) {
+                return std::nullopt;
+            }
+            agrupado = true;
+            noGrupo = 0;
+            continue;
+        }
+        if (!Digito(c) || ++digitos > kMaxDigitos) {
+            return std::nullopt;
+        }
+        inteiros = inteiros * 10 + (c - '0');
+        ++noGrupo;
+    }
+    if (agrupado && noGrupo != 3) {
+        return std::nullopt;
+    }
+    std::int64_t centavos = 0;
+    for (std::size_t i = 0; i < 2; ++i) {
+        const char c = i < decimais.size() ? decimais[i] : '0';
+        if (!Digito(c)) {
+            return std::nullopt;
+        }
+        centavos = centavos * 10 + (c - '0');
+    }
+    return DeCentavos(inteiros * 100 + centavos);
+}
+
 TkoMoeda TkoMoeda::DeDouble(double v)
 {
     return DeDecimosMilesimos(static_cast<std::int64_t>(std::llround(v * kEscala)));

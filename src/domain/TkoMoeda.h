@@ -28,6 +28,10 @@ public:
     // groups thousands; without one, a single "." is the decimal point. More than four decimals are
     // rounded half away from zero. Empty, malformed or out-of-range text gives nullopt.
     static std::optional<TkoMoeda> Ler(std::string_view texto);
+    // Reads an amount as a Brazilian operator writes it: digits, "." only between groups of three digits
+    // ("1.500"), "," before one or two decimals ("1.500,5" is 1.500,50). Surrounding blanks are ignored; no
+    // sign and no other character. nullopt otherwise ("1,000,000.00", "1O0", "12abc", "1.50", "").
+    static std::optional<TkoMoeda> LerBrasileiro(std::string_view texto);
     // Nearest amount to a double (half away from zero); for values coming from outside only.
     static TkoMoeda DeDouble(double v);
 

@@ -334,6 +334,10 @@ TkoEditCampo::TkoEditCampo(TkoTabela& tabela, const std::string& campo, QWidget*
         setMaxLength(FCampo->Size());
     }
     setReadOnly(FCampo->ReadOnly());
+    FMoeda = FCampo->Tipo() == TTipoCampo::tcDecimal && FCampo->Decimais() == 2 && !FCampo->ReadOnly();
+    if (FMoeda) {
+        PrepararMoeda();
+    }
     FTabela->AdicionarObservador(this);
     connect(this, &QLineEdit::textEdited, this, [this] { Gravar(); });
     connect(this, &QLineEdit::editingFinished, this, [this] {
@@ -393,6 +397,9 @@ bool TkoEditCampo::Gravar()
     if (FCampo == nullptr || FCampo->ReadOnly()) {
         return false;
     }
+    if (FMoeda) {
+        return GravarMoeda();
+    }
     FAtualizando = true;
     bool ok = true;
     try {
@@ -415,6 +422,10 @@ void TkoEditCampo::Atualizar()
     }
     if (FCampo == nullptr) {
         setText({});
+        return;
+    }
+    if (FMoeda) {
+        AtualizarMoeda();
         return;
     }
     const std::string texto = FCampo->Lookup() ? FCampo->DisplayText() : FCampo->AsString();
@@ -445,6 +456,7 @@ void TkoEditCampo::TabelaDestruida()
 {
     FTabela = nullptr;
     FCampo = nullptr;
+    FMoeda = false;
     setReadOnly(true);
     setText({});
 }

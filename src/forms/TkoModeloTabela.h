@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QValidator>
 
+#include <optional>
+
 namespace tecoro {
 
 // Grid model: one column per visible field (display fields included), one row per table row. Editing a cell
@@ -86,6 +88,10 @@ TMascaraQt ConverterMascara(const QString& mascara);
 // Edit box bound to one field of the table's current row: shows the field's plain text, applies its edit
 // mask and size, and writes what is typed back into the field (putting the table into edit mode when it is
 // browsing). Display fields and read-only boxes only show.
+// A field of money (decimal with two places) is edited as on a card terminal: digits fill from the cents
+// (1, 2, 5, 0 show 0,01, 0,12, 1,25, 12,50), Backspace drops the last digit, other typed characters are
+// ignored; pasted or set text is read the Brazilian way ("1.500" is one thousand five hundred) and pasted text
+// that is not an amount is refused with "Valor inválido" in red. The box always shows "#,0.00".
 class TkoEditCampo : public QLineEdit, private TkoObservadorTabela
 {
     Q_OBJECT
@@ -101,10 +107,18 @@ public:
     void Atualizar();
     // Writes the box's text into the field now; false (and the field unchanged) when it does not fit.
     bool Gravar();
+    // Edited as money (see above).
+    bool Moeda() const { return FMoeda; }
 
 signals:
     // The field refused the text; the message says why.
     void ValorRecusado(const QString& mensagem);
+
+protected:
+    void keyPressEvent(QKeyEvent* evento) override;
+    void inputMethodEvent(QInputMethodEvent* evento) override;
+    void contextMenuEvent(QContextMenuEvent* evento) override;
+    void changeEvent(QEvent* evento) override;
 
 private:
     void LinhaAlterada(int linha) override;
@@ -112,12 +126,24 @@ private:
     void TabelaReiniciada() override;
     void TabelaDestruida() override;
     QString TextoParaCampo() const;
+    // Money editing (TkoEditCampoMoeda.cpp).
+    void PrepararMoeda();
+    bool GravarMoeda();
+    void DigitarMoeda(int digito);
+    void ApagarDigitoMoeda();
+    void ColarMoeda();
+    void MostrarMoeda(const QString& texto);
+    void AtualizarMoeda();
+    void TextoMoedaDefinido();
 
     TkoTabela* FTabela;
     TkoCampo* FCampo;
     TMascaraQt FMascara;
     bool FAtualizando = false;
     bool FBrancoComoZero = false;
+    bool FMoeda = false;
+    bool FFormatando = false;               // the box is writing its own text
+    std::optional<TkoMoeda> FMoedaMostrada; // the field's amount the box last showed or wrote while enabled
 };
 
 } // namespace tecoro

@@ -45,6 +45,9 @@ inline constexpr TkoChaveConfig wDemoTempoLimite{"Demonstracao", "wTempoLimite",
 inline constexpr TkoChaveConfig wSiteFabricante{"Tecoro", "wSite", "https://www.tecoro.example"};
 inline constexpr TkoChaveConfig wContatoFabricante{"Tecoro", "wContato", "contato@tecoro.example"};
 inline constexpr TkoChaveConfig wWhatsAppEnvio{"Tecoro", "wWhatsApp", "https://api.whatsapp.com"};
+// Section "config": charges above this amount (Brazilian form, "5.000,00") are confirmed by the operator
+// first; 0 never asks.
+inline constexpr TkoChaveConfig wLimiteValor{"config", "wLimiteValor", "5.000,00"};
 
 } // namespace config
 

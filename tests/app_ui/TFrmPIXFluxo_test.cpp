@@ -143,7 +143,7 @@ private slots:
         QVERIFY(f.isActiveWindow());
         QCOMPARE(QApplication::focusWidget(), valor);
         QTest::keyClicks(QApplication::focusWidget(), "34");
-        QCOMPARE(valor->text(), QStringLiteral("1234"));
+        QCOMPARE(valor->text(), QStringLiteral("12,34"));
         // Nothing under the typing moved: the view waits for browse.
         QCOMPARE(vista.FieldByName("status").AsInteger(), std::int64_t{kStatusPendente});
 

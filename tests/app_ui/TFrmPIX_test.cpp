@@ -188,15 +188,9 @@ private slots:
         QVERIFY(Filho<QLineEdit>(f, "dbValor")->isEnabled());
         QVERIFY(!Filho<QTableView>(f, "dbGridTransacoes")->isEnabled());
 
-        QString mensagem;
-        teste::AoAbrirDialogo(
-            [&mensagem](QWidget* w) {
-                mensagem = static_cast<QMessageBox*>(w)->text();
-                static_cast<QMessageBox*>(w)->accept();
-            },
-            "QMessageBox");
         QTest::mouseClick(Filho<QPushButton>(f, "btCriar"), Qt::LeftButton);
-        QCOMPARE(mensagem, QStringLiteral("Valor inválido"));
+        QCOMPARE(FAvisos->Avisos().back().Texto, std::string("Valor inválido"));
+        QCOMPARE(FAvisos->Avisos().back().Parametros, std::string("cor=VERMELHO"));
         QCOMPARE(f.Situacao(), TkoSituacao::kotNovo);
         TkoTransacoes todas;
         TkoSQLite().CarregarTransacoes(todas, "");

@@ -10,6 +10,7 @@
 #include "domain/TkoTransacao.h"
 #include "domain/TkoUtil.h"
 #include "forms/TAlerta2.h"
+#include "forms/TkoErroPadrao.h"
 #include "forms/TkoModeloTabela.h"
 #include "forms/TkoQRCode.h"
 #include "platform/TkoInstanciaUnica.h"
@@ -283,7 +284,7 @@ void TFrmPIX::Construir()
     btWhatsApp->setFlat(true);
     btWhatsApp->setCursor(Qt::PointingHandCursor);
     btWhatsApp->setToolTip(QStringLiteral("Enviar o Pix Copia e Cola por WhatsApp"));
-    connect(btWhatsApp, &QPushButton::clicked, this, &TFrmPIX::btWhatsAppClick);
+    connect(btWhatsApp, &QPushButton::clicked, this, Protegido(this, &TFrmPIX::btWhatsAppClick));
     btCopiaECola = new QPushButton(PnCobranca);
     btCopiaECola->setObjectName("btCopiaECola");
     btCopiaECola->setGeometry(522, 44, 32, 32);
@@ -291,7 +292,7 @@ void TFrmPIX::Construir()
     btCopiaECola->setFlat(true);
     btCopiaECola->setCursor(Qt::PointingHandCursor);
     btCopiaECola->setToolTip(QStringLiteral("Copiar o Pix Copia e Cola"));
-    connect(btCopiaECola, &QPushButton::clicked, this, &TFrmPIX::btCopiaEColaClick);
+    connect(btCopiaECola, &QPushButton::clicked, this, Protegido(this, &TFrmPIX::btCopiaEColaClick));
     LbCamera = Rotulo(PnCobranca, QStringLiteral("Escaneie o QRCode com a câmera do seu celular ->"), {8, 94, 549, 22},
                       14, Qt::yellow, true);
     LbCamera->setObjectName("LbCamera");
@@ -314,7 +315,7 @@ void TFrmPIX::Construir()
         b.Botao->setObjectName(b.Nome);
         b.Botao->setGeometry(x, 323, 136, 34);
         b.Botao->setFont(Verdana(14, true));
-        connect(b.Botao, &QPushButton::clicked, this, b.Acao);
+        connect(b.Botao, &QPushButton::clicked, this, Protegido(this, b.Acao));
         x += 143;
     }
 
@@ -358,20 +359,24 @@ void TFrmPIX::Construir()
     AjustarLargurasGrid(*dbGridTransacoes, 2, 3);
     connect(dbGridTransacoes->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& atual) {
-                if (atual.isValid() && atual.row() != FCliTransacoes->Linha()) {
-                    FCliTransacoes->MoveTo(atual.row());
-                }
+                Protegido([this, atual] {
+                    if (atual.isValid() && atual.row() != FCliTransacoes->Linha()) {
+                        FCliTransacoes->MoveTo(atual.row());
+                    }
+                })();
             });
     connect(FModelo, &TkoModeloTabela::LinhaAtualMudou, this, [this](int linha) {
-        if (linha >= 0 && dbGridTransacoes->currentIndex().row() != linha) {
-            dbGridTransacoes->setCurrentIndex(dbGridTransacoes->model()->index(linha, 0));
-        }
-        MostrarLinhaAtual();
+        Protegido([this, linha] {
+            if (linha >= 0 && dbGridTransacoes->currentIndex().row() != linha) {
+                dbGridTransacoes->setCurrentIndex(dbGridTransacoes->model()->index(linha, 0));
+            }
+            MostrarLinhaAtual();
+        })();
     });
     dbGridTransacoes->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* salvarGrid = new QAction(QStringLiteral("Salvar Grid"), dbGridTransacoes);
     salvarGrid->setObjectName("actSalvarGrid");
-    connect(salvarGrid, &QAction::triggered, this, &TFrmPIX::SalvarGridClick);
+    connect(salvarGrid, &QAction::triggered, this, Protegido(this, &TFrmPIX::SalvarGridClick));
     dbGridTransacoes->addAction(salvarGrid);
     if (FCliTransacoes->RecordCount() > 0) {
         dbGridTransacoes->setCurrentIndex(dbGridTransacoes->model()->index(FCliTransacoes->Linha(), 0));
@@ -391,7 +396,7 @@ void TFrmPIX::ConstruirMenu()
     auto acao = [this](QMenu* menu, const QString& texto, const char* nome, auto funcao) {
         QAction* a = menu->addAction(texto);
         a->setObjectName(nome);
-        connect(a, &QAction::triggered, this, funcao);
+        connect(a, &QAction::triggered, this, Protegido(funcao));
         return a;
     };
     QMenu* util = menuBar()->addMenu(QStringLiteral("Utilitários"));
@@ -422,7 +427,7 @@ void TFrmPIX::ConstruirMenu()
     });
     QAction* sair = menuBar()->addAction(QStringLiteral("&Sair"));
     sair->setObjectName("actSair");
-    connect(sair, &QAction::triggered, this, &TFrmPIX::SairClick);
+    connect(sair, &QAction::triggered, this, Protegido(this, &TFrmPIX::SairClick));
 }
 
 void TFrmPIX::showEvent(QShowEvent* evento)
@@ -502,11 +507,11 @@ bool TFrmPIX::eventFilter(QObject* objeto, QEvent* evento)
     }
     if (evento->type() == QEvent::MouseButtonRelease) {
         if (objeto == ImgLogo) {
-            plataforma::AbrirEndereco(LerConfig(config::wSiteFabricante));
+            Protegido([] { plataforma::AbrirEndereco(LerConfig(config::wSiteFabricante)); })();
             return true;
         }
         if (objeto == LbDescrMeio) {
-            SelecionarMeio();
+            Protegido(this, &TFrmPIX::SelecionarMeio)();
             return true;
         }
     }
@@ -721,17 +726,23 @@ void TFrmPIX::TimerElapsedTimer()
         LbTimer->clear();
         LbTimer->hide();
     }
-    if (FSituacao == TkoSituacao::kotBrowse && FThreadConsulta && FThreadConsulta->Qtde() > 0) {
+    if (FSituacao == TkoSituacao::kotBrowse && FThreadConsulta && FThreadConsulta->Qtde() > 0 &&
+        FRitmoAtualizacao.PodeTentar(Agora())) {
         // Taken and zeroed in one step, so a completion counted meanwhile waits for the next tick.
         const int tomadas = FThreadConsulta->ZerarQuantidade();
         try {
             AtualizarTransacoes();
+            FRitmoAtualizacao.Funcionou();
         }
         catch (const std::exception& e) {
+            // Retried quietly with a growing pause: a damaged or locked store must not bury the window in
+            // notices, one per tick.
             FThreadConsulta->DevolverQuantidade(tomadas);
-            TimerElapsed->stop();
-            Avisar(e.what(), "&OK", "cor=VERMELHO");
-            TimerElapsed->start();
+            if (FRitmoAtualizacao.Falhou(Agora())) {
+                TimerElapsed->stop();
+                Avisar(e.what(), "&OK", "cor=VERMELHO");
+                TimerElapsed->start();
+            }
         }
     }
 }

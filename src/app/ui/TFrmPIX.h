@@ -6,6 +6,7 @@
 #ifndef Q_MOC_RUN
 #include "domain/TDataHora.h"
 #include "domain/TkoMeioPgto.h"
+#include "domain/TkoRitmoDeFalhas.h"
 #include "domain/TkoTabela.h"
 #include "domain/TkoTransacao.h"
 #endif
@@ -135,6 +136,7 @@ private:
     // About 250 s in all, looked at often: the monitor stands still within microseconds when idle.
     int FEsperaTentativas = 250000;
     int FEsperaIntervaloMs = 1;
+    TkoRitmoDeFalhas FRitmoAtualizacao; // the timer's refresh while the store fails
 
     QFrame* PnStatus = nullptr;
     QLabel* LbStatus = nullptr;

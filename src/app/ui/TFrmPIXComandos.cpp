@@ -2,6 +2,7 @@
 // sending a charge, the reconciliation list, the configuration screens and leaving.
 #include "app/TkoConsultaCobranca.h"
 #include "app/TkoCriacaoCobranca.h"
+#include "app/TkoLimiteValor.h"
 #include "app/TkoPixDinCriarCobranca.h"
 #include "app/TkoRestClient.h"
 #include "app/TkoTecoroCobrancaDemo.h"
@@ -20,7 +21,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 
@@ -99,7 +99,9 @@ void TFrmPIX::btCriarClick()
     if (FSituacao != TkoSituacao::kotNovo) {
         return;
     }
-    dbValor->Gravar();
+    // The charge is for the amount on screen or for none: text that is not an amount is refused here instead
+    // of leaving the field with the last text that was one.
+    const bool valorLido = dbValor->Gravar();
     dbMensagem->Gravar();
     if (FCliTransacao->State() != TEstadoTabela::etNavegando) {
         FCliTransacao->Post();
@@ -109,8 +111,12 @@ void TFrmPIX::btCriarClick()
         return;
     }
     const TkoMoeda valor = FCliTransacao->FieldByName("valor").AsMoeda();
-    if (valor <= TkoMoeda()) {
-        QMessageBox::information(this, windowTitle(), QStringLiteral("Valor inválido"));
+    if (!valorLido || valor <= TkoMoeda()) {
+        Avisar("Valor inválido", "&OK", "cor=VERMELHO");
+        dbValor->setFocus();
+        return;
+    }
+    if (!ConfirmarValorCobranca(valor)) {
         dbValor->setFocus();
         return;
     }

@@ -4,6 +4,7 @@
 #include "app/ui/TkoTelas.h"
 #include "app/ui/TkoTocadorSons.h"
 #include "forms/TAlerta2.h"
+#include "forms/TkoErroPadrao.h"
 #include "platform/TkoInstanciaUnica.h"
 #include "platform/TkoPlataforma.h"
 
@@ -13,9 +14,22 @@
 
 namespace tecoro {
 
+TkoAplicacao::TkoAplicacao(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TkoAplicacao::notify(QObject* receptor, QEvent* evento)
+{
+    try {
+        return QApplication::notify(receptor, evento);
+    }
+    catch (...) {
+        MostrarErro(std::current_exception());
+        return false;
+    }
+}
+
 int ExecutarTecoro(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    TkoAplicacao app(argc, argv);
     // No display name: the windows' titles already name the program, and some window systems would append it.
     QApplication::setApplicationName(QStringLiteral("TecoroKO"));
     InstalarAvisosAlerta();

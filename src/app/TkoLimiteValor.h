@@ -1,0 +1,17 @@
+// The amount above which a new charge is confirmed by the operator before it is created (a slip of the
+// finger at the counter costs the customer, not the shop).
+#pragma once
+
+#include "domain/TkoMoeda.h"
+
+namespace tecoro {
+
+// "wLimiteValor" of "config.ini", read now; text that is not an amount reads as the default 5.000,00. Zero
+// means no limit.
+TkoMoeda LimiteValorCobranca();
+
+// True when valor is within the limit, or when the operator answers "Sim" to "Confirma a cobrança de R$ ...?"
+// (the default answer is "Não"). Window thread only.
+bool ConfirmarValorCobranca(TkoMoeda valor);
+
+} // namespace tecoro

@@ -1,0 +1,428 @@
+// Errors that escape the main window's commands, menu entries, shortcuts and timer: the program runs under the
+// real application object, so an error reaches the default display (the message dialog in red) and the window
+// goes on with nothing lost. Printing, the list and the store fail for real (empty port, refused connection,
+// unwritable file, damaged database file, a database that cannot be opened any more).
+// moc cannot read the standard library headers these pull in; it does not need them.
+#ifndef Q_MOC_RUN
+#include "TServicoDemoTeste.h"
+
+#include "app/TkoConsultaCobranca.h"
+#include "app/ui/TFrmPIX.h"
+#include "app/ui/TkoAplicacao.h"
+#include "app/ui/TkoTelas.h"
+#include "domain/TkoClients.h"
+#include "domain/TkoExcecao.h"
+#include "domain/TkoRelogio.h"
+#include "domain/TkoTransacao.h"
+#include "forms/TkoDialogoTeste.h"
+#include "storage/TkoSQLite.h"
+#include "support/TkoTesteAmbiente.h"
+#endif
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <netinet/in.h>
+#include <sqlite3.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace tecoro {
+
+namespace {
+
+void GravarMeio(const std::string& cod, const std::string& descricao)
+{
+    auto meios = TkoClients::CriaCliMeioPgto();
+    TkoSQLite banco;
+    banco.CarregarMeioPgto(*meios, false);
+    meios->Append();
+    meios->FieldByName("cod").SetAsString(cod);
+    meios->FieldByName("descricao").SetAsString(descricao);
+    meios->FieldByName("convenio").SetAsString("BB");
+    meios->FieldByName("timeout").SetAsInteger(30);
+    meios->Post();
+    banco.GravarMeioPgto(*meios);
+}
+
+// A received charge: printable, and nothing the charge monitor would ask a bank about.
+void GravarRecebida(const std::string& pk)
+{
+    TkoTransacao t;
+    t.PK = pk;
+    t.CodMeio = "m1";
+    t.DataHora = Agora();
+    t.Valor = TkoMoeda::DeCentavos(1050);
+    t.Comentario = "coment " + pk;
+    t.TxID = "tx" + pk;
+    t.DataExpiracao = Agora();
+    t.Status = kStatusRecebido;
+    TkoSQLite banco;
+    banco.GravarTransacao(t);
+}
+
+// A loopback port that was just free: a printer that is switched off refuses the connection on it.
+int PortaFechada()
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof a;
+    if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n) != 0) {
+        qFatal("porta local indisponível");
+    }
+    ::close(s);
+    return ntohs(a.sin_port);
+}
+
+template <typename T> T* Filho(QWidget& janela, const char* nome)
+{
+    T* w = janela.findChild<T*>(nome);
+    if (w == nullptr) {
+        qFatal("controle %s não encontrado", nome);
+    }
+    return w;
+}
+
+// Every database connection of the process gets the function "tecoro_teste_gravou()"; once a trigger has
+// called it, no connection opens any more (as when the disk goes away) until the test lets them again. While
+// gCriarGatilho is set, the program's own database (whichever file the mode uses) gets that trigger on its
+// charges as it is opened.
+std::atomic<bool> gSemAbertura{false};
+std::atomic<bool> gCriarGatilho{false};
+
+void Gravou(sqlite3_context* contexto, int, sqlite3_value**)
+{
+    gSemAbertura = true;
+    sqlite3_result_null(contexto);
+}
+
+int IniciarConexao(sqlite3* banco, char** erro, const sqlite3_api_routines*)
+{
+    if (gSemAbertura) {
+        *erro = sqlite3_mprintf("disco indisponível");
+        return SQLITE_ERROR;
+    }
+    const int r =
+        sqlite3_create_function(banco, "tecoro_teste_gravou", 0, SQLITE_UTF8, nullptr, &Gravou, nullptr, nullptr);
+    const char* arquivo = sqlite3_db_filename(banco, "main");
+    if (r == SQLITE_OK && gCriarGatilho && arquivo != nullptr &&
+        std::filesystem::path(arquivo).filename().string().starts_with("database")) {
+        sqlite3_exec(banco,
+                     "create trigger if not exists falha after insert on transacoes "
+                     "begin select tecoro_teste_gravou(); end",
+                     nullptr, nullptr, nullptr);
+    }
+    return r;
+}
+
+std::vector<TkoMoeda> ValoresGravados()
+{
+    TkoTransacoes todas;
+    TkoSQLite().CarregarTransacoes(todas, "");
+    std::vector<TkoMoeda> r;
+    for (const auto& t : todas) {
+        r.push_back(t->Valor);
+    }
+    return r;
+}
+
+// The program's own screens, but no settings screen at the first activation.
+TkoTelasPrincipal Telas()
+{
+    TkoTelasPrincipal telas = TelasDoPrograma();
+    telas.ConfigurarMeios = nullptr;
+    return telas;
+}
+
+// Starts a new charge and types an amount and a comment, as the operator was doing when the error came.
+void DigitarCobranca(TFrmPIX& f)
+{
+    QTest::mouseClick(Filho<QPushButton>(f, "btNovo"), Qt::LeftButton);
+    QCOMPARE(f.Situacao(), TkoSituacao::kotNovo);
+    QTest::keyClicks(Filho<QLineEdit>(f, "dbValor"), "1250");
+    QTest::keyClicks(Filho<QLineEdit>(f, "dbMensagem"), "Cafe com leite");
+}
+
+void ConferirCobrancaDigitada(TFrmPIX& f)
+{
+    QCOMPARE(f.Situacao(), TkoSituacao::kotNovo);
+    QCOMPARE(Filho<QLineEdit>(f, "dbValor")->text(), QStringLiteral("12,50"));
+    QCOMPARE(Filho<QLineEdit>(f, "dbMensagem")->text(), QStringLiteral("Cafe com leite"));
+    QVERIFY(Filho<QPushButton>(f, "btCriar")->isEnabled());
+}
+
+// Opens "Relatórios" > "Lista de Conferência" with the mouse, as the operator does.
+void AbrirLista(TFrmPIX& f)
+{
+    QMenuBar* barra = f.menuBar();
+    QAction* relatorios = nullptr;
+    for (QAction* a : barra->actions()) {
+        if (a->text() == QStringLiteral("Relatórios")) {
+            relatorios = a;
+        }
+    }
+    QVERIFY(relatorios != nullptr);
+    QTest::mouseClick(barra, Qt::LeftButton, {}, barra->actionGeometry(relatorios).center());
+    QMenu* menu = relatorios->menu();
+    QTRY_VERIFY(menu->isVisible());
+    auto* lista = f.findChild<QAction*>("actLista");
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(lista).center());
+}
+
+// Answers the list's filter with a print type: one step up from "A4" is "Bobina", one down "Arquivo CSV".
+void EscolherTipoDaLista(Qt::Key tecla)
+{
+    teste::AoAbrirDialogo(
+        [tecla](QWidget* w) {
+            auto* tipo = w->findChild<QComboBox*>("tipoImpressao");
+            tipo->setFocus();
+            QTest::keyClick(tipo, Qt::Key_Down, Qt::AltModifier);
+            QTRY_VERIFY(tipo->view()->isVisible());
+            QTest::keyClick(tipo->view(), tecla);
+            QTest::keyClick(tipo->view(), Qt::Key_Return);
+            QTest::keyClick(w, Qt::Key_F9);
+        },
+        "tecoro::TFrmInspector");
+}
+
+} // namespace
+
+class TFrmPIXErrosTeste : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { sqlite3_auto_extension(reinterpret_cast<void (*)()>(&IniciarConexao)); }
+
+    void cleanupTestCase() { sqlite3_reset_auto_extension(); }
+
+    void init()
+    {
+        FPasta = std::make_unique<teste::TPastaTemporaria>();
+        FAvisos = std::make_unique<teste::TAvisosGravados>();
+    }
+
+    void cleanup()
+    {
+        FAvisos.reset();
+        FPasta.reset();
+    }
+
+    void portaDaBobina_data()
+    {
+        QTest::addColumn<QString>("porta");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("porta vazia") << QString() << QStringLiteral("Porta não definida");
+        const int p = PortaFechada();
+        QTest::newRow("impressora desligada")
+            << QStringLiteral("TCP:127.0.0.1:%1").arg(p) << QStringLiteral("Conexão recusada [127.0.0.1:%1]").arg(p);
+    }
+
+    void imprimirNaBobinaComFalhaAvisaEmVermelho_data() { portaDaBobina_data(); }
+    void imprimirNaBobinaComFalhaAvisaEmVermelho()
+    {
+        QFETCH(QString, porta);
+        QFETCH(QString, mensagem);
+        FPasta->Escrever("config.ini",
+                         "[Impressora]\r\nwImpressao=koiBobina\r\nwPorta=" + porta.toStdString() + "\r\n");
+        GravarRecebida("r1");
+        TFrmPIX f(Telas());
+        for (int vez = 1; vez <= 2; ++vez) {
+            QTest::mouseClick(Filho<QPushButton>(f, "btImprimir"), Qt::LeftButton);
+            QCOMPARE(static_cast<int>(FAvisos->Avisos().size()), vez);
+            QCOMPARE(QString::fromStdString(FAvisos->Avisos().back().Texto), mensagem);
+            QCOMPARE(FAvisos->Avisos().back().Parametros, std::string("cor=VERMELHO"));
+        }
+        QCOMPARE(f.Situacao(), TkoSituacao::kotBrowse);
+        QCOMPARE(f.CliTransacoes().FieldByName("pk").AsString(), std::string("r1"));
+    }
+
+    void listaNaBobinaComFalhaAvisaEmVermelho_data() { portaDaBobina_data(); }
+    void listaNaBobinaComFalhaAvisaEmVermelho()
+    {
+        QFETCH(QString, porta);
+        QFETCH(QString, mensagem);
+        FPasta->Escrever("config.ini",
+                         "[Impressora]\r\nwImpressao=koiBobina\r\nwPorta=" + porta.toStdString() + "\r\n");
+        GravarMeio("m1", "Conta");
+        GravarRecebida("r1");
+        TFrmPIX f(Telas());
+        f.show();
+        DigitarCobranca(f);
+        EscolherTipoDaLista(Qt::Key_Up);
+        AbrirLista(f);
+        QTRY_COMPARE(static_cast<int>(FAvisos->Avisos().size()), 1);
+        QCOMPARE(QString::fromStdString(FAvisos->Avisos().back().Texto), mensagem);
+        QCOMPARE(FAvisos->Avisos().back().Parametros, std::string("cor=VERMELHO"));
+        ConferirCobrancaDigitada(f);
+    }
+
+    void listaCSVQueNaoGravaAvisaEmVermelho()
+    {
+        GravarMeio("m1", "Conta");
+        GravarRecebida("r1");
+        // A "folder" that is a plain file: no file can be made in it, whoever runs the test.
+        FPasta->Escrever("relatorios", "não é uma pasta");
+        const QString arquivo = QString::fromStdString(FPasta->Arquivo("relatorios/lista-conferencia.csv"));
+        TFrmPIX f(Telas());
+        f.show();
+        DigitarCobranca(f);
+        EscolherTipoDaLista(Qt::Key_Down);
+        auto arquivoEscolhido = std::make_shared<bool>(false);
+        teste::AoAbrirDialogo(
+            [arquivo, arquivoEscolhido](QWidget* w) {
+                auto* dialogo = static_cast<QFileDialog*>(w);
+                dialogo->selectFile(arquivo);
+                *arquivoEscolhido = true;
+                static_cast<QDialog*>(dialogo)->accept(); // QFileDialog::accept, which checks the name
+            },
+            "QFileDialog");
+        AbrirLista(f);
+        QTRY_COMPARE(static_cast<int>(FAvisos->Avisos().size()), 1);
+        QVERIFY(*arquivoEscolhido);
+        const QString texto = QString::fromStdString(FAvisos->Avisos().back().Texto);
+        QVERIFY2(texto.startsWith("Não foi possível gravar o arquivo " + arquivo + ": "), qPrintable(texto));
+        QCOMPARE(FAvisos->Avisos().back().Parametros, std::string("cor=VERMELHO"));
+        ConferirCobrancaDigitada(f);
+    }
+
+    void atualizarComBancoDanificadoAvisaEmVermelho()
+    {
+        GravarMeio("m1", "Conta");
+        GravarRecebida("r1");
+        TFrmPIX f(Telas());
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        DigitarCobranca(f);
+        const std::string original = FPasta->Ler("database.sqlite");
+        Danificar();
+        QTest::keyClick(Filho<QLineEdit>(f, "dbMensagem"), Qt::Key_F5);
+        QTRY_COMPARE(static_cast<int>(FAvisos->Avisos().size()), 1);
+        QVERIFY(!FAvisos->Avisos().back().Texto.empty());
+        QCOMPARE(FAvisos->Avisos().back().Parametros, std::string("cor=VERMELHO"));
+        ConferirCobrancaDigitada(f);
+        // Once the file is back, F5 works again and the typed charge was never touched.
+        FPasta->Escrever("database.sqlite", original);
+        QTest::keyClick(Filho<QLineEdit>(f, "dbMensagem"), Qt::Key_F5);
+        QCOMPARE(static_cast<int>(FAvisos->Avisos().size()), 1);
+        QCOMPARE(f.CliTransacoes().RecordCount(), 1);
+        ConferirCobrancaDigitada(f);
+    }
+
+    void falhaDaAtualizacaoPeloTimerAvisaUmaVezEEsperaCadaVezMais()
+    {
+        teste::TRelogioFalso relogio(TDataHora::Criar(2026, 12, 13, 10, 0, 0));
+        GravarRecebida("r1");
+        TFrmPIX f(Telas());
+        f.show();
+        QTRY_VERIFY(f.Monitor() != nullptr);
+        const std::string original = FPasta->Ler("database.sqlite");
+        auto avisos = [this] { return static_cast<int>(FAvisos->Avisos().size()); };
+
+        // A completion is reported while the file is damaged: one notice, however many ticks go by.
+        Danificar();
+        f.Monitor()->DevolverQuantidade(1);
+        QTRY_COMPARE(avisos(), 1);
+        QCOMPARE(FAvisos->Avisos().back().Parametros, std::string("cor=VERMELHO"));
+        QTest::qWait(500);
+        QCOMPARE(avisos(), 1);
+        // Retried quietly as time goes on; told again after a minute.
+        relogio.Avancar(std::chrono::seconds(10));
+        QTest::qWait(200);
+        QCOMPARE(avisos(), 1);
+        QCOMPARE(f.Monitor()->Qtde(), 1);
+        relogio.Avancar(std::chrono::seconds(55));
+        QTRY_COMPARE(avisos(), 2);
+        QTest::qWait(200);
+        QCOMPARE(avisos(), 2);
+
+        // The store recovers: the refresh goes through at the next try.
+        FPasta->Escrever("database.sqlite", original);
+        relogio.Avancar(std::chrono::seconds(31));
+        QTRY_COMPARE(f.Monitor()->Qtde(), 0);
+        QCOMPARE(avisos(), 2);
+        // And fails again: told at once.
+        Danificar();
+        f.Monitor()->DevolverQuantidade(1);
+        QTRY_COMPARE(avisos(), 3);
+    }
+
+    void vistaDepoisDeCriarComFalhaAvisaEmVermelho()
+    {
+        demo::TOpcoesServico opcoes;
+        opcoes.Porta = 0;
+        opcoes.Dados = FPasta->Arquivo("demo.sqlite");
+        teste::TServicoDemoTeste servico(opcoes);
+        teste::ConfigurarDemo(FPasta->Caminho().string(), servico.Url());
+        TFrmPIX f(Telas());
+        gCriarGatilho = true;
+        DigitarCobranca(f);
+        QTest::mouseClick(Filho<QPushButton>(f, "btCriar"), Qt::LeftButton);
+        gCriarGatilho = false;
+        const bool semAbertura = gSemAbertura.exchange(false);
+        QVERIFY(semAbertura);
+        QCOMPARE(static_cast<int>(FAvisos->Avisos().size()), 1);
+        const std::string texto = FAvisos->Avisos().back().Texto;
+        QVERIFY2(texto.starts_with("Não foi possível abrir o banco de dados") && texto.ends_with("disco indisponível"),
+                 texto.c_str());
+        QCOMPARE(FAvisos->Avisos().back().Parametros, std::string("cor=VERMELHO"));
+        // The charge was made and stored before the view failed; the window shows it once the view reloads.
+        QCOMPARE(ValoresGravados(), std::vector<TkoMoeda>{TkoMoeda::DeCentavos(1250)});
+        QCOMPARE(f.Situacao(), TkoSituacao::kotBrowse);
+        f.AtualizarTransacoes();
+        QCOMPARE(f.CliTransacoes().RecordCount(), 1);
+        QCOMPARE(f.CliTransacoes().FieldByName("status").AsInteger(), std::int64_t{kStatusPendente});
+    }
+
+    void erroForaDeUmComandoAvisaEmVermelho()
+    {
+        TFrmPIX f(Telas());
+        f.show();
+        QTimer::singleShot(0, &f, [] { throw ETecoro("Falha fora de um comando"); });
+        QTRY_COMPARE(static_cast<int>(FAvisos->Avisos().size()), 1);
+        QCOMPARE(FAvisos->Avisos().back().Texto, std::string("Falha fora de um comando"));
+        QCOMPARE(FAvisos->Avisos().back().Parametros, std::string("cor=VERMELHO"));
+        QVERIFY(f.isVisible());
+    }
+
+private:
+    // The database file no longer reads as a database (same size, other bytes).
+    void Danificar() const
+    {
+        const std::string original = FPasta->Ler("database.sqlite");
+        FPasta->Escrever("database.sqlite", std::string(original.size(), 'x'));
+    }
+
+    std::unique_ptr<teste::TPastaTemporaria> FPasta;
+    std::unique_ptr<teste::TAvisosGravados> FAvisos;
+};
+
+} // namespace tecoro
+
+int main(int argc, char* argv[])
+{
+    // The file dialog keeps its last folder in the user's settings: give it a folder of its own.
+    QTemporaryDir configuracao;
+    qputenv("XDG_CONFIG_HOME", configuracao.path().toLocal8Bit());
+    tecoro::TkoAplicacao app(argc, argv);
+    tecoro::TFrmPIXErrosTeste teste;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&teste, argc, argv);
+}
+
+#include "TFrmPIXErros_test.moc"

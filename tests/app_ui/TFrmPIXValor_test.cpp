@@ -1,0 +1,260 @@
+// The amount of a new charge as a Brazilian cashier types, pastes or sets it, and the limit above which the
+// operator confirms it. Charges are created for real in demonstration mode against the demonstration service
+// on loopback, so the stored value is the one that reached the service.
+// moc cannot read the standard library headers these pull in; it does not need them.
+#ifndef Q_MOC_RUN
+#include "TServicoDemoTeste.h"
+
+#include "app/ui/TFrmPIX.h"
+#include "domain/TkoTransacao.h"
+#include "storage/TkoSQLite.h"
+#include "support/TkoTesteAmbiente.h"
+#endif
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace tecoro {
+
+namespace {
+
+template <typename T> T* Filho(QWidget& janela, const char* nome)
+{
+    T* w = janela.findChild<T*>(nome);
+    if (w == nullptr) {
+        qFatal("controle %s não encontrado", nome);
+    }
+    return w;
+}
+
+std::vector<TkoMoeda> ValoresGravados()
+{
+    TkoTransacoes todas;
+    TkoSQLite().CarregarTransacoes(todas, "");
+    std::vector<TkoMoeda> r;
+    for (const auto& t : todas) {
+        r.push_back(t->Valor);
+    }
+    return r;
+}
+
+} // namespace
+
+class TFrmPIXValorTeste : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        FPasta = std::make_unique<teste::TPastaTemporaria>();
+        FAvisos = std::make_unique<teste::TAvisosGravados>();
+        demo::TOpcoesServico opcoes;
+        opcoes.Porta = 0;
+        opcoes.Dados = FPasta->Arquivo("demo.sqlite");
+        FDemo = std::make_unique<teste::TServicoDemoTeste>(opcoes);
+        Configurar("");
+        // A plain system box would wait for a click forever: note it and close it, so the test fails instead.
+        FCaixas.clear();
+        FVigia = std::make_unique<QTimer>();
+        connect(FVigia.get(), &QTimer::timeout, this, [this] {
+            if (auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                FCaixas << caixa->text();
+                caixa->accept();
+            }
+        });
+        FVigia->start(20);
+    }
+
+    void cleanup()
+    {
+        QVERIFY2(FCaixas.isEmpty(), qPrintable(FCaixas.join(" | ")));
+        FVigia.reset();
+        FDemo.reset();
+        FAvisos.reset();
+        FPasta.reset();
+    }
+
+    void digitosEnchemDosCentavos()
+    {
+        TFrmPIX f;
+        QTest::mouseClick(Filho<QPushButton>(f, "btNovo"), Qt::LeftButton);
+        auto* valor = Filho<QLineEdit>(f, "dbValor");
+        QCOMPARE(valor->text(), QStringLiteral("0,00"));
+        struct TTecla
+        {
+            Qt::Key Tecla;
+            char Texto;
+            const char* Mostrado;
+        };
+        const TTecla teclas[] = {
+            {Qt::Key_1, '1', "0,01"},     {Qt::Key_2, '2', "0,12"},       {Qt::Key_5, '5', "1,25"},
+            {Qt::Key_0, '0', "12,50"},    {Qt::Key_Backspace, 0, "1,25"}, {Qt::Key_A, 'a', "1,25"},
+            {Qt::Key_Comma, ',', "1,25"}, {Qt::Key_Period, '.', "1,25"},  {Qt::Key_Minus, '-', "1,25"},
+            {Qt::Key_Delete, 0, "1,25"},  {Qt::Key_0, '0', "12,50"}};
+        for (const auto& t : teclas) {
+            if (t.Texto != 0) {
+                QTest::keyClick(valor, t.Texto);
+            }
+            else {
+                QTest::keyClick(valor, t.Tecla);
+            }
+            QCOMPARE(valor->text(), QString::fromLatin1(t.Mostrado));
+        }
+        QTest::mouseClick(Filho<QPushButton>(f, "btCriar"), Qt::LeftButton);
+        QCOMPARE(f.Situacao(), TkoSituacao::kotBrowse);
+        QCOMPARE(ValoresGravados(), std::vector<TkoMoeda>{TkoMoeda::DeCentavos(1250)});
+        QCOMPARE(valor->text(), QStringLiteral("12,50"));
+        QVERIFY(FAvisos->Avisos().empty());
+    }
+
+    void textoColadoOuDefinido_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<bool>("colar");
+        QTest::addColumn<QString>("mostrado"); // empty: not an amount
+        QTest::addColumn<int>("centavos");
+        QTest::newRow("colado 1.500") << "1.500" << true << "1.500,00" << 150000;
+        QTest::newRow("colado 1.500,5") << "1.500,5" << true << "1.500,50" << 150050;
+        QTest::newRow("definido 1.500") << "1.500" << false << "1.500,00" << 150000;
+        QTest::newRow("definido 25,9") << "25,9" << false << "25,90" << 2590;
+        QTest::newRow("colado 1,000,000.00") << "1,000,000.00" << true << "" << 0;
+        QTest::newRow("colado 1O0") << "1O0" << true << "" << 0;
+        QTest::newRow("colado 12abc") << "12abc" << true << "" << 0;
+        QTest::newRow("definido 12abc") << "12abc" << false << "" << 0;
+        QTest::newRow("definido 1,000,000.00") << "1,000,000.00" << false << "" << 0;
+    }
+
+    void textoColadoOuDefinido()
+    {
+        QFETCH(QString, texto);
+        QFETCH(bool, colar);
+        QFETCH(QString, mostrado);
+        QFETCH(int, centavos);
+        TFrmPIX f;
+        QTest::mouseClick(Filho<QPushButton>(f, "btNovo"), Qt::LeftButton);
+        auto* valor = Filho<QLineEdit>(f, "dbValor");
+        QTest::keyClicks(valor, "777");
+        if (colar) {
+            QGuiApplication::clipboard()->setText(texto);
+            valor->selectAll();
+            QTest::keyClick(valor, Qt::Key_V, Qt::ControlModifier);
+        }
+        else {
+            valor->setText(texto);
+        }
+        const bool valido = !mostrado.isEmpty();
+        if (valido) {
+            QCOMPARE(valor->text(), mostrado);
+            QVERIFY(FAvisos->Avisos().empty());
+        }
+        else if (colar) {
+            // Refused at once; the box keeps the amount it had.
+            QCOMPARE(static_cast<int>(FAvisos->Avisos().size()), 1);
+            QCOMPARE(FAvisos->Avisos().back().Texto, std::string("Valor inválido"));
+            QCOMPARE(FAvisos->Avisos().back().Parametros, std::string("cor=VERMELHO"));
+            QCOMPARE(valor->text(), QStringLiteral("7,77"));
+            // What is on screen is what would be charged: make it not an amount too, as code might.
+            valor->setText(texto);
+        }
+        if (!valido) {
+            QCOMPARE(valor->text(), texto);
+        }
+
+        const auto antes = FAvisos->Avisos().size();
+        QTest::mouseClick(Filho<QPushButton>(f, "btCriar"), Qt::LeftButton);
+        if (valido) {
+            QCOMPARE(f.Situacao(), TkoSituacao::kotBrowse);
+            QCOMPARE(ValoresGravados(), std::vector<TkoMoeda>{TkoMoeda::DeCentavos(centavos)});
+            QCOMPARE(valor->text(), mostrado);
+            QCOMPARE(FAvisos->Avisos().size(), antes);
+        }
+        else {
+            QCOMPARE(FAvisos->Avisos().size(), antes + 1);
+            QCOMPARE(FAvisos->Avisos().back().Texto, std::string("Valor inválido"));
+            QCOMPARE(FAvisos->Avisos().back().Parametros, std::string("cor=VERMELHO"));
+            QCOMPARE(f.Situacao(), TkoSituacao::kotNovo);
+            QVERIFY(ValoresGravados().empty());
+            QCOMPARE(valor->text(), texto);
+        }
+    }
+
+    void valorAcimaDoLimitePergunta_data()
+    {
+        QTest::addColumn<QString>("limite"); // empty: the default
+        QTest::addColumn<QString>("digitos");
+        QTest::addColumn<QString>("pergunta"); // empty: none
+        QTest::addColumn<int>("centavos");
+        QTest::newRow("padrão, acima") << ""
+                                       << "1200000"
+                                       << "Confirma a cobrança de R$ 12.000,00?" << 1200000;
+        QTest::newRow("padrão, igual") << ""
+                                       << "500000"
+                                       << "" << 500000;
+        QTest::newRow("100,00, acima") << "100,00"
+                                       << "10001"
+                                       << "Confirma a cobrança de R$ 100,01?" << 10001;
+        QTest::newRow("desligado") << "0"
+                                   << "1200000"
+                                   << "" << 1200000;
+    }
+
+    void valorAcimaDoLimitePergunta()
+    {
+        QFETCH(QString, limite);
+        QFETCH(QString, digitos);
+        QFETCH(QString, pergunta);
+        QFETCH(int, centavos);
+        Configurar(limite.toStdString());
+        TFrmPIX f;
+        QTest::mouseClick(Filho<QPushButton>(f, "btNovo"), Qt::LeftButton);
+        auto* valor = Filho<QLineEdit>(f, "dbValor");
+        QTest::keyClicks(valor, digitos);
+        const QString mostrado = valor->text();
+        auto* criar = Filho<QPushButton>(f, "btCriar");
+        if (!pergunta.isEmpty()) {
+            FAvisos->Responder(2); // "Não"
+            QTest::mouseClick(criar, Qt::LeftButton);
+            QCOMPARE(static_cast<int>(FAvisos->Avisos().size()), 1);
+            QCOMPARE(QString::fromStdString(FAvisos->Avisos().back().Texto), pergunta);
+            QCOMPARE(FAvisos->Avisos().back().Opcoes, std::string("&Sim;&Não"));
+            QCOMPARE(FAvisos->Avisos().back().Parametros, std::string("btDefault=2"));
+            QCOMPARE(f.Situacao(), TkoSituacao::kotNovo);
+            QVERIFY(ValoresGravados().empty());
+            QCOMPARE(valor->text(), mostrado);
+            FAvisos->Responder(1); // "Sim"
+        }
+        QTest::mouseClick(criar, Qt::LeftButton);
+        QCOMPARE(static_cast<int>(FAvisos->Avisos().size()), pergunta.isEmpty() ? 0 : 2);
+        QCOMPARE(f.Situacao(), TkoSituacao::kotBrowse);
+        QCOMPARE(ValoresGravados(), std::vector<TkoMoeda>{TkoMoeda::DeCentavos(centavos)});
+        QCOMPARE(valor->text(), mostrado);
+    }
+
+private:
+    void Configurar(const std::string& limite) const
+    {
+        FPasta->Escrever("config.ini", "[config]\r\nwDemo=SIM\r\n" +
+                                           (limite.empty() ? std::string() : "wLimiteValor=" + limite + "\r\n") +
+                                           "[Demonstracao]\r\nwServico=" + FDemo->Url() +
+                                           "\r\nwPagina=" + FDemo->Url() + "/demonstracao/\r\n");
+    }
+
+    std::unique_ptr<teste::TPastaTemporaria> FPasta;
+    std::unique_ptr<teste::TAvisosGravados> FAvisos;
+    std::unique_ptr<teste::TServicoDemoTeste> FDemo;
+    std::unique_ptr<QTimer> FVigia;
+    QStringList FCaixas;
+};
+
+} // namespace tecoro
+
+QTEST_MAIN(tecoro::TFrmPIXValorTeste)
+#include "TFrmPIXValor_test.moc"
