@@ -122,7 +122,7 @@ void TkoMeiosPSPTeste::MeioGravadoNaTelaCriaCobranca()
     servico.Recebedor_Nome = "Padaria Sol";
     servico.Recebedor_Cidade = "Campinas";
     servico.Valor = TkoMoeda::DeCentavos(2590);
-    QVERIFY2(servico.CriarCobranca(), servico.PixCD().PSP()->Http().ErroTransferencia.c_str());
+    QVERIFY2(servico.CriarCobranca() == TkoDesfecho::dsCriada, servico.Motivo.c_str());
     QVERIFY(!servico.TxID.empty());
     const auto cobranca = simulador.Cobranca(servico.TxID);
     QCOMPARE(cobranca["chave"].get<std::string>(), kChave);
