@@ -101,7 +101,7 @@ template <typename T> T* Filho(QWidget& janela, const char* nome)
 // Every database connection of the process gets the function "tecoro_teste_gravou()"; once a trigger has
 // called it, no connection opens any more (as when the disk goes away) until the test lets them again. While
 // gCriarGatilho is set, the program's own database (whichever file the mode uses) gets that trigger on its
-// charges as it is opened.
+// charges as it is opened: it fires when the charge's confirmation is written over the row stored first.
 std::atomic<bool> gSemAbertura{false};
 std::atomic<bool> gCriarGatilho{false};
 
@@ -123,7 +123,7 @@ int IniciarConexao(sqlite3* banco, char** erro, const sqlite3_api_routines*)
     if (r == SQLITE_OK && gCriarGatilho && arquivo != nullptr &&
         std::filesystem::path(arquivo).filename().string().starts_with("database")) {
         sqlite3_exec(banco,
-                     "create trigger if not exists falha after insert on transacoes "
+                     "create trigger if not exists falha after update on transacoes "
                      "begin select tecoro_teste_gravou(); end",
                      nullptr, nullptr, nullptr);
     }

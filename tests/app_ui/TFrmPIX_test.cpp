@@ -121,6 +121,24 @@ private slots:
         QCOMPARE(f.size().width(), 894);
     }
 
+    void historicoDanificadoAvisaESegueComOMonitor()
+    {
+        Gravar(Transacao("velha", kStatusRecebido, Agora().IncDias(-300), Agora().IncDias(-300)));
+        FPasta->Escrever("historico.sqlite", std::string(4096, 'x'));
+        TFrmPIX f;
+        f.show();
+        // The start goes on: the monitor runs and the operator is told, in red, why nothing was archived.
+        QTRY_VERIFY(f.Monitor() != nullptr);
+        QCOMPARE(FAvisos->Avisos().size(), std::size_t{1});
+        const auto aviso = FAvisos->Avisos().front();
+        QVERIFY2(aviso.Texto.starts_with("Os lançamentos antigos não foram arquivados."), aviso.Texto.c_str());
+        QVERIFY2(aviso.Texto.find("historico.sqlite") != std::string::npos, aviso.Texto.c_str());
+        QCOMPARE(aviso.Parametros, std::string("cor=VERMELHO"));
+        TkoTransacoes linhas;
+        TkoSQLite().CarregarTransacoes(linhas, "");
+        QCOMPARE(linhas.GetCount(), 1);
+    }
+
     void visaoSeparaPorStatusEIdade()
     {
         const TDataHora agora = Agora();

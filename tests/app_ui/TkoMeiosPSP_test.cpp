@@ -9,6 +9,7 @@
 #include "domain/TkoRelogio.h"
 #include "forms/TFrmInspector.h"
 #include "forms/TkoDialogoTeste.h"
+#include "forms/TkoTituloJanela.h"
 #include "pix/TPSP.h"
 #include "pix/TPixCD.h"
 #include "settings/TkoAjudaConfiguracao.h"
@@ -107,7 +108,7 @@ void TkoMeiosPSPTeste::MeioGravadoNaTelaCriaCobranca()
             },
             "tecoro::TFrmInspector");
         teste::Clicar(tela, "btCredenciais");
-        QCOMPARE(mostrado, titulo);
+        QCOMPARE(mostrado, TituloJanela(titulo));
         teste::Clicar(tela, "btGravar");
         QCOMPARE(tela.result(), int(QDialog::Accepted));
     }
@@ -161,7 +162,7 @@ void TkoMeiosPSPTeste::HostPagSeguroSemSecureAvisa()
         TkoPixDinCriarCobranca servico;
         servico.MeioDePagamento = &meio;
         servico.Valor = TkoMoeda::DeCentavos(100);
-        QVERIFY(servico.CriarCobranca());
+        QCOMPARE(servico.CriarCobranca(), TkoDesfecho::dsCriada);
     }
     const auto textos = teste::Textos(avisos);
     QCOMPARE(textos.size(), std::size_t{1}); // once per run and host

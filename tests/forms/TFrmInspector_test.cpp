@@ -521,10 +521,11 @@ void TFrmInspectorTeste::TextoInvalidoRecusadoNoOK()
         {"W", 0, 0, "Data Inicial", "0110", TConfirmar::Clique, "01/10/", "uma data válida"},
         {"D", 0, 0, "Vencimento", "31022026", TConfirmar::F9, "31/02/2026", "uma data válida"},
         {"T", 0, 0, "Horário", "126100", TConfirmar::Enter, "12:61:00", "uma hora válida"},
-        {"N", 12, 2, "Valor", "1,000,000.00", TConfirmar::F9, "1,000,000.00", "um valor válido"},
-        {"N", 12, 2, "Valor", "1O0", TConfirmar::Enter, "1O0", "um valor válido"},
-        {"N", 12, 2, "Valor", "12abc", TConfirmar::Clique, "12abc", "um valor válido"},
-        {"N", 12, 2, "Valor", "1,555", TConfirmar::F9, "1,555", "um valor válido"},
+        // Amounts in reais fill from the cents and take no other key; other decimals are typed as text.
+        {"N", 12, 3, "Peso", "1,000,000.00", TConfirmar::F9, "1,000,000.00", "um valor válido"},
+        {"N", 12, 3, "Peso", "1O0", TConfirmar::Enter, "1O0", "um valor válido"},
+        {"N", 12, 3, "Peso", "12abc", TConfirmar::Clique, "12abc", "um valor válido"},
+        {"N", 12, 3, "Peso", "1,5555", TConfirmar::F9, "1,5555", "um valor válido"},
         {"N", 9, 0, "Quantidade", "1,5", TConfirmar::F9, "1,5", "um número inteiro válido"},
     };
     for (const auto& c : casos) {
@@ -569,13 +570,13 @@ void TFrmInspectorTeste::NumerosEDatasValidosDevolvidos()
 {
     TFrmInspector f;
     Campo(f, "valor", "N", 12, "Valor")->Decimal = 2;
-    Campo(f, "troco", "N", 12, "Troco")->Decimal = 2;
+    Campo(f, "peso", "N", 12, "Peso")->Decimal = 3;
     Campo(f, "qtd", "N", 9, "Quantidade");
     Campo(f, "quando", "W", 0, "Quando");
     Campo(f, "dia", "D", 0, "Dia");
     const int r = Mostrar(f, [&](QWidget* w) {
-        Digitar(w, "valor", "1.500");
-        Digitar(w, "troco", "1.500,5");
+        Digitar(w, "valor", "1.500,50"); // digits only: 150050 from the cents
+        Digitar(w, "peso", "1.500,5");
         Digitar(w, "qtd", "1.500");
         Digitar(w, "quando", "251220261030");
         Digitar(w, "dia", "01/03/2026");
@@ -583,8 +584,8 @@ void TFrmInspectorTeste::NumerosEDatasValidosDevolvidos()
     });
     QCOMPARE(r, int(QDialog::Accepted));
     const TkoTabela& d = *f.DataSet();
-    QCOMPARE(d.FieldByName("valor").AsMoeda(), TkoMoeda::DeReais(1500));
-    QCOMPARE(d.FieldByName("troco").AsMoeda(), TkoMoeda::DeCentavos(150050));
+    QCOMPARE(d.FieldByName("valor").AsMoeda(), TkoMoeda::DeCentavos(150050));
+    QCOMPARE(d.FieldByName("peso").AsMoeda(), TkoMoeda::DeCentavos(150050));
     QCOMPARE(d.FieldByName("qtd").AsInteger(), std::int64_t{1500});
     QCOMPARE(d.FieldByName("quando").AsDataHora(), TDataHora::Criar(2026, 12, 25, 10, 30, 0));
     QCOMPARE(d.FieldByName("dia").AsDataHora(), TDataHora::Criar(2026, 3, 1));

@@ -277,7 +277,7 @@ void TkoSenhaMestreTeste::OfereceDefinirASenha()
     avisos.Responder(1);
     AoAbrirDialogo(
         [](QWidget* w) {
-            QCOMPARE(w->windowTitle(), QStringLiteral("Trocar senha mestre"));
+            QCOMPARE(w->windowTitle(), QStringLiteral("Tecoro — Trocar senha mestre"));
             for (const char* campo : {"nova", "confirma"}) {
                 QTest::keyClicks(w->findChild<QLineEdit*>(campo), "Nova1");
             }

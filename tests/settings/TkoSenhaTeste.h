@@ -54,7 +54,7 @@ public:
                     if (!*ativo || static_cast<std::size_t>(*mostradas) >= fila->size()) {
                         return;
                     }
-                    if (w->windowTitle() != QStringLiteral("Senha mestre")) {
+                    if (w->windowTitle() != QStringLiteral("Tecoro — Senha mestre")) {
                         (*armar)(); // another dialog: keep waiting for the question
                         return;
                     }

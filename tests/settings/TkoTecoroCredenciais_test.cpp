@@ -264,7 +264,7 @@ void TkoTecoroCredenciaisTeste::SenhaMestreAntesDoEditor()
                 if (!*ativo) {
                     return;
                 }
-                if (w->windowTitle() == QStringLiteral("Senha mestre")) {
+                if (w->windowTitle() == QStringLiteral("Tecoro — Senha mestre")) {
                     (*registrar)();
                     return;
                 }
@@ -284,7 +284,7 @@ void TkoTecoroCredenciaisTeste::SenhaMestreAntesDoEditor()
         TRespostasSenha respostas({"Mestra"});
         Clicar(tela, "btCredenciais");
         QCOMPARE(respostas.Mostradas(), 1);
-        QTRY_COMPARE(*abertos, QStringList{"Credenciais PagSeguro"});
+        QTRY_COMPARE(*abertos, QStringList{"Tecoro — Credenciais PagSeguro"});
     }
     // A screen opened behind the password does not ask again.
     tela.SenhaConferida = true;

@@ -457,9 +457,13 @@ void TFrmPIX::PrimeiraAtivacao()
     }
     FPrimeiraAtivacaoFeita = true;
     CarregarImagens();
-    {
+    try {
         TkoSQLite banco;
         banco.DeletarTransacoes();
+    }
+    catch (const std::exception& e) {
+        // The rows stay where they are and move at the next start; the counter must not lose its monitor.
+        Avisar(std::string("Os lançamentos antigos não foram arquivados.\r\n") + e.what(), "&OK", "cor=VERMELHO");
     }
     AtualizarTransacoes();
     if (FDemo) {
