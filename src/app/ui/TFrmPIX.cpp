@@ -356,7 +356,7 @@ void TFrmPIX::Construir()
     for (int i = 0; i < static_cast<int>(std::size(kColunas)); ++i) {
         dbGridTransacoes->setColumnWidth(i, kColunas[i].Largura);
     }
-    AjustarLargurasGrid(*dbGridTransacoes, 2, 3);
+    AjustarLargurasGrid(*dbGridTransacoes, 2, 3, 1);
     connect(dbGridTransacoes->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& atual) {
                 Protegido([this, atual] {

@@ -17,6 +17,7 @@ const QByteArray kCabecalho = "TecoroGrid 1";
 // The widest amount the counter takes and the highest row number the view reaches in a busy day.
 const QString kMaiorValor = QStringLiteral("99.999,99");
 const QString kMaiorLinha = QStringLiteral("999");
+const QString kMaiorDataHora = QStringLiteral("30/12/2026 23:59:59");
 // Room left over beside the text, so a bolder fallback font still fits.
 constexpr int kFolgaTexto = 4;
 
@@ -34,19 +35,28 @@ int LarguraDoCabecalho(const QHeaderView& cabecalho, const QString& texto)
 
 } // namespace
 
-void AjustarLargurasGrid(QTableView& grid, int colunaValor, int colunaFolga)
+void AjustarLargurasGrid(QTableView& grid, int colunaValor, int colunaFolga, int colunaDataHora)
 {
     const QFontMetrics fm(grid.font());
     // An item view draws its text inside the focus margin plus one pixel on each side, and the grid line
     // takes one more pixel of the column.
     const int margem = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1) + 1;
-    const int valor = std::max(grid.columnWidth(colunaValor), fm.horizontalAdvance(kMaiorValor) + margem + kFolgaTexto);
+    int ganho = 0;
+    auto caber = [&](int coluna, const QString& texto) {
+        const int antes = grid.columnWidth(coluna);
+        const int largura = std::max(antes, fm.horizontalAdvance(texto) + margem + kFolgaTexto);
+        grid.setColumnWidth(coluna, largura);
+        ganho += largura - antes;
+    };
+    caber(colunaValor, kMaiorValor);
+    if (colunaDataHora >= 0) {
+        caber(colunaDataHora, kMaiorDataHora);
+    }
     QHeaderView& linhas = *grid.verticalHeader();
     const int atual = linhas.minimumWidth() > 0 ? linhas.minimumWidth() : linhas.sizeHint().width();
     const int cabecalho = std::max(atual, LarguraDoCabecalho(linhas, kMaiorLinha) + kFolgaTexto);
-    const int ganho = (valor - grid.columnWidth(colunaValor)) + (cabecalho - atual);
+    ganho += cabecalho - atual;
     linhas.setFixedWidth(cabecalho);
-    grid.setColumnWidth(colunaValor, valor);
     grid.setColumnWidth(colunaFolga, std::max(grid.columnWidth(colunaFolga) - ganho, 40));
 }
 
