@@ -102,9 +102,7 @@ public:
             Motivo = e.what();
             return TkoDesfecho::dsIncerta;
         }
-        Motivo.clear();
-        Payload(t);
-        return TkoDesfecho::dsCriada;
+        return Criada(t);
     }
     TkoDesfecho Procurar(TkoTransacao& t) override
     {
@@ -120,16 +118,17 @@ public:
             Motivo = e.what();
             return TkoDesfecho::dsIncerta;
         }
-        Motivo.clear();
-        Payload(t);
-        return TkoDesfecho::dsCriada;
+        return Criada(t);
     }
 
 private:
-    static void Payload(TkoTransacao& t)
+    // The service holds the charge: its page is what the customer reads or scans.
+    TkoDesfecho Criada(TkoTransacao& t)
     {
+        Motivo.clear();
         t.CopiaECola = EnderecoPaginaDemonstracao(t.TxID, t.Valor, t.Comentario);
         t.qrCode = t.CopiaECola;
+        return TkoDesfecho::dsCriada;
     }
 
     TkoMeioPgto* FMeio;

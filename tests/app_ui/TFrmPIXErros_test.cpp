@@ -4,6 +4,7 @@
 // unwritable file, damaged database file, a database that cannot be opened any more).
 // moc cannot read the standard library headers these pull in; it does not need them.
 #ifndef Q_MOC_RUN
+#include "TJanelaTeste.h"
 #include "TServicoDemoTeste.h"
 
 #include "app/TkoConsultaCobranca.h"
@@ -41,36 +42,15 @@
 
 namespace tecoro {
 
-namespace {
+using teste::Controle;
+using teste::ValoresGravados;
 
-void GravarMeio(const std::string& cod, const std::string& descricao)
-{
-    auto meios = TkoClients::CriaCliMeioPgto();
-    TkoSQLite banco;
-    banco.CarregarMeioPgto(*meios, false);
-    meios->Append();
-    meios->FieldByName("cod").SetAsString(cod);
-    meios->FieldByName("descricao").SetAsString(descricao);
-    meios->FieldByName("convenio").SetAsString("BB");
-    meios->FieldByName("timeout").SetAsInteger(30);
-    meios->Post();
-    banco.GravarMeioPgto(*meios);
-}
+namespace {
 
 // A received charge: printable, and nothing the charge monitor would ask a bank about.
 void GravarRecebida(const std::string& pk)
 {
-    TkoTransacao t;
-    t.PK = pk;
-    t.CodMeio = "m1";
-    t.DataHora = Agora();
-    t.Valor = TkoMoeda::DeCentavos(1050);
-    t.Comentario = "coment " + pk;
-    t.TxID = "tx" + pk;
-    t.DataExpiracao = Agora();
-    t.Status = kStatusRecebido;
-    TkoSQLite banco;
-    banco.GravarTransacao(t);
+    teste::Gravar(teste::Transacao(pk, kStatusRecebido, Agora(), Agora()));
 }
 
 // A loopback port that was just free: a printer that is switched off refuses the connection on it.
@@ -87,15 +67,6 @@ int PortaFechada()
     }
     ::close(s);
     return ntohs(a.sin_port);
-}
-
-template <typename T> T* Filho(QWidget& janela, const char* nome)
-{
-    T* w = janela.findChild<T*>(nome);
-    if (w == nullptr) {
-        qFatal("controle %s não encontrado", nome);
-    }
-    return w;
 }
 
 // Every database connection of the process gets the function "tecoro_teste_gravou()"; once a trigger has
@@ -130,17 +101,6 @@ int IniciarConexao(sqlite3* banco, char** erro, const sqlite3_api_routines*)
     return r;
 }
 
-std::vector<TkoMoeda> ValoresGravados()
-{
-    TkoTransacoes todas;
-    TkoSQLite().CarregarTransacoes(todas, "");
-    std::vector<TkoMoeda> r;
-    for (const auto& t : todas) {
-        r.push_back(t->Valor);
-    }
-    return r;
-}
-
 // The program's own screens, but no settings screen at the first activation.
 TkoTelasPrincipal Telas()
 {
@@ -152,18 +112,18 @@ TkoTelasPrincipal Telas()
 // Starts a new charge and types an amount and a comment, as the operator was doing when the error came.
 void DigitarCobranca(TFrmPIX& f)
 {
-    QTest::mouseClick(Filho<QPushButton>(f, "btNovo"), Qt::LeftButton);
+    QTest::mouseClick(Controle<QPushButton>(f, "btNovo"), Qt::LeftButton);
     QCOMPARE(f.Situacao(), TkoSituacao::kotNovo);
-    QTest::keyClicks(Filho<QLineEdit>(f, "dbValor"), "1250");
-    QTest::keyClicks(Filho<QLineEdit>(f, "dbMensagem"), "Cafe com leite");
+    QTest::keyClicks(Controle<QLineEdit>(f, "dbValor"), "1250");
+    QTest::keyClicks(Controle<QLineEdit>(f, "dbMensagem"), "Cafe com leite");
 }
 
 void ConferirCobrancaDigitada(TFrmPIX& f)
 {
     QCOMPARE(f.Situacao(), TkoSituacao::kotNovo);
-    QCOMPARE(Filho<QLineEdit>(f, "dbValor")->text(), QStringLiteral("12,50"));
-    QCOMPARE(Filho<QLineEdit>(f, "dbMensagem")->text(), QStringLiteral("Cafe com leite"));
-    QVERIFY(Filho<QPushButton>(f, "btCriar")->isEnabled());
+    QCOMPARE(Controle<QLineEdit>(f, "dbValor")->text(), QStringLiteral("12,50"));
+    QCOMPARE(Controle<QLineEdit>(f, "dbMensagem")->text(), QStringLiteral("Cafe com leite"));
+    QVERIFY(Controle<QPushButton>(f, "btCriar")->isEnabled());
 }
 
 // Opens "Relatórios" > "Lista de Conferência" with the mouse, as the operator does.
@@ -243,7 +203,7 @@ private slots:
         GravarRecebida("r1");
         TFrmPIX f(Telas());
         for (int vez = 1; vez <= 2; ++vez) {
-            QTest::mouseClick(Filho<QPushButton>(f, "btImprimir"), Qt::LeftButton);
+            QTest::mouseClick(Controle<QPushButton>(f, "btImprimir"), Qt::LeftButton);
             QCOMPARE(static_cast<int>(FAvisos->Avisos().size()), vez);
             QCOMPARE(QString::fromStdString(FAvisos->Avisos().back().Texto), mensagem);
             QCOMPARE(FAvisos->Avisos().back().Parametros, std::string("cor=VERMELHO"));
@@ -259,7 +219,7 @@ private slots:
         QFETCH(QString, mensagem);
         FPasta->Escrever("config.ini",
                          "[Impressora]\r\nwImpressao=koiBobina\r\nwPorta=" + porta.toStdString() + "\r\n");
-        GravarMeio("m1", "Conta");
+        teste::GravarMeioJanela("m1", "Conta", "BB");
         GravarRecebida("r1");
         TFrmPIX f(Telas());
         f.show();
@@ -274,7 +234,7 @@ private slots:
 
     void listaCSVQueNaoGravaAvisaEmVermelho()
     {
-        GravarMeio("m1", "Conta");
+        teste::GravarMeioJanela("m1", "Conta", "BB");
         GravarRecebida("r1");
         // A "folder" that is a plain file: no file can be made in it, whoever runs the test.
         FPasta->Escrever("relatorios", "não é uma pasta");
@@ -303,7 +263,7 @@ private slots:
 
     void atualizarComBancoDanificadoAvisaEmVermelho()
     {
-        GravarMeio("m1", "Conta");
+        teste::GravarMeioJanela("m1", "Conta", "BB");
         GravarRecebida("r1");
         TFrmPIX f(Telas());
         f.show();
@@ -311,14 +271,14 @@ private slots:
         DigitarCobranca(f);
         const std::string original = FPasta->Ler("database.sqlite");
         Danificar();
-        QTest::keyClick(Filho<QLineEdit>(f, "dbMensagem"), Qt::Key_F5);
+        QTest::keyClick(Controle<QLineEdit>(f, "dbMensagem"), Qt::Key_F5);
         QTRY_COMPARE(static_cast<int>(FAvisos->Avisos().size()), 1);
         QVERIFY(!FAvisos->Avisos().back().Texto.empty());
         QCOMPARE(FAvisos->Avisos().back().Parametros, std::string("cor=VERMELHO"));
         ConferirCobrancaDigitada(f);
         // Once the file is back, F5 works again and the typed charge was never touched.
         FPasta->Escrever("database.sqlite", original);
-        QTest::keyClick(Filho<QLineEdit>(f, "dbMensagem"), Qt::Key_F5);
+        QTest::keyClick(Controle<QLineEdit>(f, "dbMensagem"), Qt::Key_F5);
         QCOMPARE(static_cast<int>(FAvisos->Avisos().size()), 1);
         QCOMPARE(f.CliTransacoes().RecordCount(), 1);
         ConferirCobrancaDigitada(f);
@@ -364,15 +324,12 @@ private slots:
 
     void vistaDepoisDeCriarComFalhaAvisaEmVermelho()
     {
-        demo::TOpcoesServico opcoes;
-        opcoes.Porta = 0;
-        opcoes.Dados = FPasta->Arquivo("demo.sqlite");
-        teste::TServicoDemoTeste servico(opcoes);
+        teste::TServicoDemoTeste servico(FPasta->Arquivo("demo.sqlite"));
         teste::ConfigurarDemo(FPasta->Caminho().string(), servico.Url());
         TFrmPIX f(Telas());
         gCriarGatilho = true;
         DigitarCobranca(f);
-        QTest::mouseClick(Filho<QPushButton>(f, "btCriar"), Qt::LeftButton);
+        QTest::mouseClick(Controle<QPushButton>(f, "btCriar"), Qt::LeftButton);
         gCriarGatilho = false;
         const bool semAbertura = gSemAbertura.exchange(false);
         QVERIFY(semAbertura);

@@ -37,18 +37,15 @@
 
 namespace tecoro {
 
+using teste::ConfigDemo;
 using teste::Controle;
+using teste::TextoBanner;
 
 namespace {
 
 const QString kPagamento = QStringLiteral(":/tecoro/sons/pagamento.wav");
 const QString kExpiracao = QStringLiteral(":/tecoro/sons/expiracao.wav");
 const QString kAlerta = QStringLiteral(":/tecoro/sons/alerta.wav");
-
-QString TextoBanner(TFrmPIX& f)
-{
-    return Controle<QLabel>(f, "LbStatus")->text();
-}
 
 int StatusGravado(const std::string& pk)
 {
@@ -69,12 +66,6 @@ void Digitar(QWidget* w, const QString& texto)
             QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
         }
     }
-}
-
-std::string ConfigDemo(const std::string& servico, const std::string& extraConfig = {})
-{
-    return "[config]\r\nwDemo=SIM\r\n" + extraConfig + "[Demonstracao]\r\nwServico=" + servico +
-           "\r\nwPagina=" + servico + "/demonstracao/\r\n";
 }
 
 } // namespace
@@ -416,13 +407,7 @@ private slots:
     }
 
 private:
-    void IniciarServicoDemo()
-    {
-        demo::TOpcoesServico opcoes;
-        opcoes.Porta = 0;
-        opcoes.Dados = FPasta->Arquivo("demo.sqlite");
-        FDemo = std::make_unique<teste::TServicoDemoTeste>(opcoes);
-    }
+    void IniciarServicoDemo() { FDemo = std::make_unique<teste::TServicoDemoTeste>(FPasta->Arquivo("demo.sqlite")); }
 
     std::unique_ptr<teste::TPastaTemporaria> FPasta;
     std::unique_ptr<teste::TAvisosGravados> FAvisos;

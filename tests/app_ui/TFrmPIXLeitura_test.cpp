@@ -1,6 +1,8 @@
 // The main window as the cashier reads it: amounts and row numbers fit the grid, and what the first frame does
 // without still follows it.
 #ifndef Q_MOC_RUN
+#include "TJanelaTeste.h"
+
 #include "app/TkoConsultaCobranca.h"
 #include "app/ui/TFrmPIX.h"
 #include "domain/TkoRelogio.h"
@@ -24,16 +26,7 @@ namespace {
 
 void Gravar(const std::string& pk, std::int64_t centavos, int status = kStatusRecebido, int diasAtras = 0)
 {
-    TkoTransacao t;
-    t.PK = pk;
-    t.CodMeio = "m1";
-    t.DataHora = Agora().IncDias(-diasAtras);
-    t.Valor = TkoMoeda::DeCentavos(centavos);
-    t.Comentario = "coment " + pk;
-    t.TxID = "tx" + pk;
-    t.DataExpiracao = Agora();
-    t.Status = status;
-    TkoSQLite().GravarTransacao(t);
+    teste::Gravar(teste::Transacao(pk, status, Agora().IncDias(-diasAtras), Agora(), centavos));
 }
 
 int LarguraTotal(const QTableView& grade)

@@ -3,6 +3,7 @@
 // on loopback, so the stored value is the one that reached the service.
 // moc cannot read the standard library headers these pull in; it does not need them.
 #ifndef Q_MOC_RUN
+#include "TJanelaTeste.h"
 #include "TServicoDemoTeste.h"
 
 #include "app/ui/TFrmPIX.h"
@@ -23,29 +24,8 @@
 
 namespace tecoro {
 
-namespace {
-
-template <typename T> T* Filho(QWidget& janela, const char* nome)
-{
-    T* w = janela.findChild<T*>(nome);
-    if (w == nullptr) {
-        qFatal("controle %s não encontrado", nome);
-    }
-    return w;
-}
-
-std::vector<TkoMoeda> ValoresGravados()
-{
-    TkoTransacoes todas;
-    TkoSQLite().CarregarTransacoes(todas, "");
-    std::vector<TkoMoeda> r;
-    for (const auto& t : todas) {
-        r.push_back(t->Valor);
-    }
-    return r;
-}
-
-} // namespace
+using teste::Controle;
+using teste::ValoresGravados;
 
 class TFrmPIXValorTeste : public QObject
 {
@@ -56,10 +36,7 @@ private slots:
     {
         FPasta = std::make_unique<teste::TPastaTemporaria>();
         FAvisos = std::make_unique<teste::TAvisosGravados>();
-        demo::TOpcoesServico opcoes;
-        opcoes.Porta = 0;
-        opcoes.Dados = FPasta->Arquivo("demo.sqlite");
-        FDemo = std::make_unique<teste::TServicoDemoTeste>(opcoes);
+        FDemo = std::make_unique<teste::TServicoDemoTeste>(FPasta->Arquivo("demo.sqlite"));
         Configurar("");
         // A plain system box would wait for a click forever: note it and close it, so the test fails instead.
         FCaixas.clear();
@@ -85,8 +62,8 @@ private slots:
     void digitosEnchemDosCentavos()
     {
         TFrmPIX f;
-        QTest::mouseClick(Filho<QPushButton>(f, "btNovo"), Qt::LeftButton);
-        auto* valor = Filho<QLineEdit>(f, "dbValor");
+        QTest::mouseClick(Controle<QPushButton>(f, "btNovo"), Qt::LeftButton);
+        auto* valor = Controle<QLineEdit>(f, "dbValor");
         QCOMPARE(valor->text(), QStringLiteral("0,00"));
         struct TTecla
         {
@@ -108,7 +85,7 @@ private slots:
             }
             QCOMPARE(valor->text(), QString::fromLatin1(t.Mostrado));
         }
-        QTest::mouseClick(Filho<QPushButton>(f, "btCriar"), Qt::LeftButton);
+        QTest::mouseClick(Controle<QPushButton>(f, "btCriar"), Qt::LeftButton);
         QCOMPARE(f.Situacao(), TkoSituacao::kotBrowse);
         QCOMPARE(ValoresGravados(), std::vector<TkoMoeda>{TkoMoeda::DeCentavos(1250)});
         QCOMPARE(valor->text(), QStringLiteral("12,50"));
@@ -139,8 +116,8 @@ private slots:
         QFETCH(QString, mostrado);
         QFETCH(int, centavos);
         TFrmPIX f;
-        QTest::mouseClick(Filho<QPushButton>(f, "btNovo"), Qt::LeftButton);
-        auto* valor = Filho<QLineEdit>(f, "dbValor");
+        QTest::mouseClick(Controle<QPushButton>(f, "btNovo"), Qt::LeftButton);
+        auto* valor = Controle<QLineEdit>(f, "dbValor");
         QTest::keyClicks(valor, "777");
         if (colar) {
             QGuiApplication::clipboard()->setText(texto);
@@ -169,7 +146,7 @@ private slots:
         }
 
         const auto antes = FAvisos->Avisos().size();
-        QTest::mouseClick(Filho<QPushButton>(f, "btCriar"), Qt::LeftButton);
+        QTest::mouseClick(Controle<QPushButton>(f, "btCriar"), Qt::LeftButton);
         if (valido) {
             QCOMPARE(f.Situacao(), TkoSituacao::kotBrowse);
             QCOMPARE(ValoresGravados(), std::vector<TkoMoeda>{TkoMoeda::DeCentavos(centavos)});
@@ -214,11 +191,11 @@ private slots:
         QFETCH(int, centavos);
         Configurar(limite.toStdString());
         TFrmPIX f;
-        QTest::mouseClick(Filho<QPushButton>(f, "btNovo"), Qt::LeftButton);
-        auto* valor = Filho<QLineEdit>(f, "dbValor");
+        QTest::mouseClick(Controle<QPushButton>(f, "btNovo"), Qt::LeftButton);
+        auto* valor = Controle<QLineEdit>(f, "dbValor");
         QTest::keyClicks(valor, digitos);
         const QString mostrado = valor->text();
-        auto* criar = Filho<QPushButton>(f, "btCriar");
+        auto* criar = Controle<QPushButton>(f, "btCriar");
         if (!pergunta.isEmpty()) {
             FAvisos->Responder(2); // "Não"
             QTest::mouseClick(criar, Qt::LeftButton);
@@ -241,10 +218,9 @@ private slots:
 private:
     void Configurar(const std::string& limite) const
     {
-        FPasta->Escrever("config.ini", "[config]\r\nwDemo=SIM\r\n" +
-                                           (limite.empty() ? std::string() : "wLimiteValor=" + limite + "\r\n") +
-                                           "[Demonstracao]\r\nwServico=" + FDemo->Url() +
-                                           "\r\nwPagina=" + FDemo->Url() + "/demonstracao/\r\n");
+        FPasta->Escrever(
+            "config.ini",
+            teste::ConfigDemo(FDemo->Url(), limite.empty() ? std::string() : "wLimiteValor=" + limite + "\r\n"));
     }
 
     std::unique_ptr<teste::TPastaTemporaria> FPasta;

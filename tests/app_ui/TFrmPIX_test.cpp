@@ -2,6 +2,7 @@
 // program folder and, in demonstration mode, the real demonstration service on loopback.
 // moc cannot read the standard library headers these pull in; it does not need them.
 #ifndef Q_MOC_RUN
+#include "TJanelaTeste.h"
 #include "TServicoDemoTeste.h"
 
 #include "app/TkoConsultaCobranca.h"
@@ -37,59 +38,10 @@
 
 namespace tecoro {
 
-namespace {
-
-void GravarMeio(const std::string& cod, const std::string& descricao)
-{
-    auto meios = TkoClients::CriaCliMeioPgto();
-    TkoSQLite banco;
-    banco.CarregarMeioPgto(*meios, false);
-    meios->Append();
-    meios->FieldByName("cod").SetAsString(cod);
-    meios->FieldByName("descricao").SetAsString(descricao);
-    meios->FieldByName("convenio").SetAsString("BB");
-    meios->FieldByName("timeout").SetAsInteger(30);
-    meios->Post();
-    banco.GravarMeioPgto(*meios);
-}
-
-TkoTransacao Transacao(const std::string& pk, int status, TDataHora criada, TDataHora expira, int centavos = 1050)
-{
-    TkoTransacao t;
-    t.PK = pk;
-    t.CodMeio = "m1";
-    t.DataHora = criada;
-    t.Valor = TkoMoeda::DeCentavos(centavos);
-    t.Comentario = "coment " + pk;
-    t.TxID = "tx" + pk;
-    t.DataExpiracao = expira;
-    t.Status = status;
-    t.CopiaECola = "copia-" + pk;
-    t.qrCode = t.CopiaECola;
-    return t;
-}
-
-void Gravar(const TkoTransacao& t)
-{
-    TkoSQLite banco;
-    banco.GravarTransacao(t);
-}
-
-template <typename T> T* Filho(QWidget& janela, const char* nome)
-{
-    T* w = janela.findChild<T*>(nome);
-    if (w == nullptr) {
-        qFatal("controle %s não encontrado", nome);
-    }
-    return w;
-}
-
-QString TextoBanner(TFrmPIX& f)
-{
-    return Filho<QLabel>(f, "LbStatus")->text();
-}
-
-} // namespace
+using teste::Controle;
+using teste::Gravar;
+using teste::TextoBanner;
+using teste::Transacao;
 
 class TFrmPIXTeste : public QObject
 {
@@ -114,10 +66,10 @@ private slots:
         TFrmPIX f;
         QCOMPARE(f.CliTransacoes().RecordCount(), 0);
         QCOMPARE(TextoBanner(f), QString());
-        QVERIFY(!Filho<QLabel>(f, "LbTimer")->isVisible());
-        QCOMPARE(Filho<QLabel>(f, "LbDescrMeio")->text(), QStringLiteral("-"));
-        QVERIFY(!Filho<QPushButton>(f, "btCriar")->isEnabled());
-        QVERIFY(!Filho<QLineEdit>(f, "dbValor")->isEnabled());
+        QVERIFY(!Controle<QLabel>(f, "LbTimer")->isVisible());
+        QCOMPARE(Controle<QLabel>(f, "LbDescrMeio")->text(), QStringLiteral("-"));
+        QVERIFY(!Controle<QPushButton>(f, "btCriar")->isEnabled());
+        QVERIFY(!Controle<QLineEdit>(f, "dbValor")->isEnabled());
         QCOMPARE(f.size().width(), 894);
     }
 
@@ -151,7 +103,7 @@ private slots:
         TFrmPIX f;
         // The pending row is current: its QR code and banner show.
         QCOMPARE(TextoBanner(f), QStringLiteral("Aguardando Pagamento"));
-        QVERIFY(!Filho<QLabel>(f, "imgQrCode")->pixmap().isNull());
+        QVERIFY(!Controle<QLabel>(f, "imgQrCode")->pixmap().isNull());
         QStringList pks;
         for (f.CliTransacoes().First(); !f.CliTransacoes().Eof(); f.CliTransacoes().Next()) {
             pks << QString::fromStdString(f.CliTransacoes().FieldByName("pk").AsString());
@@ -165,9 +117,9 @@ private slots:
         Gravar(Transacao("r1", kStatusRecebido, agora, agora, 123450));
         TFrmPIX f;
         QCOMPARE(TextoBanner(f), QStringLiteral("PIX Recebido com sucesso: R$ 1234,50"));
-        QCOMPARE(Filho<QLineEdit>(f, "dbMensagem")->text(), QStringLiteral("coment r1"));
-        QVERIFY(Filho<QLabel>(f, "imgQrCode")->isHidden());
-        auto* grade = Filho<QTableView>(f, "dbGridTransacoes");
+        QCOMPARE(Controle<QLineEdit>(f, "dbMensagem")->text(), QStringLiteral("coment r1"));
+        QVERIFY(Controle<QLabel>(f, "imgQrCode")->isHidden());
+        auto* grade = Controle<QTableView>(f, "dbGridTransacoes");
         const QModelIndex celula = grade->model()->index(0, 0);
         QCOMPARE(grade->model()->data(celula, Qt::BackgroundRole).value<QColor>(), QColor(131, 216, 188));
         QCOMPARE(grade->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Comentario"));
@@ -190,23 +142,23 @@ private slots:
         Gravar(Transacao("p1", kStatusPendente, Agora(), Agora().IncSegundos(segundos)));
         TFrmPIX f;
         f.show();
-        auto* timer = Filho<QLabel>(f, "LbTimer");
+        auto* timer = Controle<QLabel>(f, "LbTimer");
         QTRY_VERIFY(timer->isVisible());
         QCOMPARE(timer->text(), esperado);
     }
 
     void novoComUmMeioEntraEmNovo_eValorZeroNaoCria()
     {
-        GravarMeio("m1", "Conta Principal");
+        teste::GravarMeioJanela("m1", "Conta Principal", "BB");
         TFrmPIX f;
-        QCOMPARE(Filho<QLabel>(f, "LbDescrMeio")->text(), QStringLiteral("Conta Principal"));
-        QTest::mouseClick(Filho<QPushButton>(f, "btNovo"), Qt::LeftButton);
+        QCOMPARE(Controle<QLabel>(f, "LbDescrMeio")->text(), QStringLiteral("Conta Principal"));
+        QTest::mouseClick(Controle<QPushButton>(f, "btNovo"), Qt::LeftButton);
         QCOMPARE(f.Situacao(), TkoSituacao::kotNovo);
         QCOMPARE(TextoBanner(f), QStringLiteral("Novo Recebimento"));
-        QVERIFY(Filho<QLineEdit>(f, "dbValor")->isEnabled());
-        QVERIFY(!Filho<QTableView>(f, "dbGridTransacoes")->isEnabled());
+        QVERIFY(Controle<QLineEdit>(f, "dbValor")->isEnabled());
+        QVERIFY(!Controle<QTableView>(f, "dbGridTransacoes")->isEnabled());
 
-        QTest::mouseClick(Filho<QPushButton>(f, "btCriar"), Qt::LeftButton);
+        QTest::mouseClick(Controle<QPushButton>(f, "btCriar"), Qt::LeftButton);
         QCOMPARE(FAvisos->Avisos().back().Texto, std::string("Valor inválido"));
         QCOMPARE(FAvisos->Avisos().back().Parametros, std::string("cor=VERMELHO"));
         QCOMPARE(f.Situacao(), TkoSituacao::kotNovo);
@@ -214,7 +166,7 @@ private slots:
         TkoSQLite().CarregarTransacoes(todas, "");
         QCOMPARE(todas.GetCount(), 0);
 
-        QTest::mouseClick(Filho<QPushButton>(f, "btCancelar"), Qt::LeftButton);
+        QTest::mouseClick(Controle<QPushButton>(f, "btCancelar"), Qt::LeftButton);
         QCOMPARE(f.Situacao(), TkoSituacao::kotBrowse);
     }
 
@@ -224,7 +176,7 @@ private slots:
         Gravar(Transacao("r1", kStatusRecebido, agora, agora));
         {
             TFrmPIX f;
-            QTest::mouseClick(Filho<QPushButton>(f, "btCancelar"), Qt::LeftButton);
+            QTest::mouseClick(Controle<QPushButton>(f, "btCancelar"), Qt::LeftButton);
             QVERIFY(FAvisos->Avisos().empty());
             QCOMPARE(f.Situacao(), TkoSituacao::kotBrowse);
         }
@@ -232,7 +184,7 @@ private slots:
         TFrmPIX f;
         QCOMPARE(f.CliTransacoes().FieldByName("pk").AsString(), std::string("p1"));
         FAvisos->Responder(2); // "Não"
-        QTest::mouseClick(Filho<QPushButton>(f, "btCancelar"), Qt::LeftButton);
+        QTest::mouseClick(Controle<QPushButton>(f, "btCancelar"), Qt::LeftButton);
         QCOMPARE(FAvisos->Avisos().back().Texto, std::string("Deseja cancelar a cobrança?"));
         QCOMPARE(FAvisos->Avisos().back().Opcoes, std::string("Sim;Não"));
         QCOMPARE(f.CliTransacoes().FieldByName("status").AsInteger(), std::int64_t{kStatusPendente});
@@ -244,12 +196,12 @@ private slots:
         Gravar(Transacao("r1", kStatusRecebido, agora, agora));
         TFrmPIX f;
         QGuiApplication::clipboard()->setText("antes");
-        QTest::mouseClick(Filho<QPushButton>(f, "btCopiaECola"), Qt::LeftButton);
+        QTest::mouseClick(Controle<QPushButton>(f, "btCopiaECola"), Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("antes"));
         Gravar(Transacao("p1", kStatusPendente, agora, agora.IncMinutos(10)));
         f.AtualizarTransacoes();
         f.CliTransacoes().First();
-        QTest::mouseClick(Filho<QPushButton>(f, "btCopiaECola"), Qt::LeftButton);
+        QTest::mouseClick(Controle<QPushButton>(f, "btCopiaECola"), Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("copia-p1"));
         QCOMPARE(FAvisos->Avisos().back().Texto,
                  std::string("[Pix Copia e Cola]\r\nConteúdo Copiado para sua área de transferência."));
@@ -266,14 +218,14 @@ private slots:
         Gravar(t);
         TFrmPIX f;
         f.show();
-        const QPixmap qr = Filho<QLabel>(f, "imgQrCode")->pixmap();
+        const QPixmap qr = Controle<QLabel>(f, "imgQrCode")->pixmap();
         QVERIFY(!qr.isNull());
         // What a payer's phone reads from the screen: the whole payload, with no byte-order mark before it.
         const QString pasta = QString::fromStdString(FPasta->Caminho().string());
         const auto lido = teste::LerQRCode(qr.toImage(), pasta);
         QCOMPARE(lido.Texto, payload);
         QCOMPARE(lido.Bytes, payload);
-        QTest::mouseClick(Filho<QPushButton>(f, "btCopiaECola"), Qt::LeftButton);
+        QTest::mouseClick(Controle<QPushButton>(f, "btCopiaECola"), Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text().toStdString(), payload);
     }
 
@@ -288,7 +240,7 @@ private slots:
             empresa->Post();
             TkoSQLite().GravarEmpresa(*empresa);
         }
-        GravarMeio("m1", "Conta da Loja");
+        teste::GravarMeioJanela("m1", "Conta da Loja", "BB");
         Gravar(Transacao("venda", kStatusRecebido, Agora(), Agora()));
         const std::string real = FPasta->Ler("database.sqlite");
 
@@ -296,7 +248,7 @@ private slots:
         {
             TFrmPIX f;
             QVERIFY(f.Demo());
-            QCOMPARE(Filho<QLabel>(f, "LbDescrMeio")->text(), QStringLiteral("Demonstração"));
+            QCOMPARE(Controle<QLabel>(f, "LbDescrMeio")->text(), QStringLiteral("Demonstração"));
             QCOMPARE(f.CliTransacoes().RecordCount(), 0);
         }
         Gravar(Transacao("demo", kStatusRecebido, Agora(), Agora())); // as the demonstration stores its charges
@@ -306,7 +258,7 @@ private slots:
         {
             TFrmPIX f;
             QVERIFY(!f.Demo());
-            QCOMPARE(Filho<QLabel>(f, "LbDescrMeio")->text(), QStringLiteral("Conta da Loja"));
+            QCOMPARE(Controle<QLabel>(f, "LbDescrMeio")->text(), QStringLiteral("Conta da Loja"));
             QCOMPARE(f.CliTransacoes().RecordCount(), 1);
             QCOMPARE(f.CliTransacoes().FieldByName("pk").AsString(), std::string("venda"));
         }
@@ -336,7 +288,7 @@ private slots:
                 QTest::keyClick(w, Qt::Key_F9);
             },
             "tecoro::TFrmInspector");
-        QTest::mouseClick(Filho<QPushButton>(f, "btWhatsApp"), Qt::LeftButton);
+        QTest::mouseClick(Controle<QPushButton>(f, "btWhatsApp"), Qt::LeftButton);
         QTRY_COMPARE(FPasta->Ler("endereco.txt"),
                      std::string("https://api.whatsapp.com/send/?phone=+5511987654321&text=copia-p1"));
         unsetenv("TECORO_NAVEGADOR");
@@ -344,17 +296,17 @@ private slots:
 
     void novoSemMeioPedeEscolhaECancelarNaoMuda()
     {
-        GravarMeio("m1", "Conta Um");
-        GravarMeio("m2", "Conta Dois");
+        teste::GravarMeioJanela("m1", "Conta Um", "BB");
+        teste::GravarMeioJanela("m2", "Conta Dois", "BB");
         TFrmPIX f;
         f.show();
-        QCOMPARE(Filho<QLabel>(f, "LbDescrMeio")->text(), QStringLiteral("-"));
+        QCOMPARE(Controle<QLabel>(f, "LbDescrMeio")->text(), QStringLiteral("-"));
         teste::AoAbrirDialogo([](QWidget*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); },
                               "tecoro::TFrmInspector");
         f.btNovoClick();
         QCOMPARE(f.Situacao(), TkoSituacao::kotBrowse);
         QVERIFY(f.CodMeio().empty());
-        QCOMPARE(Filho<QLabel>(f, "LbDescrMeio")->text(), QStringLiteral("-"));
+        QCOMPARE(Controle<QLabel>(f, "LbDescrMeio")->text(), QStringLiteral("-"));
     }
 
     void imprimirRecusaExpirada()
@@ -365,13 +317,13 @@ private slots:
         TkoTelasPrincipal telas;
         telas.Imprimir = [&impresso](const std::string& pk, int, const QImage&) { impresso = pk; };
         TFrmPIX f(telas);
-        QTest::mouseClick(Filho<QPushButton>(f, "btImprimir"), Qt::LeftButton);
+        QTest::mouseClick(Controle<QPushButton>(f, "btImprimir"), Qt::LeftButton);
         QCOMPARE(FAvisos->Avisos().back().Texto, std::string("Impressão não permitida."));
         QVERIFY(impresso.empty());
         Gravar(Transacao("p1", kStatusPendente, agora, agora.IncMinutos(5)));
         f.AtualizarTransacoes();
         f.CliTransacoes().First();
-        QTest::mouseClick(Filho<QPushButton>(f, "btImprimir"), Qt::LeftButton);
+        QTest::mouseClick(Controle<QPushButton>(f, "btImprimir"), Qt::LeftButton);
         QCOMPARE(impresso, std::string("p1"));
     }
 
@@ -380,14 +332,14 @@ private slots:
         const QString arquivo = QString::fromStdString(FPasta->Arquivo("grid.grd"));
         {
             TFrmPIX f;
-            auto* grade = Filho<QTableView>(f, "dbGridTransacoes");
+            auto* grade = Controle<QTableView>(f, "dbGridTransacoes");
             grade->setColumnWidth(3, 222);
             grade->horizontalHeader()->moveSection(4, 0);
             f.SalvarGridClick();
         }
         TFrmPIX f;
         f.show();
-        auto* grade = Filho<QTableView>(f, "dbGridTransacoes");
+        auto* grade = Controle<QTableView>(f, "dbGridTransacoes");
         QTRY_COMPARE(grade->columnWidth(3), 222);
         QCOMPARE(grade->horizontalHeader()->logicalIndex(0), 4);
         QTest::qWait(50);
@@ -398,26 +350,19 @@ private slots:
 
     void demonstracaoCriaAguardaEPercebePagamento()
     {
-        demo::TOpcoesServico opcoes;
-        opcoes.Porta = 0;
-        opcoes.Dados = FPasta->Arquivo("demo.sqlite");
-        FDemo = std::make_unique<teste::TServicoDemoTeste>(opcoes);
+        FDemo = std::make_unique<teste::TServicoDemoTeste>(FPasta->Arquivo("demo.sqlite"));
         teste::ConfigurarDemo(FPasta->Caminho().string(), FDemo->Url());
 
         TFrmPIX f;
         f.DefinirEsperaMonitor(100, 20);
         f.show();
         QTRY_VERIFY(f.Monitor() != nullptr);
-        QVERIFY(Filho<QLabel>(f, "LbDemo")->isVisible());
-        QCOMPARE(Filho<QLabel>(f, "LbDescrMeio")->text(), QStringLiteral("Demonstração"));
+        QVERIFY(Controle<QLabel>(f, "LbDemo")->isVisible());
+        QCOMPARE(Controle<QLabel>(f, "LbDescrMeio")->text(), QStringLiteral("Demonstração"));
 
-        QTest::mouseClick(Filho<QPushButton>(f, "btNovo"), Qt::LeftButton);
-        auto* valor = Filho<QLineEdit>(f, "dbValor");
-        valor->selectAll();
-        QTest::keyClicks(valor, "12,34");
-        QTest::keyClick(valor, Qt::Key_Return);
-        Filho<QLineEdit>(f, "dbMensagem")->insert(QStringLiteral("Café com leite"));
-        QTest::mouseClick(Filho<QPushButton>(f, "btCriar"), Qt::LeftButton);
+        teste::DigitarNovoValor(f, "12,34");
+        Controle<QLineEdit>(f, "dbMensagem")->insert(QStringLiteral("Café com leite"));
+        QTest::mouseClick(Controle<QPushButton>(f, "btCriar"), Qt::LeftButton);
 
         QCOMPARE(f.Situacao(), TkoSituacao::kotBrowse);
         TkoTabela& t = f.CliTransacoes();
@@ -426,8 +371,8 @@ private slots:
         QVERIFY2(copia.ends_with("/12,34/Cafe%20com%20leite"), copia.c_str());
         QCOMPARE(t.FieldByName("valor").AsMoeda(), TkoMoeda::DeCentavos(1234));
         QCOMPARE(TextoBanner(f), QStringLiteral("Aguardando Pagamento"));
-        QVERIFY(Filho<QLabel>(f, "LbCamera")->isVisible());
-        QTRY_VERIFY(Filho<QLabel>(f, "LbTimer")->isVisible());
+        QVERIFY(Controle<QLabel>(f, "LbCamera")->isVisible());
+        QTRY_VERIFY(Controle<QLabel>(f, "LbTimer")->isVisible());
 
         // The customer confirms on the demonstration page; the monitor finds it and the row turns green.
         const std::string txid = t.FieldByName("txid").AsString();
@@ -441,25 +386,18 @@ private slots:
 
     void demonstracaoCanceladaNaoSePagaNaPagina()
     {
-        demo::TOpcoesServico opcoes;
-        opcoes.Porta = 0;
-        opcoes.Dados = FPasta->Arquivo("demo.sqlite");
-        FDemo = std::make_unique<teste::TServicoDemoTeste>(opcoes);
+        FDemo = std::make_unique<teste::TServicoDemoTeste>(FPasta->Arquivo("demo.sqlite"));
         teste::ConfigurarDemo(FPasta->Caminho().string(), FDemo->Url());
 
         TFrmPIX f;
-        QTest::mouseClick(Filho<QPushButton>(f, "btNovo"), Qt::LeftButton);
-        auto* valor = Filho<QLineEdit>(f, "dbValor");
-        valor->selectAll();
-        QTest::keyClicks(valor, "8,50");
-        QTest::keyClick(valor, Qt::Key_Return);
-        QTest::mouseClick(Filho<QPushButton>(f, "btCriar"), Qt::LeftButton);
+        teste::DigitarNovoValor(f, "8,50");
+        QTest::mouseClick(Controle<QPushButton>(f, "btCriar"), Qt::LeftButton);
         TkoTabela& t = f.CliTransacoes();
         QCOMPARE(t.FieldByName("status").AsInteger(), std::int64_t{kStatusPendente});
         const std::string txid = t.FieldByName("txid").AsString();
 
         FAvisos->Responder(1); // "Sim"
-        QTest::mouseClick(Filho<QPushButton>(f, "btCancelar"), Qt::LeftButton);
+        QTest::mouseClick(Controle<QPushButton>(f, "btCancelar"), Qt::LeftButton);
         QCOMPARE(FAvisos->Avisos().back().Texto, std::string("Deseja cancelar a cobrança?"));
         QCOMPARE(t.FieldByName("status").AsInteger(), std::int64_t{kStatusCancelado});
 
@@ -502,13 +440,9 @@ private slots:
         f.DefinirEsperaMonitor(100, 20);
         f.show();
         QTRY_VERIFY(f.Monitor() != nullptr);
-        QTest::mouseClick(Filho<QPushButton>(f, "btNovo"), Qt::LeftButton);
+        teste::DigitarNovoValor(f, "25,50");
         QCOMPARE(f.Situacao(), TkoSituacao::kotNovo);
-        auto* valor = Filho<QLineEdit>(f, "dbValor");
-        valor->selectAll();
-        QTest::keyClicks(valor, "25,50");
-        QTest::keyClick(valor, Qt::Key_Return);
-        QTest::mouseClick(Filho<QPushButton>(f, "btCriar"), Qt::LeftButton);
+        QTest::mouseClick(Controle<QPushButton>(f, "btCriar"), Qt::LeftButton);
 
         QCOMPARE(f.Situacao(), TkoSituacao::kotNovo);
         QVERIFY(!FAvisos->Avisos().empty());
@@ -524,17 +458,17 @@ private slots:
             QVERIFY(status == kStatusNaoConfirmado || status == kStatusPendente);
             QCOMPARE(linhas.GetIndice(0)->TxID, sim.Cobrancas()[0]["txid"].get<std::string>());
         }
-        QVERIFY(!Filho<QLabel>(f, "imgQrCode")->isVisible());
+        QVERIFY(!Controle<QLabel>(f, "imgQrCode")->isVisible());
 
         // The operator tries again: the charge the PSP made is adopted, none is added.
-        QTest::mouseClick(Filho<QPushButton>(f, "btCriar"), Qt::LeftButton);
+        QTest::mouseClick(Controle<QPushButton>(f, "btCriar"), Qt::LeftButton);
         QCOMPARE(f.Situacao(), TkoSituacao::kotBrowse);
         TkoTabela& t = f.CliTransacoes();
         QCOMPARE(t.RecordCount(), 1);
         QCOMPARE(t.FieldByName("status").AsInteger(), std::int64_t{kStatusPendente});
         QCOMPARE(t.FieldByName("copiaecola").AsString(), sim.Cobrancas()[0]["pixCopiaECola"].get<std::string>());
         QCOMPARE(TextoBanner(f), QStringLiteral("Aguardando Pagamento"));
-        QVERIFY(Filho<QLabel>(f, "imgQrCode")->isVisible());
+        QVERIFY(Controle<QLabel>(f, "imgQrCode")->isVisible());
         QCOMPARE(sim.Cobrancas().size(), std::size_t{1});
         int criacoes = 0;
         for (const auto& r : sim.Requisicoes()) {
@@ -545,7 +479,7 @@ private slots:
 
     void linhaNaoConfirmadaNaoOfereceQRCode()
     {
-        GravarMeio("m1", "Conta");
+        teste::GravarMeioJanela("m1", "Conta", "BB");
         const TDataHora agora = Agora();
         TkoTransacao t = Transacao("nc", kStatusNaoConfirmado, agora, agora.IncMinutos(10));
         t.CopiaECola.clear();
@@ -556,7 +490,7 @@ private slots:
         QCOMPARE(f.CliTransacoes().RecordCount(), 1);
         QCOMPARE(TextoBanner(f), QStringLiteral("Não confirmado"));
         QCOMPARE(f.CliTransacoes().FieldByName("status_int").AsString(), std::string("Não confirmado"));
-        QVERIFY(!Filho<QLabel>(f, "imgQrCode")->isVisible());
+        QVERIFY(!Controle<QLabel>(f, "imgQrCode")->isVisible());
         f.btCopiaEColaClick();
         QVERIFY(FAvisos->Avisos().empty());
         f.btImprimirClick();
@@ -572,7 +506,7 @@ private slots:
             QCOMPARE(FAvisos->Avisos().back().Texto, std::string("Opção não permitida para modo demonstração."));
         }
         FPasta->Escrever("config.ini", "[config]\r\nwDemo=NAO\r\n");
-        GravarMeio("m1", "Conta");
+        teste::GravarMeioJanela("m1", "Conta", "BB");
         bool aberta = false;
         TkoTelasPrincipal telas;
         telas.ConfigurarMeios = [&aberta] {

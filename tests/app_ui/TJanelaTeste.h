@@ -1,14 +1,20 @@
 // Small helpers for the tests that drive the main window: rows and payment methods written straight to the
-// store of the test's program folder, and controls found by name.
+// store of the test's program folder, controls found by name, and a charge typed as the operator types it.
 #pragma once
 
 #include "domain/TkoClients.h"
 #include "domain/TkoTransacao.h"
 #include "storage/TkoSQLite.h"
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QWidget>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tecoro::teste {
 
@@ -28,22 +34,50 @@ inline void GravarMeioJanela(const std::string& cod, const std::string& descrica
     banco.GravarMeioPgto(*meios);
 }
 
-inline TkoTransacao GravarTransacaoJanela(const std::string& pk, int status, TDataHora expira,
-                                          const std::string& copiaECola, int centavos = 1050)
+// A charge of method "m1" whose copy-and-paste text is "copia-" and its key.
+inline TkoTransacao Transacao(const std::string& pk, int status, TDataHora criada, TDataHora expira,
+                              std::int64_t centavos = 1050)
 {
     TkoTransacao t;
     t.PK = pk;
-    t.CodMeio = "sem-meio"; // no stored method: the monitor logs it and never talks to a PSP
-    t.DataHora = expira.IncMinutos(-30);
+    t.CodMeio = "m1";
+    t.DataHora = criada;
     t.Valor = TkoMoeda::DeCentavos(centavos);
     t.Comentario = "coment " + pk;
     t.TxID = "tx" + pk;
     t.DataExpiracao = expira;
     t.Status = status;
+    t.CopiaECola = "copia-" + pk;
+    t.qrCode = t.CopiaECola;
+    return t;
+}
+
+inline void Gravar(const TkoTransacao& t)
+{
+    TkoSQLite().GravarTransacao(t);
+}
+
+inline TkoTransacao GravarTransacaoJanela(const std::string& pk, int status, TDataHora expira,
+                                          const std::string& copiaECola, int centavos = 1050)
+{
+    TkoTransacao t = Transacao(pk, status, expira.IncMinutos(-30), expira, centavos);
+    t.CodMeio = "sem-meio"; // no stored method: the monitor logs it and never talks to a PSP
     t.CopiaECola = copiaECola;
     t.qrCode = copiaECola;
-    TkoSQLite().GravarTransacao(t);
+    Gravar(t);
     return t;
+}
+
+// The amounts of every stored charge, in the store's order.
+inline std::vector<TkoMoeda> ValoresGravados()
+{
+    TkoTransacoes todas;
+    TkoSQLite().CarregarTransacoes(todas, "");
+    std::vector<TkoMoeda> r;
+    for (const auto& t : todas) {
+        r.push_back(t->Valor);
+    }
+    return r;
 }
 
 template <typename T> T* Controle(QWidget& janela, const char* nome)
@@ -53,6 +87,22 @@ template <typename T> T* Controle(QWidget& janela, const char* nome)
         qFatal("controle %s não encontrado", nome);
     }
     return w;
+}
+
+// The status line over the main window's grid.
+inline QString TextoBanner(QWidget& janela)
+{
+    return Controle<QLabel>(janela, "LbStatus")->text();
+}
+
+// "Novo" with the mouse, then the amount typed over the field's text and confirmed with Enter.
+inline void DigitarNovoValor(QWidget& janela, const QString& valor)
+{
+    QTest::mouseClick(Controle<QPushButton>(janela, "btNovo"), Qt::LeftButton);
+    auto* campo = Controle<QLineEdit>(janela, "dbValor");
+    campo->selectAll();
+    QTest::keyClicks(campo, valor);
+    QTest::keyClick(campo, Qt::Key_Return);
 }
 
 } // namespace tecoro::teste

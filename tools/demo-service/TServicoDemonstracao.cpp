@@ -294,15 +294,48 @@ struct TServicoDemonstracao::TEstado
         return req.get_param_value("txid");
     }
 
-    void Consultar(const httplib::Request& req, httplib::Response& res)
+    // The txid of a call on one charge that needs the token; empty, with the refusal already answered, when the
+    // token or the txid is not valid (a valid txid is never empty).
+    std::string TxidAutorizado(const httplib::Request& req, httplib::Response& res)
     {
         if (!TokenValido(req)) {
             Texto(res, 401, "Token de acesso ausente ou vencido.");
-            return;
+            return {};
         }
-        const std::string txid = TxidDe(req);
+        std::string txid = TxidDe(req);
         if (!TxidValido(txid)) {
             Texto(res, 400, "txid inválido ou ausente.");
+            return {};
+        }
+        return txid;
+    }
+
+    // Runs the update prepared by preparar, then answers the charge as it now stands; null, with the failure
+    // already answered, when the update fails or the charge is unknown.
+    template <typename Preparar>
+    Json Atualizar(const std::string& txid, const char* sql, Preparar preparar, const char* falha,
+                   httplib::Response& res)
+    {
+        {
+            std::lock_guard l(Mutex);
+            TComando cmd(Db, sql);
+            preparar(cmd);
+            if (cmd.Passo() != SQLITE_DONE) {
+                Texto(res, 500, std::string(falha) + sqlite3_errmsg(Db));
+                return nullptr;
+            }
+        }
+        Json c = Buscar(txid);
+        if (c.is_null()) {
+            Texto(res, 404, "Cobrança não encontrada.");
+        }
+        return c;
+    }
+
+    void Consultar(const httplib::Request& req, httplib::Response& res)
+    {
+        const std::string txid = TxidAutorizado(req, res);
+        if (txid.empty()) {
             return;
         }
         Json dados = Json::array();
@@ -335,20 +368,14 @@ struct TServicoDemonstracao::TEstado
             Texto(res, 404, "Cobrança não encontrada.");
             return;
         }
-        {
-            std::lock_guard l(Mutex);
-            // Checked and recorded in one statement, so a cancellation cannot slip in between.
-            TComando cmd(Db, "UPDATE cobrancas SET datapaga = ? WHERE txid = ? AND datapaga IS NULL "
-                             "AND cancelada IS NULL AND (expira IS NULL OR expira > ?)");
-            cmd.Texto(1, AgoraTexto()).Texto(2, txid).Inteiro(3, AgoraSegundos());
-            if (cmd.Passo() != SQLITE_DONE) {
-                Texto(res, 500, std::string("Falha ao gravar o pagamento: ") + sqlite3_errmsg(Db));
-                return;
-            }
-        }
-        const Json c = Buscar(txid);
+        // Checked and recorded in one statement, so a cancellation cannot slip in between.
+        const Json c = Atualizar(
+            txid,
+            "UPDATE cobrancas SET datapaga = ? WHERE txid = ? AND datapaga IS NULL AND cancelada IS NULL "
+            "AND (expira IS NULL OR expira > ?)",
+            [this, &txid](TComando& cmd) { cmd.Texto(1, AgoraTexto()).Texto(2, txid).Inteiro(3, AgoraSegundos()); },
+            "Falha ao gravar o pagamento: ", res);
         if (c.is_null()) {
-            Texto(res, 404, "Cobrança não encontrada.");
             return;
         }
         if (const std::string motivo = MotivoRecusa(c["situacao"]); !motivo.empty()) {
@@ -360,28 +387,15 @@ struct TServicoDemonstracao::TEstado
 
     void Cancelar(const httplib::Request& req, httplib::Response& res)
     {
-        if (!TokenValido(req)) {
-            Texto(res, 401, "Token de acesso ausente ou vencido.");
+        const std::string txid = TxidAutorizado(req, res);
+        if (txid.empty()) {
             return;
         }
-        const std::string txid = TxidDe(req);
-        if (!TxidValido(txid)) {
-            Texto(res, 400, "txid inválido ou ausente.");
-            return;
-        }
-        {
-            std::lock_guard l(Mutex);
-            TComando cmd(Db, "UPDATE cobrancas SET cancelada = ? WHERE txid = ? AND datapaga IS NULL "
-                             "AND cancelada IS NULL");
-            cmd.Texto(1, AgoraTexto()).Texto(2, txid);
-            if (cmd.Passo() != SQLITE_DONE) {
-                Texto(res, 500, std::string("Falha ao gravar o cancelamento: ") + sqlite3_errmsg(Db));
-                return;
-            }
-        }
-        const Json c = Buscar(txid);
+        const Json c = Atualizar(
+            txid, "UPDATE cobrancas SET cancelada = ? WHERE txid = ? AND datapaga IS NULL AND cancelada IS NULL",
+            [this, &txid](TComando& cmd) { cmd.Texto(1, AgoraTexto()).Texto(2, txid); },
+            "Falha ao gravar o cancelamento: ", res);
         if (c.is_null()) {
-            Texto(res, 404, "Cobrança não encontrada.");
             return;
         }
         if (c["situacao"] == "paga") {

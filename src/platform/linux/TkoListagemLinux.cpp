@@ -1,25 +1,14 @@
 #include "platform/TkoPortas.h"
+#include "platform/linux/TkoSysfs.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 namespace tecoro::plataforma {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string LerLinha(const fs::path& arquivo)
-{
-    std::ifstream in(arquivo);
-    std::string linha;
-    std::getline(in, linha);
-    while (!linha.empty() && (linha.back() == '\n' || linha.back() == '\r' || linha.back() == ' ')) {
-        linha.pop_back();
-    }
-    return linha;
-}
 
 // Number after the prefix ("ttyS12" -> 12); -1 when the name is not the prefix followed by digits.
 int NumeroDoNome(const std::string& nome, const std::string& prefixo)
@@ -52,7 +41,7 @@ std::vector<std::string> ListarSeriais(const std::string& raizSysfs, const std::
             continue;
         }
         // The serial core reports type 0 for a slot probed without a UART in it.
-        if (fs::exists(e.path() / "type", ec2) && LerLinha(e.path() / "type") == "0") {
+        if (fs::exists(e.path() / "type", ec2) && LerLinhaSysfs(e.path() / "type") == "0") {
             continue;
         }
         const fs::path no = fs::path(raizDev) / nome;

@@ -1,25 +1,14 @@
 #include "platform/TkoPortas.h"
+#include "platform/linux/TkoSysfs.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 namespace tecoro::plataforma {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string LerLinha(const fs::path& arquivo)
-{
-    std::ifstream in(arquivo);
-    std::string linha;
-    std::getline(in, linha);
-    while (!linha.empty() && (linha.back() == '\r' || linha.back() == ' ')) {
-        linha.pop_back();
-    }
-    return linha;
-}
 
 // First entry of pasta whose name starts with prefixo, searched in the device's interfaces.
 std::string AcharNo(const fs::path& dispositivo, const std::string& sub, const std::string& prefixo)
@@ -58,10 +47,10 @@ std::vector<TkoDispositivoUSB> ListarDispositivosUSB(const std::string& raizSysf
             continue; // interfaces and hubs' ports have no ids of their own
         }
         TkoDispositivoUSB d;
-        d.VendorId = LerLinha(caminho / "idVendor");
-        d.ProductId = LerLinha(caminho / "idProduct");
-        d.Fabricante = LerLinha(caminho / "manufacturer");
-        d.Produto = LerLinha(caminho / "product");
+        d.VendorId = LerLinhaSysfs(caminho / "idVendor");
+        d.ProductId = LerLinhaSysfs(caminho / "idProduct");
+        d.Fabricante = LerLinhaSysfs(caminho / "manufacturer");
+        d.Produto = LerLinhaSysfs(caminho / "product");
         if (const auto lp = AcharNo(caminho, "usbmisc", "lp"); !lp.empty()) {
             d.Caminho = (fs::path(raizDev) / "usb" / lp).string();
         }
