@@ -66,7 +66,7 @@ void BM_DeteccaoDoPagamentoPSP(benchmark::State& state)
             TkoPixDinCriarCobranca servico;
             servico.MeioDePagamento = lidos.GetCod("m");
             servico.Valor = TkoMoeda::DeCentavos(1000);
-            if (!servico.CriarCobranca()) {
+            if (servico.CriarCobranca() != TkoDesfecho::dsCriada) {
                 state.SkipWithError("cobrança recusada");
                 break;
             }

@@ -48,7 +48,7 @@ private slots:
     void init() { FPasta = std::make_unique<teste::TPastaTemporaria>(); }
     void cleanup() { FPasta.reset(); }
 
-    void gradeCabeValoresEDezenasDeLinhas()
+    void gradeCabeValoresDatasEDezenasDeLinhas()
     {
         int larguraOriginal = 0;
         {
@@ -83,6 +83,12 @@ private slots:
             2 * (grade->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grade) + 1) + 1;
         QVERIFY2(grade->columnWidth(colunaValor) >= QFontMetrics(grade->font()).horizontalAdvance(maior) + margemCelula,
                  qPrintable(QString::number(grade->columnWidth(colunaValor))));
+
+        // The date and time are read whole too, as the grid writes them.
+        const QString dataHora = grade->model()->index(0, 1).data().toString();
+        QCOMPARE(dataHora.size(), qsizetype{19});
+        QVERIFY2(grade->columnWidth(1) >= QFontMetrics(grade->font()).horizontalAdvance(dataHora) + margemCelula,
+                 qPrintable(dataHora + " " + QString::number(grade->columnWidth(1))));
 
         QHeaderView* linhas = grade->verticalHeader();
         const int margemCabecalho = 2 * grade->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, linhas);
