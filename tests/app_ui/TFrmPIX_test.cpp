@@ -7,6 +7,7 @@
 
 #include "app/TkoConsultaCobranca.h"
 #include "app/ui/TFrmPIX.h"
+#include "app/ui/TkoEstiloPrograma.h"
 #include "app/ui/TkoGridLayout.h"
 #include "domain/TkoClients.h"
 #include "domain/TkoRelogio.h"
@@ -26,10 +27,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 #include <fstream>
 #include <memory>
@@ -523,6 +527,35 @@ private slots:
         f.ConfigurarClick();
         QVERIFY(aberta);
         QCOMPARE(f.Situacao(), TkoSituacao::kotBrowse);
+    }
+
+    // The program's style, installed as the program does, reads the picture of the menu bar's overflow button
+    // only when the button is drawn; a menu bar too narrow for its menus still shows the toolkit's own picture.
+    void menuEstreitoMostraAImagemDaExtensao()
+    {
+        const QString nome = QApplication::style()->name();
+        const QIcon toolkit = QApplication::style()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
+        const QImage ok = QApplication::style()->standardIcon(QStyle::SP_DialogOkButton).pixmap(16, 16).toImage();
+        QApplication::setStyle(new TkoEstiloPrograma(QApplication::style()));
+        const auto restaurar = qScopeGuard([&nome] { QApplication::setStyle(nome); });
+        QMenuBar barra;
+        for (const char* menu : {"&Arquivo", "&Configurações", "&Relatórios", "&Ajuda"}) {
+            barra.addMenu(QString::fromUtf8(menu));
+        }
+        barra.resize(60, barra.sizeHint().height());
+        barra.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&barra));
+        auto* extensao = barra.findChild<QToolButton*>("qt_menubar_ext_button");
+        QVERIFY(extensao != nullptr);
+        QTRY_VERIFY(extensao->isVisible());
+        QVERIFY(!extensao->icon().isNull());
+        for (const int lado : {16, 32}) {
+            const QImage esperada = toolkit.pixmap(lado, lado).toImage();
+            QVERIFY(!esperada.isNull());
+            QCOMPARE(extensao->icon().pixmap(lado, lado).toImage(), esperada);
+        }
+        // Other pictures are the toolkit's as they are.
+        QCOMPARE(QApplication::style()->standardIcon(QStyle::SP_DialogOkButton).pixmap(16, 16).toImage(), ok);
     }
 
 private:

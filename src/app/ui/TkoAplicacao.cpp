@@ -1,6 +1,7 @@
 #include "app/ui/TkoAplicacao.h"
 
 #include "app/ui/TFrmPIX.h"
+#include "app/ui/TkoEstiloPrograma.h"
 #include "app/ui/TkoTelas.h"
 #include "app/ui/TkoTocadorSons.h"
 #include "forms/TAlerta2.h"
@@ -32,6 +33,7 @@ int ExecutarTecoro(int argc, char* argv[])
     TkoAplicacao app(argc, argv);
     // No display name: the windows' titles already name the program, and some window systems would append it.
     QApplication::setApplicationName(QStringLiteral("TecoroKO"));
+    QApplication::setStyle(new TkoEstiloPrograma(QApplication::style()));
     InstalarAvisosAlerta();
     TkoTocadorSons sons;
     sons.Instalar();
