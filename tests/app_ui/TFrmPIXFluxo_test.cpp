@@ -337,6 +337,14 @@ private slots:
         QCOMPARE(timer->text(), QStringLiteral("00:00:00"));
         QVERIFY(Controle<QLabel>(f, "imgQrCode")->isHidden());
         QCOMPARE(StatusGravado("p1"), kStatusPendente);
+        // Nothing of the expired charge reaches a customer any more: no copy, no slip to pay.
+        QGuiApplication::clipboard()->setText(QStringLiteral("antes"));
+        f.btCopiaEColaClick();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("antes"));
+        QVERIFY(FAvisos->Avisos().empty());
+        QTest::mouseClick(Controle<QPushButton>(f, "btImprimir"), Qt::LeftButton);
+        QCOMPARE(FAvisos->Avisos().size(), std::size_t{1});
+        QCOMPARE(FAvisos->Avisos().back().Texto, std::string("Impressão não permitida."));
     }
 
     // Leaving with charges pending tells how many and lets the operator stay; without any, the title bar

@@ -280,7 +280,8 @@ void TFrmPIX::CancelarTransacao(const std::string& pk)
 void TFrmPIX::btImprimirClick()
 {
     const int status = StatusAtual();
-    if (status != kStatusPendente && status != kStatusRecebido) {
+    // A pending row past its expiry is no longer payable, though the monitor has not recorded it yet.
+    if ((status != kStatusPendente && status != kStatusRecebido) || Vencida()) {
         Avisar("Impressão não permitida.");
         return;
     }
@@ -293,7 +294,7 @@ void TFrmPIX::btImprimirClick()
 
 void TFrmPIX::btCopiaEColaClick()
 {
-    if (FSituacao != TkoSituacao::kotBrowse || StatusAtual() != kStatusPendente) {
+    if (FSituacao != TkoSituacao::kotBrowse || StatusAtual() != kStatusPendente || Vencida()) {
         return;
     }
     QGuiApplication::clipboard()->setText(QString::fromStdString(TextoAtual("copiaecola")));
@@ -302,7 +303,7 @@ void TFrmPIX::btCopiaEColaClick()
 
 void TFrmPIX::btWhatsAppClick()
 {
-    if (FSituacao != TkoSituacao::kotBrowse || StatusAtual() != kStatusPendente) {
+    if (FSituacao != TkoSituacao::kotBrowse || StatusAtual() != kStatusPendente || Vencida()) {
         return;
     }
     const auto fone = PerguntarFoneWhatsApp(this);
