@@ -1,5 +1,6 @@
 #include "domain/TkoMoeda.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -104,8 +105,9 @@ std::optional<TkoMoeda> TkoMoeda::Ler(std::string_view texto)
     return DeDecimosMilesimos(negativo ? -v : v);
 }
 
-std::optional<TkoMoeda> TkoMoeda::LerBrasileiro(std::string_view texto)
+std::optional<TkoMoeda> TkoMoeda::LerBrasileiro(std::string_view texto, int casas)
 {
+    casas = std::clamp(casas, 0, 4);
     while (!texto.empty() && (texto.front() == ' ' || texto.front() == '\t')) {
         texto.remove_prefix(1);
     }
@@ -116,7 +118,8 @@ std::optional<TkoMoeda> TkoMoeda::LerBrasileiro(std::string_view texto)
     const std::string_view inteira = texto.substr(0, virgula);
     const std::string_view decimais =
         virgula == std::string_view::npos ? std::string_view() : texto.substr(virgula + 1);
-    if (inteira.empty() || (virgula != std::string_view::npos && (decimais.empty() || decimais.size() > 2))) {
+    if (inteira.empty() || (virgula != std::string_view::npos &&
+                            (decimais.empty() || decimais.size() > static_cast<std::size_t>(casas)))) {
         return std::nullopt;
     }
     // Grouping is all or nothing in the way it is written: once a "." appears, every group after the first
@@ -144,15 +147,15 @@ std::optional<TkoMoeda> TkoMoeda::LerBrasileiro(std::string_view texto)
     if (agrupado && noGrupo != 3) {
         return std::nullopt;
     }
-    std::int64_t centavos = 0;
-    for (std::size_t i = 0; i < 2; ++i) {
+    std::int64_t fracao = 0; // ten-thousandths
+    for (std::size_t i = 0; i < 4; ++i) {
         const char c = i < decimais.size() ? decimais[i] : '0';
         if (!Digito(c)) {
             return std::nullopt;
         }
-        centavos = centavos * 10 + (c - '0');
+        fracao = fracao * 10 + (c - '0');
     }
-    return DeCentavos(inteiros * 100 + centavos);
+    return DeDecimosMilesimos(inteiros * kEscala + fracao);
 }
 
 TkoMoeda TkoMoeda::DeDouble(double v)

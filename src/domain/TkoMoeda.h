@@ -31,7 +31,8 @@ public:
     // Reads an amount as a Brazilian operator writes it: digits, "." only between groups of three digits
     // ("1.500"), "," before one or two decimals ("1.500,5" is 1.500,50). Surrounding blanks are ignored; no
     // sign and no other character. nullopt otherwise ("1,000,000.00", "1O0", "12abc", "1.50", "").
-    static std::optional<TkoMoeda> LerBrasileiro(std::string_view texto);
+    // casas (0 to 4) is how many decimals the text may carry: 2 for an amount in reais.
+    static std::optional<TkoMoeda> LerBrasileiro(std::string_view texto, int casas = 2);
     // Nearest amount to a double (half away from zero); for values coming from outside only.
     static TkoMoeda DeDouble(double v);
 

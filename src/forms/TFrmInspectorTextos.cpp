@@ -15,62 +15,21 @@ using namespace inspector;
 
 namespace {
 
-bool Digito(char c)
-{
-    return std::isdigit(static_cast<unsigned char>(c)) != 0;
-}
-
 // A number as a Brazilian cashier writes it: "," is the decimal point and "." groups thousands in threes
 // ("1.500" is one thousand five hundred, "1.500,5" is 1500.5); at most casas decimals; an optional "-".
 // nullopt for anything else ("1,000,000.00", "1O0", "12abc", "1.5").
 std::optional<TkoMoeda> LerNumeroBrasileiro(std::string_view texto, int casas)
 {
-    std::string_view t = texto;
-    std::string normal;
-    if (!t.empty() && t.front() == '-') {
-        normal += '-';
-        t.remove_prefix(1);
+    const bool negativo = !texto.empty() && texto.front() == '-';
+    if (negativo) {
+        texto.remove_prefix(1);
     }
-    const std::size_t virgula = t.find(',');
-    std::string_view inteiro = t.substr(0, virgula);
-    const std::string_view decimais = virgula == std::string_view::npos ? std::string_view() : t.substr(virgula + 1);
-    if (inteiro.empty() || (virgula != std::string_view::npos && (decimais.empty() || casas <= 0)) ||
-        static_cast<int>(decimais.size()) > casas) {
+    // The reader takes surrounding blanks, the box's text does not: "- 5" is no number.
+    if (texto.empty() || texto.front() == ' ' || texto.front() == '\t') {
         return std::nullopt;
     }
-    for (char c : decimais) {
-        if (!Digito(c)) {
-            return std::nullopt;
-        }
-    }
-    if (inteiro.find('.') != std::string_view::npos) {
-        // Groups: one to three digits, then groups of exactly three.
-        std::size_t ponto = inteiro.find('.');
-        if (ponto == 0 || ponto > 3) {
-            return std::nullopt;
-        }
-        while (ponto != std::string_view::npos) {
-            const std::size_t proximo = inteiro.find('.', ponto + 1);
-            const std::size_t fim = proximo == std::string_view::npos ? inteiro.size() : proximo;
-            if (fim - ponto - 1 != 3) {
-                return std::nullopt;
-            }
-            ponto = proximo;
-        }
-    }
-    for (char c : inteiro) {
-        if (c != '.') {
-            if (!Digito(c)) {
-                return std::nullopt;
-            }
-            normal += c;
-        }
-    }
-    if (!decimais.empty()) {
-        normal += ',';
-        normal += decimais;
-    }
-    return TkoMoeda::Ler(normal);
+    const auto lido = TkoMoeda::LerBrasileiro(texto, casas);
+    return lido && negativo ? std::optional<TkoMoeda>(-*lido) : lido;
 }
 
 // The date part of a masked date or date-time box must be typed in full: a blank there would be read as a
