@@ -1,16 +1,23 @@
 include(GoogleTest)
 
-# tecoro_gtest(<name> SOURCES ... LIBS ... [LABELS ...])
-# A GoogleTest executable for code without widgets; label "core" unless LABELS says otherwise.
+# tecoro_gtest(<name> SOURCES ... LIBS ... [LABELS ...] [POSTGRESQL])
+# A GoogleTest executable for code without widgets; label "core" unless LABELS says otherwise. POSTGRESQL: its
+# tests use the test run's PostgreSQL server (tests/support/TServidorPG.h), started once before them.
 function(tecoro_gtest name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "POSTGRESQL" "" "SOURCES;LIBS;LABELS" ${ARGN})
     if(NOT ARG_LABELS)
         set(ARG_LABELS core)
     endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} tecoro_test_support GTest::gtest GTest::gmock GTest::gtest_main
                                           tecoro_warnings)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 300)
+    if(ARG_POSTGRESQL)
+        target_link_libraries(${name} PRIVATE tecoro_test_pg)
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 300
+                             FIXTURES_REQUIRED servidor_pg ENVIRONMENT "TECORO_PG_TESTE=${TECORO_PG_TESTE_ARQUIVO}")
+    else()
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 300)
+    endif()
 endfunction()
 
 # tecoro_qtest(<name> SOURCES ... LIBS ... [LABELS ...])

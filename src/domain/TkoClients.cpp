@@ -162,7 +162,7 @@ std::unique_ptr<TkoTabela> TkoClients::CriaCliTransacoes(std::string_view extra)
 {
     std::string campos = "pk,C,36;codmeio,C,36;codmeio_int,C,30;datahora,W,0;valor,N,12,2;comentario,C,100;"
                          "txid,C,80;e2e,C,80;copiaecola,M,0;qrcode,M,0;infopagador,C,50;dataexpiracao,W,0;"
-                         "status,N,2;status_int,C,20";
+                         "status,N,2;status_int,C,20;caixa,C,40";
     campos += extra;
     return CriaTabela(campos);
 }

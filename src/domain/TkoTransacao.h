@@ -41,6 +41,7 @@ public:
     std::string infoPagador;
     std::string CopiaECola;
     std::string qrCode;
+    std::string Caixa; // the counter that made it
 };
 
 // Owning list of transactions in load order. Pointers taken from it die with Limpar or the list.

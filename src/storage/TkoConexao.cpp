@@ -15,11 +15,15 @@ TkoConexao::~TkoConexao()
 
 void TkoConexao::Abrir()
 {
-    if (FBanco != nullptr) {
+    if (Aberta()) {
         return;
     }
     if (TipoConexao == koTipoConexao::kotcIndefinido) {
         throw EkoArmazenamento("Tipo de Conexão nao configurada");
+    }
+    if (TipoConexao == koTipoConexao::kotcPostgreSQL) {
+        AbrirPG();
+        return;
     }
     if (TipoConexao != koTipoConexao::kotcSqlLite) {
         throw EkoArmazenamento("Tipo de Conexão não suportada");
@@ -61,6 +65,7 @@ int TkoConexao::AguardarTrava(void* conexao, int tentativas)
 
 void TkoConexao::Fechar() noexcept
 {
+    FecharPG();
     if (FBanco != nullptr) {
         sqlite3_close_v2(FBanco);
         FBanco = nullptr;
@@ -70,6 +75,10 @@ void TkoConexao::Fechar() noexcept
 void TkoConexao::Executar(const std::string& sql)
 {
     Abrir();
+    if (FPG != nullptr) {
+        ExecutarPG(sql);
+        return;
+    }
     char* erro = nullptr;
     const int codigo = sqlite3_exec(FBanco, sql.c_str(), nullptr, nullptr, &erro);
     if (codigo != SQLITE_OK) {
@@ -81,6 +90,9 @@ void TkoConexao::Executar(const std::string& sql)
 
 int TkoConexao::Alteracoes() const
 {
+    if (FPG != nullptr) {
+        return FAlteracoes;
+    }
     return FBanco != nullptr ? sqlite3_changes(FBanco) : 0;
 }
 
@@ -101,13 +113,18 @@ void VerificarSQLite(sqlite3* banco, int codigo, const std::string& contexto)
 
 TkoGuardaTransacao::TkoGuardaTransacao(TkoConexao& conexao) : FConexao(conexao)
 {
-    FConexao.Executar("BEGIN IMMEDIATE");
+    FConexao.Executar(FConexao.Dialeto().Iniciar());
 }
 
 TkoGuardaTransacao::~TkoGuardaTransacao()
 {
     if (FAtiva && FConexao.Aberta()) {
-        sqlite3_exec(FConexao.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        try {
+            FConexao.Executar("ROLLBACK");
+        }
+        catch (...) {
+            // A connection that broke has no transaction left to undo.
+        }
     }
 }
 

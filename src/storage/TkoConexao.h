@@ -1,16 +1,20 @@
-// One connection to the SQLite database file, and the transaction guard used on it.
-// A connection and everything made on it belong to one thread; other threads open their own.
+// One connection to the database (the SQLite file, or a PostgreSQL server shared by several counters), and the
+// transaction guard used on it. A connection and everything made on it belong to one thread; other threads open
+// their own.
 #pragma once
+
+#include "storage/TkoDialeto.h"
 
 #include <chrono>
 #include <memory>
 #include <string>
 
 struct sqlite3;
+struct pg_conn;
 
 namespace tecoro {
 
-enum class koTipoConexao { kotcIndefinido, kotcMySQL, kotcSqlLite };
+enum class koTipoConexao { kotcIndefinido, kotcMySQL, kotcSqlLite, kotcPostgreSQL };
 
 // How long a statement waits for a lock held by another connection before failing with "database is locked".
 // The window and the charge monitor each write through their own connection; their writes are short, so a
@@ -32,24 +36,36 @@ public:
     std::string Database; // for SQLite, the file path
     koTipoConexao TipoConexao = koTipoConexao::kotcIndefinido;
     int Port = 3306;
+    std::string ModoSSL; // PostgreSQL's sslmode; empty: the client library's default
 
-    // Opens the file named by Database (created when missing) in normal locking mode, with the busy
-    // time-out above; does nothing when already open. Throws EkoArmazenamento: "Tipo de Conexão nao
-    // configurada" for kotcIndefinido, or the engine's message when the file cannot be opened.
+    // SQLite: opens the file named by Database (created when missing) in normal locking mode, with the busy
+    // time-out above. PostgreSQL: connects to HostName:Port (a lock is waited for as long as the busy
+    // time-out), reusing a connection this process closed before. Does nothing when already open. Throws
+    // EkoArmazenamento: "Tipo de Conexão nao configurada" for kotcIndefinido, or the engine's message when the
+    // file cannot be opened or the server cannot be reached.
     void Abrir();
     // Closes the connection; queries made on it must be gone by then. Never throws.
     void Fechar() noexcept;
-    bool Aberta() const { return FBanco != nullptr; }
+    bool Aberta() const { return FBanco != nullptr || FPG != nullptr; }
+    TkoDialeto Dialeto() const { return TkoDialeto(TipoConexao); }
     // Runs one or more statements without parameters or rows (schema, pragmas). Opens when needed.
     void Executar(const std::string& sql);
     // Rows changed by the last insert, update or delete on this connection.
     int Alteracoes() const;
     sqlite3* Handle() const { return FBanco; }
+    pg_conn* HandlePG() const { return FPG; }
+    // PostgreSQL reports the rows a statement changed with its result; the query hands them over here.
+    void DefinirAlteracoes(int n) { FAlteracoes = n; }
 
 private:
     static int AguardarTrava(void* conexao, int tentativas);
+    void AbrirPG();
+    void FecharPG() noexcept;
+    void ExecutarPG(const std::string& sql);
 
     sqlite3* FBanco = nullptr;
+    pg_conn* FPG = nullptr;
+    int FAlteracoes = 0;
     std::chrono::steady_clock::time_point FInicioDaEspera;
 };
 
@@ -60,8 +76,8 @@ std::unique_ptr<TkoConexao> CriarConexao(koTipoConexao tipo);
 // done, when given). Does nothing for success codes.
 void VerificarSQLite(sqlite3* banco, int codigo, const std::string& contexto = {});
 
-// A write transaction for the guard's scope: BEGIN IMMEDIATE takes the write lock at once (waiting up to the
-// busy time-out), so two connections never deadlock on a read lock upgraded to a write. Rolled back on
+// A write transaction for the guard's scope. On SQLite, BEGIN IMMEDIATE takes the write lock at once (waiting up
+// to the busy time-out), so two connections never deadlock on a read lock upgraded to a write. Rolled back on
 // destruction unless Confirmar was called.
 class TkoGuardaTransacao
 {

@@ -49,6 +49,20 @@ inline constexpr TkoChaveConfig wWhatsAppEnvio{"Tecoro", "wWhatsApp", "https://a
 // first; 0 never asks.
 inline constexpr TkoChaveConfig wLimiteValor{"config", "wLimiteValor", "5.000,00"};
 
+// The database: "SQLite" (the file in the program folder) or "PostgreSQL" (a server several counters share),
+// where the server is and how to log in (the password kept scrambled, like the PSP credentials).
+inline constexpr TkoChaveConfig wBancoTipo{"Banco", "wTipo", "SQLite"};
+inline constexpr TkoChaveConfig wBancoHost{"Banco", "host", "127.0.0.1"};
+inline constexpr TkoChaveConfig wBancoPorta{"Banco", "port", "5432"};
+inline constexpr TkoChaveConfig wBancoNome{"Banco", "database", "tecoro"};
+inline constexpr TkoChaveConfig wBancoUsuario{"Banco", "user", "tecoro"};
+inline constexpr TkoChaveConfig wBancoSenha{"Banco", "password", ""};
+inline constexpr TkoChaveConfig wBancoModoSSL{"Banco", "sslmode", "prefer"};
+// This counter's name in the charges it makes; empty: the computer's name.
+inline constexpr TkoChaveConfig wCaixa{"Banco", "wCaixa", ""};
+// Seconds a monitor holds a pending charge it checks; another counter takes it over once they have passed.
+inline constexpr TkoChaveConfig wReservaSegundos{"Banco", "wReservaSegundos", "60"};
+
 } // namespace config
 
 // Full path of "config.ini" in the program folder.

@@ -191,6 +191,10 @@ void TkoQuery::Vincular()
 
 void TkoQuery::Abrir()
 {
+    if (NoPostgreSQL()) {
+        AbrirPG();
+        return;
+    }
     Preparar();
     Vincular();
     FColunas.clear();
@@ -234,6 +238,9 @@ void TkoQuery::Abrir()
 
 int TkoQuery::Executar()
 {
+    if (NoPostgreSQL()) {
+        return ExecutarPG();
+    }
     Preparar();
     Vincular();
     int codigo = SQLITE_ROW;

@@ -103,6 +103,11 @@ private:
     void Preparar();
     void Vincular();
     void Finalizar() noexcept;
+    // The same on a PostgreSQL connection: the statement's text with "$n" in place of the names, sent with
+    // its values on every run.
+    bool NoPostgreSQL() const;
+    void AbrirPG();
+    int ExecutarPG();
 
     TkoConexao& FConexao;
     std::string FSQL;

@@ -9,6 +9,7 @@
 #include "platform/TkoPlataforma.h"
 #include "storage/EkoArmazenamento.h"
 #include "storage/TkoConfig.h"
+#include "storage/TkoEsquema.h"
 
 #include <chrono>
 #include <filesystem>
@@ -16,62 +17,12 @@
 #include <set>
 #include <sqlite3.h>
 #include <stdexcept>
+#include <unistd.h>
 #include <unordered_map>
 
 namespace tecoro {
 
 namespace {
-
-// Schema of the file. An existing table is never altered; its columns are only checked.
-struct TTabelaSQL
-{
-    const char* Nome;
-    const char* Criar;
-    std::vector<const char*> Colunas;
-};
-
-const std::vector<TTabelaSQL>& Esquema()
-{
-    static const std::vector<TTabelaSQL> esquema = {
-        {"empresa",
-         "CREATE TABLE IF NOT EXISTS empresa (cnpj VARCHAR(14) NOT NULL PRIMARY KEY, nome VARCHAR(50), "
-         "estado VARCHAR(2), cidade VARCHAR(60), cep VARCHAR(8), fone1 VARCHAR(20), fone2 VARCHAR(20), "
-         "fone3 VARCHAR(20))",
-         {"cnpj", "nome", "estado", "cidade", "cep", "fone1", "fone2", "fone3"}},
-        {"meiopgto",
-         "CREATE TABLE IF NOT EXISTS meiopgto (cod VARCHAR(36) NOT NULL PRIMARY KEY, descricao VARCHAR(40), "
-         "convenio VARCHAR(6), bb_chavepix VARCHAR(150), bb_clientid VARCHAR(500), bb_clientsecret VARCHAR(600), "
-         "configuracao TEXT, timeout INTEGER(4), dataexc DATETIME)",
-         {"cod", "descricao", "convenio", "bb_chavepix", "bb_clientid", "bb_clientsecret", "configuracao", "timeout",
-          "dataexc"}},
-        {"transacoes",
-         "CREATE TABLE IF NOT EXISTS transacoes (pk VARCHAR(36) NOT NULL PRIMARY KEY, codmeio VARCHAR(36), "
-         "datahora DATETIME, valor DECIMAL(12,2), comentario VARCHAR(100), txid VARCHAR(80), e2e VARCHAR(80), "
-         "copiaecola TEXT, qrcode TEXT, infopagador VARCHAR(50), dataexpiracao DATETIME, "
-         "status INTEGER(2))",
-         {"pk", "codmeio", "datahora", "valor", "comentario", "txid", "e2e", "copiaecola", "qrcode", "infopagador",
-          "dataexpiracao", "status"}},
-        {"operador",
-         "CREATE TABLE IF NOT EXISTS operador (operador VARCHAR(3) NOT NULL PRIMARY KEY, senha VARCHAR(128))",
-         {"operador", "senha"}},
-    };
-    return esquema;
-}
-
-const TTabelaSQL& TabelaTransacoes()
-{
-    for (const auto& t : Esquema()) {
-        if (std::string_view(t.Nome) == "transacoes") {
-            return t;
-        }
-    }
-    throw std::logic_error("esquema sem a tabela transacoes");
-}
-
-const std::vector<const char*>& ColunasTransacoes()
-{
-    return TabelaTransacoes().Colunas;
-}
 
 // One credential line of "configuracao": its name, whether it is kept scrambled, and the record's property.
 struct TCredencial
@@ -199,9 +150,25 @@ void DefinirInteiro(TkoTabela& tabela, std::string_view campo, const std::string
     c.SetAsString(valor);
 }
 
-std::string SelectTransacoes(const std::string& cWhere)
+// The charge columns as a select list.
+std::string ListaDeColunas()
+{
+    std::string colunas;
+    for (const char* c : ColunasTransacoes()) {
+        colunas += (colunas.empty() ? "" : ", ") + std::string(c);
+    }
+    return colunas;
+}
+
+// The select of CarregarTransacoes; comHistorico reads the archive too, as if its rows were in the table.
+std::string SelectTransacoes(const std::string& cWhere, const TkoDialeto* comHistorico = nullptr)
 {
     std::string sql = "select * from transacoes";
+    if (comHistorico != nullptr) {
+        const std::string colunas = ListaDeColunas();
+        sql = "select * from (select " + colunas + " from transacoes union all select " + colunas + " from " +
+              comHistorico->TabelaHistorico() + ") as transacoes";
+    }
     if (!cWhere.empty()) {
         sql += "\n" + cWhere;
     }
@@ -269,16 +236,62 @@ TDataHora TkoSQLite::CorteDoHistorico()
     return Agora() - std::chrono::hours(24) * dias;
 }
 
+std::string TkoSQLite::CaixaAtual()
+{
+    std::string caixa = Aparar(LerConfig(config::wCaixa));
+    if (caixa.empty()) {
+        char nome[256] = {};
+        if (gethostname(nome, sizeof nome - 1) == 0) {
+            caixa = nome;
+        }
+    }
+    return caixa.substr(0, 40);
+}
+
+bool TkoSQLite::NoServidor()
+{
+    // Demonstration mode always keeps to its own file, so trying it never touches the shop's data.
+    return !LerConfigSim(config::wDemo) && IgualSemCaixa(Aparar(LerConfig(config::wBancoTipo)), "PostgreSQL");
+}
+
+void TkoSQLite::ConfigurarConexao(TkoConexao& conexao)
+{
+    if (!NoServidor()) {
+        conexao.TipoConexao = koTipoConexao::kotcSqlLite;
+        conexao.Database = ArquivoBanco();
+        return;
+    }
+    conexao.TipoConexao = koTipoConexao::kotcPostgreSQL;
+    conexao.HostName = Aparar(LerConfig(config::wBancoHost));
+    conexao.Port = LerConfigInteiro(config::wBancoPorta);
+    conexao.Database = Aparar(LerConfig(config::wBancoNome));
+    conexao.User = Aparar(LerConfig(config::wBancoUsuario));
+    conexao.ModoSSL = Aparar(LerConfig(config::wBancoModoSSL));
+    try {
+        conexao.Password = DecifrarCredencial(Aparar(LerConfig(config::wBancoSenha)), false);
+    }
+    catch (const std::exception&) {
+        throw EkoArmazenamento("A senha do banco de dados em \"" + ArquivoConfig() +
+                               "\" ([Banco] password) não está cifrada: grave-a como o programa "
+                               "tecoro-mover-banco --cifrar a escreve.");
+    }
+}
+
 TkoSQLite::TkoSQLite()
 {
-    FConexao.Database = ArquivoBanco();
+    ConfigurarConexao(FConexao);
     TAbertura aberta(FConexao); // its failure already names the file
     try {
         // Checked before anything is created, so a damaged or foreign file is left exactly as it was.
-        ConferirIntegridade();
-        if (ConferirColunas()) {
-            ConferirDono();
-            CriarTabelas();
+        if (!FConexao.Dialeto().PostgreSQL()) {
+            ConferirIntegridade();
+        }
+        if (!EsquemaConferido()) {
+            if (ConferirColunas()) {
+                ConferirDono();
+            }
+            AtualizarEsquema(FConexao);
+            MarcarEsquemaConferido();
         }
     }
     catch (const EkoArmazenamento& e) {
@@ -316,7 +329,7 @@ void TkoSQLite::ConferirIntegridade()
 
 void TkoSQLite::ConferirDono()
 {
-    TkoQuery q(FConexao, "select name from sqlite_master where type in ('table', 'view') and name not like 'sqlite_%'");
+    TkoQuery q(FConexao, FConexao.Dialeto().Tabelas());
     q.Abrir();
     bool outras = false;
     for (; !q.Eof(); q.Proximo()) {
@@ -335,19 +348,41 @@ void TkoSQLite::ConferirDono()
 
 TkoSQLite::~TkoSQLite() = default;
 
-void TkoSQLite::CriarTabelas()
+namespace {
+
+// Servers whose schema this process has already checked and brought up to date. A server is checked once per
+// process (the store is made per operation); the local file at every opening, as it costs nothing there.
+std::mutex gTravaConferidos;
+std::set<std::string> gConferidos;
+
+std::string ChaveDoServidor(const TkoConexao& c)
 {
-    TkoGuardaTransacao guarda(FConexao); // all four or none
-    for (const auto& tabela : Esquema()) {
-        FConexao.Executar(tabela.Criar);
+    return c.HostName + '\n' + std::to_string(c.Port) + '\n' + c.Database;
+}
+
+} // namespace
+
+bool TkoSQLite::EsquemaConferido() const
+{
+    if (!FConexao.Dialeto().PostgreSQL()) {
+        return false;
     }
-    guarda.Confirmar();
+    const std::lock_guard l(gTravaConferidos);
+    return gConferidos.count(ChaveDoServidor(FConexao)) > 0;
+}
+
+void TkoSQLite::MarcarEsquemaConferido()
+{
+    if (FConexao.Dialeto().PostgreSQL()) {
+        const std::lock_guard l(gTravaConferidos);
+        gConferidos.insert(ChaveDoServidor(FConexao));
+    }
 }
 
 bool TkoSQLite::ConferirColunas()
 {
     bool falta = false;
-    TkoQuery q(FConexao, "select name from pragma_table_info(:tabela)");
+    TkoQuery q(FConexao, FConexao.Dialeto().ColunasDaTabela());
     for (const auto& tabela : Esquema()) {
         q.Parametro("tabela", tabela.Nome).Abrir();
         std::vector<std::string> existentes;
@@ -475,19 +510,17 @@ void TkoSQLite::CarregarTransacoesDoPeriodo(TkoTabela& cliTransacoes, TDataHora 
                                             const TkoParametrosSQL& parametros)
 {
     TAbertura aberta(FConexao);
-    std::error_code ec;
-    const std::string historico = ArquivoHistorico();
-    if ((inicio.Zero() || inicio < CorteDoHistorico()) && std::filesystem::exists(historico, ec)) {
-        AnexarHistorico(historico);
-        // A temporary view of the same name comes first in name lookup, so the select reads both files as one.
-        std::string colunas;
-        for (const char* c : ColunasTransacoes()) {
-            colunas += (colunas.empty() ? "" : ", ") + std::string(c);
+    const TkoDialeto dialeto = FConexao.Dialeto();
+    bool comHistorico = inicio.Zero() || inicio < CorteDoHistorico();
+    if (comHistorico && !dialeto.PostgreSQL()) {
+        std::error_code ec;
+        const std::string historico = ArquivoHistorico();
+        comHistorico = std::filesystem::exists(historico, ec);
+        if (comHistorico) {
+            AnexarHistorico(historico);
         }
-        FConexao.Executar("create temp view transacoes as select " + colunas +
-                          " from main.transacoes union all select " + colunas + " from historico.transacoes");
     }
-    LerTransacoes(cliTransacoes, cWhere, parametros);
+    LerTransacoes(cliTransacoes, cWhere, parametros, comHistorico ? &dialeto : nullptr);
 }
 
 void TkoSQLite::AnexarHistorico(const std::string& arquivo)
@@ -505,7 +538,9 @@ void TkoSQLite::AnexarHistorico(const std::string& arquivo)
             std::string criar = TabelaTransacoes().Criar;
             criar.replace(criar.find("transacoes"), 10, "historico.transacoes");
             FConexao.Executar(criar);
-            return;
+            for (const char* c : TabelaTransacoes().Colunas) {
+                existentes.emplace_back(c);
+            }
         }
         // The archive only ever holds copies of the working table's rows, so a column the working table gained
         // since the archive was made is simply added to it.
@@ -525,18 +560,20 @@ void TkoSQLite::AnexarHistorico(const std::string& arquivo)
     }
 }
 
-void TkoSQLite::LerTransacoes(TkoTabela& cliTransacoes, const std::string& cWhere, const TkoParametrosSQL& parametros)
+void TkoSQLite::LerTransacoes(TkoTabela& cliTransacoes, const std::string& cWhere, const TkoParametrosSQL& parametros,
+                              const TkoDialeto* comHistorico)
 {
-    TkoQuery q(FConexao, SelectTransacoes(cWhere));
+    TkoQuery q(FConexao, SelectTransacoes(cWhere, comHistorico));
     AplicarParametros(q, parametros);
     q.Abrir();
 
-    static constexpr const char* kColunas[] = {"pk",         "codmeio",     "datahora",      "valor",
-                                               "comentario", "txid",        "e2e",           "copiaecola",
-                                               "qrcode",     "infopagador", "dataexpiracao", "status"};
-    constexpr std::size_t n = std::size(kColunas);
-    int colunas[n];
-    TkoCampo* campos[n];
+    static constexpr const char* kColunas[] = {"pk",          "codmeio",       "datahora", "valor", "comentario",
+                                               "txid",        "e2e",           "copiaecola", "qrcode", "infopagador",
+                                               "dataexpiracao", "status",      "caixa"};
+    // A table made without the counter's field simply does not show it.
+    const std::size_t n = std::size(kColunas) - (cliTransacoes.FindField("caixa") == nullptr ? 1 : 0);
+    int colunas[std::size(kColunas)];
+    TkoCampo* campos[std::size(kColunas)];
     for (std::size_t i = 0; i < n; ++i) {
         colunas[i] = q.IndiceDaColuna(kColunas[i]);
         if (colunas[i] < 0) {
@@ -609,6 +646,7 @@ void TkoSQLite::CarregarTransacoes(TkoTransacoes& transacoes, const std::string&
         t->DataExpiracao = q.Campo("dataexpiracao").AsDataHora();
         t->infoPagador = q.Campo("infoPagador").AsString();
         t->Status = static_cast<int>(q.Campo("status").AsInteger());
+        t->Caixa = q.Campo("caixa").AsString();
     }
 }
 
@@ -623,17 +661,21 @@ void TkoSQLite::DeletarTransacoes()
             return; // nothing to move: the archive is not even opened
         }
     }
-    AnexarHistorico(ArquivoHistorico());
-    std::string colunas;
-    for (const char* c : ColunasTransacoes()) {
-        colunas += (colunas.empty() ? "" : ", ") + std::string(c);
+    const TkoDialeto dialeto = FConexao.Dialeto();
+    if (!dialeto.PostgreSQL()) {
+        AnexarHistorico(ArquivoHistorico());
     }
-    // One transaction over both files: a row is either still here or already in the archive.
+    const std::string colunas = ListaDeColunas();
+    const std::string historico = dialeto.TabelaHistorico();
+    // One transaction over both tables: a row is either still here or already in the archive.
     TkoGuardaTransacao guarda(FConexao);
-    TkoQuery copia(FConexao, "insert or replace into historico.transacoes (" + colunas + ") select " + colunas +
-                                 " from main.transacoes where datahora < :data");
+    TkoQuery substitui(FConexao, "delete from " + historico +
+                                     " where pk in (select pk from transacoes where datahora < :data)");
+    substitui.Parametro("data", corte).Executar();
+    TkoQuery copia(FConexao, "insert into " + historico + " (" + colunas + ") select " + colunas +
+                                 " from transacoes where datahora < :data");
     copia.Parametro("data", corte).Executar();
-    TkoQuery apaga(FConexao, "delete from main.transacoes where datahora < :data");
+    TkoQuery apaga(FConexao, "delete from transacoes where datahora < :data");
     apaga.Parametro("data", corte).Executar();
     guarda.Confirmar();
 }
@@ -647,6 +689,7 @@ void TkoSQLite::GravarConclusao(const TkoTransacao& transacao)
         .Parametro("infopagador", transacao.infoPagador)
         .Parametro("pk", transacao.PK);
     q.Executar();
+    AvisarAlteracao();
 }
 
 void TkoSQLite::GravarConfirmacao(const TkoTransacao& transacao)
@@ -661,6 +704,7 @@ void TkoSQLite::GravarConfirmacao(const TkoTransacao& transacao)
         .Parametro("status", transacao.Status)
         .Parametro("pk", transacao.PK);
     q.Executar();
+    AvisarAlteracao();
 }
 
 void TkoSQLite::GravarEmpresa(TkoTabela& cliEmpresa)
@@ -683,15 +727,15 @@ void TkoSQLite::GravarConfiguracao(TkoTabela& cliEmpresa, TkoTabela& cliMeios)
 
 void TkoSQLite::EscreverEmpresa(TkoTabela& cliEmpresa)
 {
-    TkoQuery primeira(FConexao, "select rowid as linha from empresa limit 1");
+    TkoQuery primeira(FConexao, "select cnpj as linha from empresa limit 1");
     primeira.Abrir();
     TkoQuery q(FConexao, primeira.Eof()
                              ? "insert into empresa (cnpj, nome, estado, cidade, cep, fone1, fone2, fone3) "
                                "values (:cnpj, :nome, :estado, :cidade, :cep, :fone1, :fone2, :fone3)"
                              : "update empresa set cnpj=:cnpj, nome=:nome, estado=:estado, cidade=:cidade, cep=:cep, "
-                               "fone1=:fone1, fone2=:fone2, fone3=:fone3 where rowid=:linha");
+                               "fone1=:fone1, fone2=:fone2, fone3=:fone3 where cnpj=:linha");
     if (!primeira.Eof()) {
-        q.Parametro("linha", TkoValorSQL{primeira.Campo("linha").AsInteger()});
+        q.Parametro("linha", primeira.Campo("linha").AsString());
     }
     for (const char* campo : {"cnpj", "nome", "estado", "cidade", "cep", "fone1", "fone2", "fone3"}) {
         q.Parametro(campo, cliEmpresa.FieldByName(campo).AsString());
@@ -798,8 +842,9 @@ void TkoSQLite::GravarTransacao(const TkoTransacao& t)
 {
     TAbertura aberta(FConexao);
     TkoQuery q(FConexao, "insert into transacoes (pk, codmeio, datahora, valor, comentario, txid, e2e, copiaecola, "
-                         "qrcode, infopagador, dataexpiracao, status) values (:pk, :codmeio, :datahora, :valor, "
-                         ":comentario, :txid, :e2e, :copiaecola, :qrcode, :infopagador, :dataexpiracao, :status)");
+                         "qrcode, infopagador, dataexpiracao, status, caixa) values (:pk, :codmeio, :datahora, "
+                         ":valor, :comentario, :txid, :e2e, :copiaecola, :qrcode, :infopagador, :dataexpiracao, "
+                         ":status, :caixa)");
     q.Parametro("pk", t.PK)
         .Parametro("codmeio", t.CodMeio)
         .Parametro("datahora", t.DataHora)
@@ -811,8 +856,15 @@ void TkoSQLite::GravarTransacao(const TkoTransacao& t)
         .Parametro("qrcode", t.qrCode)
         .Parametro("infopagador", t.infoPagador)
         .Parametro("dataexpiracao", t.DataExpiracao)
-        .Parametro("status", t.Status);
+        .Parametro("status", t.Status)
+        .Parametro("caixa", t.Caixa.empty() ? CaixaAtual() : t.Caixa);
     q.Executar();
+    AvisarAlteracao();
+}
+
+void TkoSQLite::AvisarAlteracao()
+{
+    FConexao.Executar("update alteracoes set n = n + 1 where id = 1");
 }
 
 } // namespace tecoro

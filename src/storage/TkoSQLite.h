@@ -1,5 +1,6 @@
-// The store: the only code that reads or writes "database.sqlite". Short-lived and cheap: make one per
-// operation (screen, report, monitor pass), on one thread; each thread makes its own. Every operation opens
+// The store: the only code that reads or writes the database: "database.sqlite", or with [Banco] wTipo=PostgreSQL
+// a PostgreSQL server that several counters share. Short-lived and cheap: make one per operation (screen,
+// report, monitor pass), on one thread; each thread makes its own. Every operation opens
 // the connection, runs, and closes it again, also when it fails. Failures are EkoArmazenamento carrying the
 // engine's message (file locked, disk full, key violation) or the credential scrambler's.
 #pragma once
@@ -41,8 +42,9 @@ void LimparTabela(TkoTabela& tabela);
 class TkoSQLite
 {
 public:
-    // Opens ArquivoBanco() (created when missing), creates the four tables that are missing and checks that the
-    // existing ones have every column. The first opening of a file in a process also runs the engine's quick
+    // Opens ArquivoBanco() (created when missing), or connects to the server named in config.ini, creates the
+    // tables that are missing, checks that the existing ones have every column and brings an older schema up to
+    // date (one step per schema version, recorded in "versao_esquema"; a server is checked once per process). The first opening of a file in a process also runs the engine's quick
     // integrity check. A file that is not a database, is damaged, lacks a column, or holds tables but none of
     // these four (another program's) throws EkoArmazenamento naming the file; the file is left exactly as it was.
     TkoSQLite();
@@ -59,6 +61,14 @@ public:
     static std::string ArquivoHistorico();
     // Transactions created before this moment belong in the archive: now minus the wDiasRetencao setting's days.
     static TDataHora CorteDoHistorico();
+    // True when config.ini names a PostgreSQL server ([Banco] wTipo=PostgreSQL) and demonstration mode is off.
+    static bool NoServidor();
+    // Sets the engine and where the database is, from config.ini: the mode's file, or the server of section
+    // [Banco] (host, port, database, user, password kept scrambled, sslmode). Throws EkoArmazenamento when the
+    // password is not in scrambled form.
+    static void ConfigurarConexao(TkoConexao& conexao);
+    // This counter's name: [Banco] wCaixa, or the computer's name when empty; at most 40 characters.
+    static std::string CaixaAtual();
 
     // Empties the company table, then adds the first stored company, if any.
     void CarregarEmpresa(TkoTabela& cliEmpresa);
@@ -99,24 +109,38 @@ public:
     void GravarConfiguracao(TkoTabela& cliEmpresa, TkoTabela& cliMeios);
     // Upserts every operator row of the table (its password hash).
     void GravarOperador(TkoTabela& cliOperador);
-    // Inserts the transaction; an existing PK fails with the engine's key violation.
+    // Inserts the transaction (its counter: Caixa, or CaixaAtual() when empty); an existing PK fails with the
+    // engine's key violation.
     void GravarTransacao(const TkoTransacao& transacao);
 
+    // Takes, or renews, the lease on a pending (or not yet confirmed) charge for the monitor dono until ate:
+    // true when the charge was free, its lease had run out by agora, or dono already held it. One conditional
+    // update, so of two monitors asking at once exactly one gets it, on both engines.
+    bool ReservarCobranca(const std::string& pk, const std::string& dono, TDataHora agora, TDataHora ate);
+    // Gives up every lease dono holds (a monitor that stops), so another counter takes its charges at once.
+    void LiberarReservas(const std::string& dono);
+    // A number that changes whenever any counter writes a charge (create, confirmation, outcome).
+    std::int64_t NumeroDeAlteracoes();
+
 private:
-    void CriarTabelas();
+    bool EsquemaConferido() const;
+    void MarcarEsquemaConferido();
+    void AvisarAlteracao();
     // The bodies of GravarEmpresa and GravarMeioPgto, inside a transaction the caller holds.
     void EscreverEmpresa(TkoTabela& cliEmpresa);
     void EscreverMeios(TkoTabela& cliMeios);
     // Throws when an existing table lacks a column; true when a table is missing.
     bool ConferirColunas();
     void ConferirIntegridade();
-    // Throws when the file holds tables but none of the four.
+    // Throws when the database holds tables but none of Tecoro's.
     void ConferirDono();
     // Attaches the archive file as "historico", creating its table, or the columns it lacks, when missing; throws
     // naming the file.
     void AnexarHistorico(const std::string& arquivo);
-    // The select of CarregarTransacoes on the open connection.
-    void LerTransacoes(TkoTabela& cliTransacoes, const std::string& cWhere, const TkoParametrosSQL& parametros);
+    // The select of CarregarTransacoes on the open connection; comHistorico (the connection's dialect) reads the
+    // archive too.
+    void LerTransacoes(TkoTabela& cliTransacoes, const std::string& cWhere, const TkoParametrosSQL& parametros,
+                       const TkoDialeto* comHistorico = nullptr);
 
     TkoConexao FConexao{koTipoConexao::kotcSqlLite};
 };

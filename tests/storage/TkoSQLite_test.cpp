@@ -6,6 +6,7 @@
 #include "domain/TkoUtil.h"
 #include "storage/EkoArmazenamento.h"
 #include "storage/TkoSQLite.h"
+#include "support/TServidorPG.h"
 #include "support/TkoTesteAmbiente.h"
 
 #include <gtest/gtest.h>
@@ -18,18 +19,19 @@
 namespace tecoro {
 namespace {
 
-// Runs SQL straight on the file, as another program (or an older version) would have left it.
+// Runs SQL straight on the database config.ini names (the file or the server), as another program (or an older
+// version) would have left it.
 void ExecutarNoArquivo(const std::string& sql)
 {
-    TkoConexao c(koTipoConexao::kotcSqlLite);
-    c.Database = TkoSQLite::ArquivoBanco();
+    TkoConexao c;
+    TkoSQLite::ConfigurarConexao(c);
     c.Executar(sql);
 }
 
 std::vector<std::string> Coluna(const std::string& sql, const std::string& coluna)
 {
-    TkoConexao c(koTipoConexao::kotcSqlLite);
-    c.Database = TkoSQLite::ArquivoBanco();
+    TkoConexao c;
+    TkoSQLite::ConfigurarConexao(c);
     c.Abrir();
     TkoQuery q(c, sql);
     q.Abrir();
@@ -40,20 +42,52 @@ std::vector<std::string> Coluna(const std::string& sql, const std::string& colun
     return valores;
 }
 
-class TkoSQLiteTeste : public ::testing::Test
+class TBaseBanco
 {
 protected:
+    // Points the current program folder at the engine: the local file, or a fresh database on the test server.
+    static void UsarMotor(koTipoConexao tipo)
+    {
+        if (tipo == koTipoConexao::kotcPostgreSQL) {
+            auto& servidor = teste::TServidorPG::DoTeste();
+            servidor.ApontarConfig(servidor.NovoBanco());
+        }
+    }
+
     teste::TPastaTemporaria FPasta;
     teste::TRelogioFalso FRelogio{TDataHora::Criar(2026, 12, 13, 10, 0, 0)};
 };
 
-TEST_F(TkoSQLiteTeste, PrimeiroInicioCriaAsQuatroTabelasVaziasEDepoisNadaMuda)
+// What the local file alone has: its bytes, its archive file, its damage.
+class TkoSQLiteArquivo : public TBaseBanco, public ::testing::Test
+{
+};
+
+// The store's operations, on both engines.
+class TkoSQLiteTeste : public TBaseBanco, public ::testing::TestWithParam<koTipoConexao>
+{
+protected:
+    void SetUp() override { UsarMotor(GetParam()); }
+    bool NoServidor() const { return GetParam() == koTipoConexao::kotcPostgreSQL; }
+};
+
+std::string NomeDoMotor(koTipoConexao tipo)
+{
+    return tipo == koTipoConexao::kotcPostgreSQL ? "PostgreSQL" : "SQLite";
+}
+
+INSTANTIATE_TEST_SUITE_P(Motor, TkoSQLiteTeste,
+                         ::testing::Values(koTipoConexao::kotcSqlLite, koTipoConexao::kotcPostgreSQL),
+                         [](const auto& info) { return NomeDoMotor(info.param); });
+
+TEST_F(TkoSQLiteArquivo, PrimeiroInicioCriaAsQuatroTabelasVaziasEDepoisNadaMuda)
 {
     {
         TkoSQLite banco;
     }
     EXPECT_EQ(Coluna("select name from sqlite_master where type='table' order by name", "name"),
-              (std::vector<std::string>{"empresa", "meiopgto", "operador", "transacoes"}));
+              (std::vector<std::string>{"alteracoes", "empresa", "meiopgto", "operador", "transacoes",
+                                        "versao_esquema"}));
     for (const char* tabela : {"empresa", "meiopgto", "transacoes", "operador"}) {
         EXPECT_EQ(Coluna(std::string("select count(*) as n from ") + tabela, "n"), std::vector<std::string>{"0"});
     }
@@ -65,7 +99,7 @@ TEST_F(TkoSQLiteTeste, PrimeiroInicioCriaAsQuatroTabelasVaziasEDepoisNadaMuda)
     EXPECT_TRUE(FPasta.Ler("database.sqlite") == antes) << "o arquivo foi alterado";
 }
 
-TEST_F(TkoSQLiteTeste, ArquivoDanificadoDaErroComONomeDoArquivoEFicaIntacto)
+TEST_F(TkoSQLiteArquivo, ArquivoDanificadoDaErroComONomeDoArquivoEFicaIntacto)
 {
     struct Caso
     {
@@ -126,7 +160,7 @@ TEST_F(TkoSQLiteTeste, ArquivoDanificadoDaErroComONomeDoArquivoEFicaIntacto)
     }
 }
 
-TEST_F(TkoSQLiteTeste, EmpresaCarregaAPrimeiraEGravarSobrescreveAPrimeira)
+TEST_P(TkoSQLiteTeste, EmpresaCarregaAPrimeiraEGravarSobrescreveAPrimeira)
 {
     TkoSQLite banco;
     auto empresa = TkoClients::CriaCliEmpresa();
@@ -167,7 +201,7 @@ void AdicionarMeio(TkoTabela& t, const std::string& cod, const std::string& desc
     t.Post();
 }
 
-TEST_F(TkoSQLiteTeste, GravarMeioPgtoAtualizaInsereERetiraOsQueFaltam)
+TEST_P(TkoSQLiteTeste, GravarMeioPgtoAtualizaInsereERetiraOsQueFaltam)
 {
     TkoSQLite banco;
     auto meios = TkoClients::CriaCliMeioPgto();
@@ -257,13 +291,16 @@ const std::vector<TCasoCredencial>& CasosCredencial()
     return casos;
 }
 
-class TkoSQLiteCredencial : public TkoSQLiteTeste, public ::testing::WithParamInterface<TCasoCredencial>
+class TkoSQLiteCredencial : public TBaseBanco,
+                            public ::testing::TestWithParam<std::tuple<koTipoConexao, TCasoCredencial>>
 {
+protected:
+    void SetUp() override { UsarMotor(std::get<0>(GetParam())); }
 };
 
 TEST_P(TkoSQLiteCredencial, SegredosVoltamExatamenteEOsCifradosNaoFicamLegiveis)
 {
-    const auto& caso = GetParam();
+    const auto& caso = std::get<1>(GetParam());
     TkoSQLite banco;
     auto meios = TkoClients::CriaCliMeioPgto();
     meios->Append();
@@ -353,10 +390,14 @@ TEST_P(TkoSQLiteCredencial, SegredosVoltamExatamenteEOsCifradosNaoFicamLegiveis)
     EXPECT_EQ(m.GetTimeOut(), 15);
 }
 
-INSTANTIATE_TEST_SUITE_P(PorConvenio, TkoSQLiteCredencial, ::testing::ValuesIn(CasosCredencial()),
-                         [](const auto& info) { return std::string(info.param.Convenio); });
+INSTANTIATE_TEST_SUITE_P(PorConvenio, TkoSQLiteCredencial,
+                         ::testing::Combine(::testing::Values(koTipoConexao::kotcSqlLite, koTipoConexao::kotcPostgreSQL),
+                                            ::testing::ValuesIn(CasosCredencial())),
+                         [](const auto& info) {
+                             return NomeDoMotor(std::get<0>(info.param)) + std::get<1>(info.param).Convenio;
+                         });
 
-TEST_F(TkoSQLiteTeste, LinhasDeOutroConvenioSaoIgnoradasEConfiguracaoDaTelaEhRespeitada)
+TEST_P(TkoSQLiteTeste, LinhasDeOutroConvenioSaoIgnoradasEConfiguracaoDaTelaEhRespeitada)
 {
     TkoSQLite banco;
     auto meios = TkoClients::CriaCliMeioPgto();
@@ -397,7 +438,7 @@ TkoTransacao Transacao(const std::string& pk, TDataHora quando, int status)
     return t;
 }
 
-TEST_F(TkoSQLiteTeste, TransacaoGravadaVoltaInteiraNaTabelaENaListaSemCopiaECola)
+TEST_P(TkoSQLiteTeste, TransacaoGravadaVoltaInteiraNaTabelaENaListaSemCopiaECola)
 {
     TkoSQLite banco;
     const TkoTransacao t = Transacao("p1", TDataHora::Criar(2026, 12, 13, 9, 30, 15), 1);
@@ -437,7 +478,7 @@ TEST_F(TkoSQLiteTeste, TransacaoGravadaVoltaInteiraNaTabelaENaListaSemCopiaECola
     EXPECT_EQ(lida.qrCode, "");
 }
 
-TEST_F(TkoSQLiteTeste, ValoresDigitadosNaCondicaoNaoMudamOSql)
+TEST_P(TkoSQLiteTeste, ValoresDigitadosNaCondicaoNaoMudamOSql)
 {
     TkoSQLite banco;
     banco.GravarTransacao(Transacao("p1", Agora(), 1));
@@ -450,7 +491,7 @@ TEST_F(TkoSQLiteTeste, ValoresDigitadosNaCondicaoNaoMudamOSql)
     EXPECT_EQ(Coluna("select count(*) as n from transacoes", "n"), std::vector<std::string>{"1"});
 }
 
-TEST_F(TkoSQLiteTeste, VisaoDoDiaMostraPendentesERecentesNaOrdemCerta)
+TEST_P(TkoSQLiteTeste, VisaoDoDiaMostraPendentesERecentesNaOrdemCerta)
 {
     TkoSQLite banco;
     const TDataHora hoje = Agora().Data();
@@ -483,7 +524,7 @@ TEST_F(TkoSQLiteTeste, VisaoDoDiaMostraPendentesERecentesNaOrdemCerta)
     EXPECT_EQ(tabela->RecNo(), 1);
 }
 
-TEST_F(TkoSQLiteTeste, NaoConfirmadasFicamComAsPendentesEAsQueFalharamComAsCanceladas)
+TEST_P(TkoSQLiteTeste, NaoConfirmadasFicamComAsPendentesEAsQueFalharamComAsCanceladas)
 {
     TkoSQLite banco;
     const TDataHora hoje = Agora().Data();
@@ -513,7 +554,7 @@ TEST_F(TkoSQLiteTeste, NaoConfirmadasFicamComAsPendentesEAsQueFalharamComAsCance
                                                 "nao-confirmada-90d", "cancelada-hoje", "falhou-1d"}));
 }
 
-TEST_F(TkoSQLiteTeste, GravarConfirmacaoEscreveOQueOPSPDeuSoNaLinhaDaChave)
+TEST_P(TkoSQLiteTeste, GravarConfirmacaoEscreveOQueOPSPDeuSoNaLinhaDaChave)
 {
     TkoSQLite banco;
     TkoTransacao t = Transacao("p1", Agora(), kStatusNaoConfirmado);
@@ -543,7 +584,7 @@ TEST_F(TkoSQLiteTeste, GravarConfirmacaoEscreveOQueOPSPDeuSoNaLinhaDaChave)
     EXPECT_EQ(tabela->FieldByName("status").AsInteger(), kStatusNaoConfirmado);
 }
 
-TEST_F(TkoSQLiteTeste, CondicaoComErroDeixaATabelaComoEstava)
+TEST_P(TkoSQLiteTeste, CondicaoComErroDeixaATabelaComoEstava)
 {
     TkoSQLite banco;
     banco.GravarTransacao(Transacao("p1", Agora(), 1));
@@ -568,7 +609,27 @@ std::vector<std::string> ColunaNoArquivo(const std::string& arquivo, const std::
     return valores;
 }
 
-TEST_F(TkoSQLiteTeste, DeletarTransacoesMoveAsDeMaisDe200DiasParaOHistorico)
+// Reads the archive: its own file next to the local database, a table of the same database on a server.
+std::vector<std::string> ColunaDoHistorico(const std::string& sql)
+{
+    if (!TkoSQLite::NoServidor()) {
+        return ColunaNoArquivo(TkoSQLite::ArquivoHistorico(), sql);
+    }
+    std::string noServidor = sql;
+    noServidor.replace(noServidor.find("from transacoes"), 15, "from historico_transacoes");
+    TkoConexao c;
+    TkoSQLite::ConfigurarConexao(c);
+    c.Abrir();
+    TkoQuery q(c, noServidor);
+    q.Abrir();
+    std::vector<std::string> valores;
+    for (; !q.Eof(); q.Proximo()) {
+        valores.push_back(q.Campo(0).AsString());
+    }
+    return valores;
+}
+
+TEST_P(TkoSQLiteTeste, DeletarTransacoesMoveAsDeMaisDe200DiasParaOHistorico)
 {
     TkoSQLite banco;
     const TDataHora agora = Agora();
@@ -579,6 +640,7 @@ TEST_F(TkoSQLiteTeste, DeletarTransacoesMoveAsDeMaisDe200DiasParaOHistorico)
     banco.GravarTransacao(Transacao("199-pendente", agora.IncDias(-199), 1));
     const std::string historico = FPasta.Arquivo("historico.sqlite");
     EXPECT_EQ(TkoSQLite::ArquivoHistorico(), historico);
+    const auto doHistorico = [](const std::string& sql) { return ColunaDoHistorico(sql); };
     banco.DeletarTransacoes();
     EXPECT_EQ(Coluna("select pk from transacoes order by pk", "pk"),
               (std::vector<std::string>{"199-pendente", "200-mais-1s"}));
@@ -586,28 +648,30 @@ TEST_F(TkoSQLiteTeste, DeletarTransacoesMoveAsDeMaisDe200DiasParaOHistorico)
     const std::string todas = "select pk || '|' || codmeio || '|' || datahora || '|' || valor || '|' || comentario || "
                               "'|' || txid || '|' || copiaecola || '|' || qrcode || '|' || infopagador || '|' || "
                               "dataexpiracao || '|' || status from transacoes order by pk";
-    const auto movidas = ColunaNoArquivo(historico, todas);
+    const auto movidas = doHistorico(todas);
     ASSERT_EQ(movidas.size(), 3u);
     const TkoTransacao t = Transacao("201-recebida", agora.IncDias(-201), 2);
     EXPECT_EQ(movidas[2], "201-recebida|m1|" + t.DataHora.FormatarISO().substr(0, 19) + "|123.45|café|tx201-recebida|" +
                               t.CopiaECola + "|" + t.qrCode + "|" + t.infoPagador + "|" +
                               t.DataExpiracao.FormatarISO().substr(0, 19) + "|2");
-    EXPECT_EQ(ColunaNoArquivo(historico, "select pk from transacoes order by pk"),
+    EXPECT_EQ(doHistorico("select pk from transacoes order by pk"),
               (std::vector<std::string>{"200-e-1s", "201-pendente", "201-recebida"}));
 
     // The next start finds nothing old: neither file changes.
-    const std::string antes = FPasta.Ler("historico.sqlite");
-    banco.DeletarTransacoes();
-    EXPECT_TRUE(FPasta.Ler("historico.sqlite") == antes);
+    if (!NoServidor()) {
+        const std::string antes = FPasta.Ler("historico.sqlite");
+        banco.DeletarTransacoes();
+        EXPECT_TRUE(FPasta.Ler("historico.sqlite") == antes);
+    }
 
     // Later moves add to the archive.
     FRelogio.Avancar(std::chrono::hours(24 * 2));
     banco.DeletarTransacoes();
     EXPECT_EQ(Coluna("select pk from transacoes", "pk"), std::vector<std::string>{});
-    EXPECT_EQ(ColunaNoArquivo(historico, "select count(*) from transacoes"), std::vector<std::string>{"5"});
+    EXPECT_EQ(doHistorico("select count(*) from transacoes"), std::vector<std::string>{"5"});
 }
 
-TEST_F(TkoSQLiteTeste, SemLinhasAntigasOHistoricoNaoECriado)
+TEST_F(TkoSQLiteArquivo, SemLinhasAntigasOHistoricoNaoECriado)
 {
     TkoSQLite banco;
     banco.GravarTransacao(Transacao("hoje", Agora(), 1));
@@ -616,7 +680,7 @@ TEST_F(TkoSQLiteTeste, SemLinhasAntigasOHistoricoNaoECriado)
     EXPECT_EQ(Coluna("select pk from transacoes", "pk"), std::vector<std::string>{"hoje"});
 }
 
-TEST_F(TkoSQLiteTeste, RetencaoVemDoConfigIni)
+TEST_P(TkoSQLiteTeste, RetencaoVemDoConfigIni)
 {
     struct Caso
     {
@@ -632,6 +696,7 @@ TEST_F(TkoSQLiteTeste, RetencaoVemDoConfigIni)
         SCOPED_TRACE(c.Config);
         teste::TPastaTemporaria pasta;
         pasta.Escrever("config.ini", c.Config);
+        UsarMotor(GetParam());
         TkoSQLite banco;
         for (int dias : {29, 31, 199, 201}) {
             banco.GravarTransacao(Transacao(std::to_string(dias) + "-dias", Agora().IncDias(-dias), 2));
@@ -641,7 +706,7 @@ TEST_F(TkoSQLiteTeste, RetencaoVemDoConfigIni)
     }
 }
 
-TEST_F(TkoSQLiteTeste, HistoricoDanificadoNaoApagaNada)
+TEST_F(TkoSQLiteArquivo, HistoricoDanificadoNaoApagaNada)
 {
     TkoSQLite banco;
     banco.GravarTransacao(Transacao("velha", Agora().IncDias(-300), 2));
@@ -656,7 +721,7 @@ TEST_F(TkoSQLiteTeste, HistoricoDanificadoNaoApagaNada)
     EXPECT_EQ(Coluna("select pk from transacoes", "pk"), std::vector<std::string>{"velha"});
 }
 
-TEST_F(TkoSQLiteTeste, HistoricoAntigoGanhaAsColunasNovas)
+TEST_F(TkoSQLiteArquivo, HistoricoAntigoGanhaAsColunasNovas)
 {
     {
         TkoConexao c(koTipoConexao::kotcSqlLite);
@@ -671,7 +736,7 @@ TEST_F(TkoSQLiteTeste, HistoricoAntigoGanhaAsColunasNovas)
               std::vector<std::string>{std::string(60, 'i')});
 }
 
-TEST_F(TkoSQLiteTeste, PeriodoQuePassaDoCorteLeTambemOHistorico)
+TEST_P(TkoSQLiteTeste, PeriodoQuePassaDoCorteLeTambemOHistorico)
 {
     TkoSQLite banco;
     const TDataHora agora = Agora();
@@ -707,7 +772,7 @@ TEST_F(TkoSQLiteTeste, PeriodoQuePassaDoCorteLeTambemOHistorico)
     EXPECT_EQ(Coluna("select pk from transacoes", "pk"), std::vector<std::string>{"recente"});
 }
 
-TEST_F(TkoSQLiteTeste, DemonstracaoTemSeusProprioArquivosEOsReaisFicamIntactos)
+TEST_F(TkoSQLiteArquivo, DemonstracaoTemSeusProprioArquivosEOsReaisFicamIntactos)
 {
     const TDataHora agora = Agora();
     {
@@ -752,7 +817,7 @@ TEST_F(TkoSQLiteTeste, DemonstracaoTemSeusProprioArquivosEOsReaisFicamIntactos)
               std::vector<std::string>{"demo"});
 }
 
-TEST_F(TkoSQLiteTeste, GravarOperadorInsereUmaVezEDepoisAtualiza)
+TEST_P(TkoSQLiteTeste, GravarOperadorInsereUmaVezEDepoisAtualiza)
 {
     TkoSQLite banco;
     auto operador = TkoClients::CriaCliOperador();
@@ -774,7 +839,7 @@ TEST_F(TkoSQLiteTeste, GravarOperadorInsereUmaVezEDepoisAtualiza)
 }
 
 // Databases written before any value could hold other characters keep reading back unchanged.
-TEST_F(TkoSQLiteTeste, CredencialMaiorQueOCampoNuncaECortada)
+TEST_P(TkoSQLiteTeste, CredencialMaiorQueOCampoNuncaECortada)
 {
     {
         TkoSQLite banco;
@@ -800,7 +865,7 @@ TEST_F(TkoSQLiteTeste, CredencialMaiorQueOCampoNuncaECortada)
               ("santanderSenhaPFX=" + CifrarCredencial(senha, true) + "\r\n").size());
 }
 
-TEST_F(TkoSQLiteTeste, CredenciaisGravadasAModaAntigaContinuamLegiveis)
+TEST_P(TkoSQLiteTeste, CredenciaisGravadasAModaAntigaContinuamLegiveis)
 {
     {
         TkoSQLite banco;

@@ -1,0 +1,48 @@
+// Leases on pending charges, and the number that tells every counter the charges changed.
+#include "storage/TkoSQLite.h"
+
+namespace tecoro {
+
+namespace {
+
+// Opens the store's connection for one operation and closes it again, also on failure.
+class TUmaOperacao
+{
+public:
+    explicit TUmaOperacao(TkoConexao& conexao) : FConexao(conexao) { FConexao.Abrir(); }
+    ~TUmaOperacao() { FConexao.Fechar(); }
+    TUmaOperacao(const TUmaOperacao&) = delete;
+    TUmaOperacao& operator=(const TUmaOperacao&) = delete;
+
+private:
+    TkoConexao& FConexao;
+};
+
+} // namespace
+
+bool TkoSQLite::ReservarCobranca(const std::string& pk, const std::string& dono, TDataHora agora, TDataHora ate)
+{
+    TUmaOperacao aberta(FConexao);
+    TkoQuery q(FConexao, "update transacoes set reservado_por=:dono, reservado_ate=:ate where pk=:pk and "
+                         "status in (1, 5) and (reservado_ate is null or reservado_ate < :agora or "
+                         "reservado_por = :dono)");
+    q.Parametro("dono", dono).Parametro("ate", ate).Parametro("pk", pk).Parametro("agora", agora);
+    return q.Executar() == 1;
+}
+
+void TkoSQLite::LiberarReservas(const std::string& dono)
+{
+    TUmaOperacao aberta(FConexao);
+    TkoQuery q(FConexao, "update transacoes set reservado_por=null, reservado_ate=null where reservado_por=:dono");
+    q.Parametro("dono", dono).Executar();
+}
+
+std::int64_t TkoSQLite::NumeroDeAlteracoes()
+{
+    TUmaOperacao aberta(FConexao);
+    TkoQuery q(FConexao, "select n from alteracoes where id = 1");
+    q.Abrir();
+    return q.Eof() ? 0 : q.Campo(0).AsInteger();
+}
+
+} // namespace tecoro
