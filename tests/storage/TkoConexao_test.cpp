@@ -1,6 +1,7 @@
 #include "storage/EkoArmazenamento.h"
 #include "storage/TkoConexao.h"
 #include "storage/TkoQuery.h"
+#include "support/TServidorPG.h"
 #include "support/TkoTesteAmbiente.h"
 
 #include <gtest/gtest.h>
@@ -13,20 +14,75 @@
 namespace tecoro {
 namespace {
 
-class TkoConexaoTeste : public ::testing::Test
+// Every case runs on a file and on a database of its own on the test server.
+class TkoConexaoTeste : public ::testing::TestWithParam<koTipoConexao>
 {
 protected:
     void SetUp() override
     {
-        FConexao.Database = FPasta.Arquivo("teste.sqlite");
-        FConexao.Executar("create table t (k varchar(36) primary key, n integer, v decimal(12,2), d datetime)");
+        if (GetParam() == koTipoConexao::kotcPostgreSQL) {
+            FBanco = teste::TServidorPG::DoTeste().NovoBanco();
+        }
+        Configurar(FConexao);
+        FConexao.Executar(FConexao.Dialeto().Esquema(
+            "create table t (k varchar(36) primary key, n integer, v decimal(12,2), d datetime)"));
+    }
+    void Configurar(TkoConexao& c) const
+    {
+        c.TipoConexao = GetParam();
+        if (GetParam() == koTipoConexao::kotcPostgreSQL) {
+            c.HostName = "127.0.0.1";
+            c.Port = teste::TServidorPG::DoTeste().Porta();
+            c.User = teste::TServidorPG::Usuario();
+            c.Password = teste::TServidorPG::Senha();
+            c.Database = FBanco;
+        }
+        else {
+            c.Database = FPasta.Arquivo("teste.sqlite");
+        }
     }
 
     teste::TPastaTemporaria FPasta;
-    TkoConexao FConexao{koTipoConexao::kotcSqlLite};
+    std::string FBanco;
+    TkoConexao FConexao;
 };
 
-TEST_F(TkoConexaoTeste, ParametrosLevamValoresTipadosSemMudarOTexto)
+INSTANTIATE_TEST_SUITE_P(Motor, TkoConexaoTeste,
+                         ::testing::Values(koTipoConexao::kotcSqlLite, koTipoConexao::kotcPostgreSQL),
+                         [](const auto& info) {
+                             return info.param == koTipoConexao::kotcPostgreSQL ? "PostgreSQL" : "SQLite";
+                         });
+
+TEST(TkoDialeto, NomesViramNumerosSoForaDeLiteraisEConversoes)
+{
+    const struct
+    {
+        const char* Sql;
+        const char* Texto;
+        std::vector<std::string> Nomes;
+        bool Varios;
+    } casos[] = {
+        {"select * from t where k = :k and n > :n or k = :k", "select * from t where k = $1 and n > $2 or k = $1",
+         {"k", "n"}, false},
+        {"select ':falso', \"col:x\", 'it''s :nao' from t where k=:k", "select ':falso', \"col:x\", 'it''s :nao' from t where k=$1",
+         {"k"}, false},
+        {"select n::text, :a::integer -- :comentario\nfrom t", "select n::text, $1::integer -- :comentario\nfrom t",
+         {"a"}, false},
+        {"select '10:30:00', :1x from t", "select '10:30:00', :1x from t", {}, false},
+        {"select * from t; ", "select * from t; ", {}, false},
+        {"select * from t; delete from t", "select * from t; delete from t", {}, true},
+        {"select ';' from t", "select ';' from t", {}, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Sql);
+        const TkoSQLNumerado r = NumerarParametros(c.Sql);
+        EXPECT_EQ(r.Texto, c.Texto);
+        EXPECT_EQ(r.Nomes, c.Nomes);
+        EXPECT_EQ(r.VariosComandos, c.Varios);
+    }
+}
+
+TEST_P(TkoConexaoTeste, ParametrosLevamValoresTipadosSemMudarOTexto)
 {
     const std::vector<std::string> chaves = {"simples", "aspas ' e \"duplas\"", "x' or '1'='1", ":n", ""};
     TkoQuery insere(FConexao, "insert into t (k, n, v, d) values (:k, :n, :v, :d)");
@@ -61,7 +117,7 @@ TEST_F(TkoConexaoTeste, ParametrosLevamValoresTipadosSemMudarOTexto)
     EXPECT_THROW(busca.Campo("inexistente"), EkoArmazenamento);
 }
 
-TEST_F(TkoConexaoTeste, ParametroOuComandoForaDoLugarEErroDeProgramacao)
+TEST_P(TkoConexaoTeste, ParametroOuComandoForaDoLugarEErroDeProgramacao)
 {
     TkoQuery q(FConexao, "select * from t where k = :k");
     EXPECT_THROW(q.Abrir(), std::logic_error);
@@ -73,7 +129,7 @@ TEST_F(TkoConexaoTeste, ParametroOuComandoForaDoLugarEErroDeProgramacao)
     EXPECT_NO_THROW(pontoEVirgula.Abrir());
 }
 
-TEST_F(TkoConexaoTeste, ErroDoMotorChegaComAMensagemDele)
+TEST_P(TkoConexaoTeste, ErroDoMotorChegaComAMensagemDele)
 {
     TkoQuery q(FConexao, "insert into t (k) values (:k)");
     q.Parametro("k", "dup").Executar();
@@ -82,7 +138,8 @@ TEST_F(TkoConexaoTeste, ErroDoMotorChegaComAMensagemDele)
         FAIL() << "chave repetida aceita";
     }
     catch (const EkoArmazenamento& e) {
-        EXPECT_NE(std::string(e.what()).find("UNIQUE"), std::string::npos) << e.what();
+        const char* esperado = GetParam() == koTipoConexao::kotcPostgreSQL ? "duplicate key" : "UNIQUE";
+        EXPECT_NE(std::string(e.what()).find(esperado), std::string::npos) << e.what();
     }
 }
 
@@ -99,7 +156,7 @@ TEST(TkoConexao, TipoIndefinidoRecusaAbrir)
     EXPECT_FALSE(c.Aberta());
 }
 
-TEST_F(TkoConexaoTeste, GuardaDesfazSemConfirmarEGravaAoConfirmar)
+TEST_P(TkoConexaoTeste, GuardaDesfazSemConfirmarEGravaAoConfirmar)
 {
     TkoQuery insere(FConexao, "insert into t (k) values (:k)");
     {
@@ -119,7 +176,7 @@ TEST_F(TkoConexaoTeste, GuardaDesfazSemConfirmarEGravaAoConfirmar)
 
 // The window and the charge monitor write through connections of their own at the same moment; neither may
 // fail with "database is locked".
-TEST_F(TkoConexaoTeste, DuasLinhasDeExecucaoGravandoAoMesmoTempoNaoSeTravam)
+TEST_P(TkoConexaoTeste, DuasLinhasDeExecucaoGravandoAoMesmoTempoNaoSeTravam)
 {
     FConexao.Fechar();
     constexpr int kPorLinha = 60;
@@ -127,8 +184,8 @@ TEST_F(TkoConexaoTeste, DuasLinhasDeExecucaoGravandoAoMesmoTempoNaoSeTravam)
     std::vector<std::string> erros(2);
     const auto gravar = [&](int id) {
         try {
-            TkoConexao c(koTipoConexao::kotcSqlLite);
-            c.Database = FPasta.Arquivo("teste.sqlite");
+            TkoConexao c;
+            Configurar(c);
             c.Abrir();
             TkoQuery le(c, "select count(*) as n from t");
             TkoQuery insere(c, "insert into t (k, n) values (:k, :n)");
