@@ -5,6 +5,7 @@
 #include "domain/TkoTransacao.h"
 #include "domain/TkoUtil.h"
 #include "storage/EkoArmazenamento.h"
+#include "storage/TkoConfig.h"
 #include "storage/TkoSQLite.h"
 #include "support/TServidorPG.h"
 #include "support/TkoTesteAmbiente.h"
@@ -902,6 +903,57 @@ TEST_P(TkoSQLiteTeste, CredenciaisGravadasAModaAntigaContinuamLegiveis)
     EXPECT_EQ(cifrar("abc").size(), 8u);
     EXPECT_EQ(Coluna("select bb_clientid from meiopgto where cod='bb'", "bb_clientid").at(0),
               TkoCripto64::Criptografar("ClientId123"));
+}
+
+} // namespace
+} // namespace tecoro
+
+namespace tecoro {
+namespace {
+
+TEST_F(TkoSQLiteArquivo, SecaoBancoLevaAoServidorMenosNaDemonstracao)
+{
+    auto& servidor = teste::TServidorPG::DoTeste();
+    servidor.ApontarConfig(servidor.NovoBanco());
+    {
+        TkoSQLite banco;
+        banco.GravarTransacao(Transacao("no-servidor", Agora(), 1));
+    }
+    EXPECT_TRUE(TkoSQLite::NoServidor());
+    EXPECT_FALSE(std::filesystem::exists(FPasta.Arquivo("database.sqlite")));
+    EXPECT_EQ(Coluna("select pk from transacoes", "pk"), std::vector<std::string>{"no-servidor"});
+
+    // Demonstration mode keeps to its own file, whatever [Banco] says.
+    GravarConfig(config::wDemo, "SIM");
+    EXPECT_FALSE(TkoSQLite::NoServidor());
+    {
+        TkoSQLite banco;
+        banco.GravarTransacao(Transacao("demonstracao", Agora(), 1));
+    }
+    EXPECT_EQ(ColunaNoArquivo(FPasta.Arquivo("database-demonstracao.sqlite"), "select pk from transacoes"),
+              std::vector<std::string>{"demonstracao"});
+    GravarConfig(config::wDemo, "NAO");
+    EXPECT_EQ(Coluna("select pk from transacoes", "pk"), std::vector<std::string>{"no-servidor"});
+
+    const struct
+    {
+        const char* Senha;
+        const char* Motivo;
+    } casos[] = {
+        {"senha-de-teste", "não está cifrada"}, // typed plain into config.ini
+        {"", "password"},                       // the server asks for one
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Senha);
+        GravarConfig(config::wBancoSenha, c.Senha);
+        try {
+            TkoSQLite banco;
+            ADD_FAILURE() << "aberto sem a senha certa";
+        }
+        catch (const EkoArmazenamento& e) {
+            EXPECT_NE(std::string(e.what()).find(c.Motivo), std::string::npos) << e.what();
+        }
+    }
 }
 
 } // namespace
