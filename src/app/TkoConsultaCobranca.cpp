@@ -186,6 +186,9 @@ void TkoConsultaCobranca::CarregarPendentes()
     TkoSQLite banco;
     banco.CarregarMeioPgto(FMeios, false);
     banco.CarregarTransacoes(FTransacoes, "where status=1 or status=5");
+    if (FReserva.Filtrar(banco, FTransacoes)) {
+        FQtde.fetch_add(1); // another counter wrote a charge: the window reloads its grid
+    }
     for (const auto& t : FTransacoes) {
         if (t->Status == kStatusNaoConfirmado) {
             auto empresa = TkoClients::CriaCliEmpresa();

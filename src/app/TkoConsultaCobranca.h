@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/TkoCriacaoCobranca.h"
+#include "app/TkoReservaCobranca.h"
 #include "app/TkoServicoCobranca.h"
 #include "domain/TkoMeioPgto.h"
 #include "domain/TkoTransacao.h"
@@ -109,6 +110,7 @@ private:
     std::deque<TkoConclusao> FConclusoes;
     std::mutex FMutex;
     std::condition_variable FAcordar;
+    TkoReservaCobranca FReserva; // the charges this monitor checks while other counters share the database
     std::thread FThread;
 };
 

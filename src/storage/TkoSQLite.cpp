@@ -202,14 +202,19 @@ std::vector<std::string> NomesDaConfiguracao(const std::string& convenio)
     return nomes;
 }
 
-TkoFiltroSQL FiltroTransacoes(TDataHora agora)
+TkoFiltroSQL FiltroTransacoes(TDataHora agora, const std::string& caixa)
 {
     const TDataHora hoje = agora.Data();
     // A charge not yet confirmed sits with the pending ones: the operator must see it until it is settled.
-    return {"where (status=1) or (status=5) or (status=2 and datahora>=:d2 )  or (status=3 and datahora>=:d1 )  or "
-            "(status=4 and datahora>=:d1 )  or (status=6 and datahora>=:d1 )  order by case status when 5 then 1 "
-            "else status end, datahora desc ",
-            {{"d2", hoje.IncDias(-2).Formatar("yyyy-mm-dd")}, {"d1", hoje.IncDias(-1).Formatar("yyyy-mm-dd")}}};
+    TkoFiltroSQL f{"where ((status=1) or (status=5) or (status=2 and datahora>=:d2 )  or (status=3 and datahora>=:d1 )  "
+                   "or (status=4 and datahora>=:d1 )  or (status=6 and datahora>=:d1 )) ",
+                   {{"d2", hoje.IncDias(-2).Formatar("yyyy-mm-dd")}, {"d1", hoje.IncDias(-1).Formatar("yyyy-mm-dd")}}};
+    if (!caixa.empty()) {
+        f.Texto += "and (caixa=:caixa or caixa is null) ";
+        f.Parametros.emplace_back("caixa", caixa);
+    }
+    f.Texto += "order by case status when 5 then 1 else status end, datahora desc ";
+    return f;
 }
 
 TkoFiltroSQL FiltroPorPK(const std::string& pk)

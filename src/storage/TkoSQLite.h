@@ -32,7 +32,8 @@ struct TkoFiltroSQL
 // The transactions view of the main window on the day of agora: every pending or not yet confirmed charge,
 // received ones since the start of the day before yesterday, expired, cancelled and failed ones since the start
 // of yesterday; pending and not confirmed first, then received, expired, cancelled and failed, each newest first.
-TkoFiltroSQL FiltroTransacoes(TDataHora agora);
+// With caixa, only that counter's charges (and those made before charges recorded their counter).
+TkoFiltroSQL FiltroTransacoes(TDataHora agora, const std::string& caixa = {});
 // One transaction by its key.
 TkoFiltroSQL FiltroPorPK(const std::string& pk);
 

@@ -3,6 +3,7 @@
 #include "TPdfTeste.h"
 
 #include "printing/TPortaGravada.h"
+#include "printing/TTextoLiteral.h"
 #include "printing/ui/TkoComprovante.h"
 #include "printing/ui/TkoDocumento.h"
 #include "printing/ui/TkoRelLista.h"
@@ -253,12 +254,15 @@ void TkoDocumentosTeste::listaBobinaTresDias()
     linhas[0].CodMeio_int = "Banco Cooperativo Sicredi"; // 25 characters: cut to 20
     linhas[1].CodMeio_int = "Itaú";                      // padded to 20 with blanks
     linhas[2].Status_int = "7";                          // a status the table does not know shows its number
+    linhas[1].Caixa = "Balcão <b>2";                     // the counter, when known, as plain text
     const QStringList l = Linhas(TextoListaBobina(linhas, TDataHora::Criar(2026, 12, 13, 18, 0, 0)));
 
     QCOMPARE(l.at(4), QStringLiteral("<e></ce>10/12/2026</e>"));
     QCOMPARE(l.at(5), QStringLiteral("</ae>08:00:30 Banco Cooperativo Si Mesa 1"));
     QCOMPARE(l.at(6), QStringLiteral("</ad>Recebido  R$ 10,00  "));
     QCOMPARE(l.at(7), QStringLiteral("</ae>09:01:30 ") + QStringLiteral("Itaú").leftJustified(20) + " Mesa 2");
+    QVERIFY2(l.at(8).startsWith(QString::fromStdString("</ad>" + TextoLiteral("Balcão <b>2"))), qPrintable(l.at(8)));
+    QVERIFY2(l.at(8).contains(QStringLiteral("  Recebido  R$ ")), qPrintable(l.at(8)));
     QCOMPARE(l.at(10), QStringLiteral("</ad>Subtotal: R$ 20,25  ")); // after the first day's two rows
     QCOMPARE(l.at(11), QStringLiteral("<e></ce>11/12/2026</e>"));
     QCOMPARE(l.at(13), QStringLiteral("</ad>7  R$ 20,00  "));
@@ -320,13 +324,15 @@ void TkoDocumentosTeste::listaCSV()
     linhas[0].Comentario = "Mesa; \"4\"";
     linhas[1].Comentario = "=SOMA(A1:A9)";
     linhas[2].Valor = TkoMoeda::DeCentavos(123456);
+    linhas[0].Caixa = "Caixa 1";
+    linhas[1].Caixa = "=Caixa;2";
     const QStringList l = QString::fromStdString(TextoListaCSV(linhas)).split(QStringLiteral("\r\n"));
     QVERIFY(TextoListaCSV({}).starts_with("\xEF\xBB\xBF")); // the mark is dropped when read as UTF-8 below
     QCOMPARE(l.size(), 5); // header, three rows, and the empty text after the last line end
-    QCOMPARE(l.at(0), QStringLiteral("Data;Hora;Meio de Pagamento;Comentário;Status;Valor"));
-    QCOMPARE(l.at(1), QStringLiteral("10/12/2026;08:00:30;Banco do Brasil;\"Mesa; \"\"4\"\"\";Recebido;10,00"));
-    QCOMPARE(l.at(2), QStringLiteral("11/12/2026;08:00:30;Banco do Brasil;'=SOMA(A1:A9);Recebido;20,00"));
-    QCOMPARE(l.at(3), QStringLiteral("12/12/2026;08:00:30;Banco do Brasil;Mesa 1;Recebido;1.234,56"));
+    QCOMPARE(l.at(0), QStringLiteral("Data;Hora;Meio de Pagamento;Comentário;Status;Valor;Caixa"));
+    QCOMPARE(l.at(1), QStringLiteral("10/12/2026;08:00:30;Banco do Brasil;\"Mesa; \"\"4\"\"\";Recebido;10,00;Caixa 1"));
+    QCOMPARE(l.at(2), QStringLiteral("11/12/2026;08:00:30;Banco do Brasil;'=SOMA(A1:A9);Recebido;20,00;\"'=Caixa;2\""));
+    QCOMPARE(l.at(3), QStringLiteral("12/12/2026;08:00:30;Banco do Brasil;Mesa 1;Recebido;1.234,56;"));
     QCOMPARE(l.at(4), QString());
 }
 

@@ -168,6 +168,9 @@ TFrmPIX::TFrmPIX(TkoTelasPrincipal telas, QWidget* parent) : QMainWindow(parent)
         campo.SetDisplayLabel(c.Titulo);
     }
     FCliTransacoes->FieldByName("valor").SetDisplayFormat("#,0.00");
+    // Counters that share a server see which of them made each charge.
+    FCliTransacoes->FieldByName("caixa").SetVisible(TkoSQLite::NoServidor());
+    FCliTransacoes->FieldByName("caixa").SetDisplayLabel("Caixa");
 
     TkoCadIni cadIni;
     cadIni.Demo = FDemo;
@@ -178,7 +181,7 @@ TFrmPIX::TFrmPIX(TkoTelasPrincipal telas, QWidget* parent) : QMainWindow(parent)
         banco.CarregarEmpresa(*FCliEmpresa);
         banco.CarregarMeioPgto(FMeios, false);
         banco.CarregarMeioPgto(*FCliMeios, false);
-        const auto filtro = FiltroTransacoes(Agora());
+        const auto filtro = FiltroDaGrade();
         banco.CarregarTransacoes(*FCliTransacoes, filtro.Texto, filtro.Parametros);
     }
     FCliTransacoes->First();
@@ -401,6 +404,11 @@ void TFrmPIX::ConstruirMenu()
     };
     QMenu* util = menuBar()->addMenu(QStringLiteral("Utilitários"));
     acao(util, QStringLiteral("Atualizar"), "actAtualizar", [this] { AtualizarTransacoes(); })->setShortcut(Qt::Key_F5);
+    QAction* todos = acao(util, QStringLiteral("Mostrar todos os caixas"), "actTodosCaixas", [this] {
+        AtualizarTransacoes();
+    });
+    todos->setCheckable(true);
+    FTodosCaixas = todos;
     util->addSeparator();
     acao(util, QStringLiteral("Selecionar meio de Pagamento"), "actSelecionarMeio", [this] {
         SelecionarMeio();
@@ -564,7 +572,7 @@ void TFrmPIX::AtualizarTransacoes()
     const std::string pk = TextoAtual("pk");
     {
         TkoSQLite banco;
-        const auto filtro = FiltroTransacoes(Agora());
+        const auto filtro = FiltroDaGrade();
         banco.CarregarTransacoes(*FCliTransacoes, filtro.Texto, filtro.Parametros);
     }
     FCliTransacoes->First();
@@ -572,6 +580,12 @@ void TFrmPIX::AtualizarTransacoes()
         MoverParaPK(pk);
     }
     MostrarLinhaAtual();
+}
+
+TkoFiltroSQL TFrmPIX::FiltroDaGrade() const
+{
+    const bool todos = FTodosCaixas != nullptr && FTodosCaixas->isChecked();
+    return FiltroTransacoes(Agora(), todos ? std::string() : TkoSQLite::CaixaAtual());
 }
 
 bool TFrmPIX::MoverParaPK(const std::string& pk)

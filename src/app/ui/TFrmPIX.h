@@ -32,6 +32,7 @@ class TkoAvisoDiscreto;
 class TkoConsultaCobranca;
 class TkoEditCampo;
 class TkoModeloTabela;
+struct TkoFiltroSQL;
 
 enum class TkoSituacao { kotBrowse, kotNovo, kotCancelar, kotConfigurar };
 
@@ -59,6 +60,8 @@ public:
 
     // Reloads the view keeping the current row when it is still there.
     void AtualizarTransacoes();
+    // The grid's rows: this counter's charges, or every counter's while "Mostrar todos os caixas" is checked.
+    TkoFiltroSQL FiltroDaGrade() const;
     void VoltarConsulta();
     // Waits (up to about 250 s, the window not repainting) until the monitor says it is waiting.
     bool AguardarMonitor();
@@ -165,6 +168,7 @@ private:
     TkoAvisoDiscreto* FAvisoPagamento = nullptr;
     bool FVencidaMostrada = false; // the current pending row already shows the expired look
     bool FSaidaConfirmada = false; // "Sair" asked already; the close that follows does not ask again
+    QAction* FTodosCaixas = nullptr;
 };
 
 } // namespace tecoro

@@ -60,6 +60,7 @@ std::vector<TkoLinhaLista> CarregarLinhasLista(TkoSQLite& banco, const TkoFiltro
         l.Data = l.DataHora.Data();
         l.Valor = tabela->FieldByName("valor").AsMoeda();
         l.Comentario = tabela->FieldByName("comentario").AsString();
+        l.Caixa = tabela->FieldByName("caixa").AsString();
         l.Status = static_cast<int>(tabela->FieldByName("status").AsInteger());
         const std::string_view status = NomeDoStatus(l.Status);
         l.Status_int = CortarTexto(status.empty() ? std::to_string(l.Status) : std::string(status),

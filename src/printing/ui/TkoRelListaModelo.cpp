@@ -86,6 +86,9 @@ TkoValorRel TkoFonteLista::Valor(int linha, const std::string& campo) const
     if (campo == "status_int") {
         return l.Status_int;
     }
+    if (campo == "caixa") {
+        return l.Caixa;
+    }
     if (campo == "valor") {
         return l.Valor;
     }
@@ -136,7 +139,9 @@ std::string TextoListaBobina(const std::vector<TkoLinhaLista>& linhas, TDataHora
         }
         linha("</ae>" + l.DataHora.Formatar("hh:nn:ss") + " " + TextoLiteral(AjustarTexto(l.CodMeio_int, 20)) + " " +
               TextoLiteral(l.Comentario));
-        linha("</ad>" + l.Status_int + "  R$ " + l.Valor.Formatar() + "  ");
+        // Several counters share the database: say which one made the charge.
+        const std::string caixa = l.Caixa.empty() ? std::string() : TextoLiteral(CortarTexto(l.Caixa, 16)) + "  ";
+        linha("</ad>" + caixa + l.Status_int + "  R$ " + l.Valor.Formatar() + "  ");
         soma += l.Valor;
         total += l.Valor;
     }
@@ -200,7 +205,8 @@ TkoRelatorio RelatorioListaA4(const TkoFonteDadosRel& dados, const QImage& logo)
                               QColor(0xE5, 0xE5, 0xE5),
                               false,
                               {Coluna("datahora", 0, 67, "hh:nn:ss"), Coluna("codmeio_int", 70, 135),
-                               Coluna("comentario", 208, 358), Coluna("status_int", 570, 66), valor}};
+                               Coluna("comentario", 208, 276), Coluna("caixa", 488, 78), Coluna("status_int", 570, 66),
+                               valor}};
 
     rel.Sumario = TkoBandaRel{17, QColor(0xD6, 0xD6, 0xD6), {}, false, {RotuloNegrito("total:", 3), SomaDoValor(3)}};
 
@@ -226,11 +232,11 @@ TkoRelatorio RelatorioListaA4(const TkoFonteDadosRel& dados, const QImage& logo)
 std::string TextoListaCSV(const std::vector<TkoLinhaLista>& linhas)
 {
     std::string t = "\xEF\xBB\xBF"
-                    "Data;Hora;Meio de Pagamento;Comentário;Status;Valor\r\n";
+                    "Data;Hora;Meio de Pagamento;Comentário;Status;Valor;Caixa\r\n";
     for (const auto& l : linhas) {
         t += l.Data.Formatar("dd/mm/yyyy") + ";" + l.DataHora.Formatar("hh:nn:ss") + ";" +
              CampoCSV(l.CodMeio_int, true) + ";" + CampoCSV(l.Comentario, true) + ";" + CampoCSV(l.Status_int, true) +
-             ";" + l.Valor.Formatar() + "\r\n";
+             ";" + l.Valor.Formatar() + ";" + CampoCSV(l.Caixa, true) + "\r\n";
     }
     return t;
 }
