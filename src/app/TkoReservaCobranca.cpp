@@ -13,7 +13,8 @@ namespace tecoro {
 TkoReservaCobranca::TkoReservaCobranca()
 {
     std::random_device rd;
-    FDono = TkoSQLite::CaixaAtual() + "/" + std::to_string(getpid()) + "/" + std::to_string(rd() % 1000000);
+    FCaixa = TkoSQLite::CaixaAtual();
+    FDono = FCaixa + "/" + std::to_string(getpid()) + "/" + std::to_string(rd() % 1000000);
     int segundos = LerConfigInteiro(config::wReservaSegundos);
     if (segundos < 1) {
         segundos = std::stoi(std::string(config::wReservaSegundos.Padrao));
@@ -33,11 +34,18 @@ TkoReservaCobranca::~TkoReservaCobranca()
 
 bool TkoReservaCobranca::Filtrar(TkoSQLite& banco, TkoTransacoes& lista)
 {
+    // A lease must outlast the pass that follows, however many charges it checks: the last pass took about as
+    // long as the next one will (the first pass guesses from the number of charges).
+    const auto inicio = std::chrono::steady_clock::now();
+    const auto passagem = FInicioDaPassagem ? std::min<std::chrono::steady_clock::duration>(
+                                                  inicio - *FInicioDaPassagem, std::chrono::minutes(10))
+                                            : std::chrono::seconds(3) * lista.GetCount();
+    FInicioDaPassagem = inicio;
     const TDataHora agora = Agora();
-    const TDataHora ate = agora + FPrazo;
+    const TDataHora ate = agora + FPrazo + std::chrono::duration_cast<std::chrono::milliseconds>(2 * passagem);
     TkoTransacoes minhas;
     for (const auto& t : lista) {
-        if (banco.ReservarCobranca(t->PK, FDono, agora, ate)) {
+        if (banco.ReservarCobranca(t->PK, FDono, FCaixa, agora, ate)) {
             minhas.Adicionar(std::make_unique<TkoTransacao>(*t));
         }
     }

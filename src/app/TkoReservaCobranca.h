@@ -1,8 +1,9 @@
 // Several counters may share one database, each with its own charge monitor. A monitor checks only the pending
-// charges it holds a lease on: each pass takes (or renews) the lease on every pending charge that is free, whose
-// lease ran out, or that it already holds, and leaves the others to the monitor that holds them. A counter that
-// dies stops renewing, so the others take its charges over once its leases run out ([Banco] wReservaSegundos).
-// A lease must outlast a pass; a monitor that stops gives its leases up at once.
+// charges it holds a lease on: each pass takes (or renews) the lease on every pending charge it already holds,
+// whose lease ran out, or that nobody holds and its own counter made (another counter's once it is older than a
+// lease), and leaves the others to the monitor that holds them. A lease lasts [Banco] wReservaSegundos plus
+// twice the monitor's last pass, so it outlasts the pass it is taken for. A counter that dies stops renewing,
+// and the others take its charges over once its leases run out; a monitor that stops gives its leases up.
 #pragma once
 
 #include "domain/TkoTransacao.h"
@@ -32,9 +33,11 @@ public:
     const std::string& Dono() const { return FDono; }
 
 private:
+    std::string FCaixa;
     std::string FDono;
     std::chrono::seconds FPrazo;
     std::optional<std::int64_t> FUltimaAlteracao;
+    std::optional<std::chrono::steady_clock::time_point> FInicioDaPassagem;
 };
 
 } // namespace tecoro

@@ -20,13 +20,22 @@ private:
 
 } // namespace
 
-bool TkoSQLite::ReservarCobranca(const std::string& pk, const std::string& dono, TDataHora agora, TDataHora ate)
+bool TkoSQLite::ReservarCobranca(const std::string& pk, const std::string& dono, const std::string& caixa,
+                                 TDataHora agora, TDataHora ate)
 {
     TUmaOperacao aberta(FConexao);
+    // A charge nobody holds yet is its own counter's while that counter could still take it (no longer ago than
+    // a lease lasts); so the counter that made it follows it, cancels it and prints it without another
+    // counter's monitor asking the PSP about it meanwhile.
     TkoQuery q(FConexao, "update transacoes set reservado_por=:dono, reservado_ate=:ate where pk=:pk and "
-                         "status in (1, 5) and (reservado_ate is null or reservado_ate < :agora or "
-                         "reservado_por = :dono)");
-    q.Parametro("dono", dono).Parametro("ate", ate).Parametro("pk", pk).Parametro("agora", agora);
+                         "status in (1, 5) and (reservado_por = :dono or reservado_ate < :agora or "
+                         "(reservado_ate is null and (caixa = :caixa or caixa is null or datahora < :vencido)))");
+    q.Parametro("dono", dono)
+        .Parametro("ate", ate)
+        .Parametro("pk", pk)
+        .Parametro("agora", agora)
+        .Parametro("caixa", caixa)
+        .Parametro("vencido", agora - (ate - agora));
     return q.Executar() == 1;
 }
 

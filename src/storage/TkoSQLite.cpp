@@ -685,16 +685,20 @@ void TkoSQLite::DeletarTransacoes()
     guarda.Confirmar();
 }
 
-void TkoSQLite::GravarConclusao(const TkoTransacao& transacao)
+bool TkoSQLite::GravarConclusao(const TkoTransacao& transacao)
 {
     TAbertura aberta(FConexao);
-    TkoQuery q(FConexao, "update transacoes set status=:status, e2e=:e2e, infopagador=:infopagador where pk=:pk");
+    TkoQuery q(FConexao, "update transacoes set status=:status, e2e=:e2e, infopagador=:infopagador where pk=:pk "
+                         "and status in (1, 5)");
     q.Parametro("status", transacao.Status)
         .Parametro("e2e", transacao.E2E)
         .Parametro("infopagador", transacao.infoPagador)
         .Parametro("pk", transacao.PK);
-    q.Executar();
+    if (q.Executar() == 0) {
+        return false;
+    }
     AvisarAlteracao();
+    return true;
 }
 
 void TkoSQLite::GravarConfirmacao(const TkoTransacao& transacao)

@@ -96,8 +96,10 @@ public:
     // (created when missing) and deletes them from the working table, in one transaction over both files: a
     // failure leaves both as they were. Without such rows the archive is not opened.
     void DeletarTransacoes();
-    // Writes Status, E2E and infoPagador into the stored row with the same PK; no such row: nothing.
-    void GravarConclusao(const TkoTransacao& transacao);
+    // Writes Status, E2E and infoPagador into the stored row with the same PK while that row is still open
+    // (pending or not confirmed): an outcome recorded first, by this or another counter, stands. Answers whether
+    // the row was written.
+    bool GravarConclusao(const TkoTransacao& transacao);
     // Writes what the PSP's answer gave a charge (TxID, CopiaECola, qrCode, DataExpiracao) and its Status into
     // the stored row with the same PK; no such row: nothing.
     void GravarConfirmacao(const TkoTransacao& transacao);
@@ -114,10 +116,12 @@ public:
     // engine's key violation.
     void GravarTransacao(const TkoTransacao& transacao);
 
-    // Takes, or renews, the lease on a pending (or not yet confirmed) charge for the monitor dono until ate:
-    // true when the charge was free, its lease had run out by agora, or dono already held it. One conditional
-    // update, so of two monitors asking at once exactly one gets it, on both engines.
-    bool ReservarCobranca(const std::string& pk, const std::string& dono, TDataHora agora, TDataHora ate);
+    // Takes, or renews, the lease on a pending (or not yet confirmed) charge for the monitor dono of counter
+    // caixa until ate: true when dono already held it, its lease had run out by agora, or nobody held it yet and
+    // it is caixa's (or older than a lease, ate - agora: its counter never took it). One conditional update, so
+    // of two monitors asking at once exactly one gets it, on both engines.
+    bool ReservarCobranca(const std::string& pk, const std::string& dono, const std::string& caixa, TDataHora agora,
+                          TDataHora ate);
     // Gives up every lease dono holds (a monitor that stops), so another counter takes its charges at once.
     void LiberarReservas(const std::string& dono);
     // A number that changes whenever any counter writes a charge (create, confirmation, outcome).
