@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 #include <set>
 #include <string>
 #include <vector>
@@ -954,6 +956,129 @@ TEST_F(TkoSQLiteArquivo, SecaoBancoLevaAoServidorMenosNaDemonstracao)
             EXPECT_NE(std::string(e.what()).find(c.Motivo), std::string::npos) << e.what();
         }
     }
+}
+
+} // namespace
+} // namespace tecoro
+
+namespace tecoro {
+namespace {
+
+TEST_P(TkoSQLiteTeste, ReservaDeixaCadaCobrancaComUmMonitorPorVez)
+{
+    TkoSQLite banco;
+    const TDataHora agora = Agora();
+    const struct
+    {
+        const char* PK;
+        const char* Caixa;
+        int MinutosAtras;
+        int Status;
+    } cobrancas[] = {{"minha", "caixa-1", 0, kStatusPendente},
+                     {"outra", "caixa-2", 0, kStatusNaoConfirmado},
+                     {"esquecida", "caixa-2", 5, kStatusPendente},
+                     {"paga", "caixa-1", 0, kStatusRecebido}};
+    for (const auto& c : cobrancas) {
+        TkoTransacao t = Transacao(c.PK, agora.IncMinutos(-c.MinutosAtras), c.Status);
+        t.Caixa = c.Caixa;
+        banco.GravarTransacao(t);
+    }
+    const struct
+    {
+        const char* PK;
+        const char* Dono;
+        const char* Caixa;
+        int SegundosDepois;
+        bool Obtem;
+    } passos[] = {
+        {"minha", "m1", "caixa-1", 0, true},      // free, and its own counter's
+        {"outra", "m1", "caixa-1", 0, false},     // another counter's, which may still take it
+        {"esquecida", "m1", "caixa-1", 0, true},  // another counter's that never took it
+        {"paga", "m1", "caixa-1", 0, false},      // settled: nothing left to check
+        {"minha", "m2", "caixa-1", 30, false},    // m1 holds it for 60 s
+        {"minha", "m1", "caixa-1", 30, true},     // m1 renews it, until 90 s
+        {"minha", "m2", "caixa-2", 80, false},    // still m1's
+        {"minha", "m2", "caixa-2", 100, true},    // m1 stopped renewing: anyone takes it over
+        {"esquecida", "m2", "caixa-2", 100, true} // m1's lease ran out there too
+    };
+    for (const auto& p : passos) {
+        SCOPED_TRACE(std::string(p.PK) + " " + p.Dono + " +" + std::to_string(p.SegundosDepois));
+        const TDataHora quando = agora.IncSegundos(p.SegundosDepois);
+        EXPECT_EQ(banco.ReservarCobranca(p.PK, p.Dono, p.Caixa, quando, quando.IncSegundos(60)), p.Obtem);
+    }
+    // A monitor that stops gives its leases up: its counter's charge is free for it at once.
+    banco.LiberarReservas("m2");
+    const TDataHora depois = agora.IncSegundos(101);
+    EXPECT_TRUE(banco.ReservarCobranca("minha", "m3", "caixa-1", depois, depois.IncSegundos(60)));
+    EXPECT_FALSE(banco.ReservarCobranca("minha", "m4", "caixa-1", depois, depois.IncSegundos(60)));
+}
+
+TEST_P(TkoSQLiteTeste, DeMonitoresPedindoAMesmaCobrancaAoMesmoTempoSoUmAObtem)
+{
+    TkoTransacao t = Transacao("disputada", Agora(), kStatusPendente);
+    t.Caixa = "caixa";
+    TkoSQLite().GravarTransacao(t);
+    constexpr int kMonitores = 6;
+    std::vector<int> obtida(kMonitores, -1);
+    std::atomic<int> prontos{0};
+    std::vector<std::thread> linhas;
+    for (int i = 0; i < kMonitores; ++i) {
+        linhas.emplace_back([&, i] {
+            TkoSQLite banco;
+            ++prontos;
+            while (prontos < kMonitores) {
+                std::this_thread::yield();
+            }
+            const TDataHora agora = Agora();
+            obtida[static_cast<std::size_t>(i)] =
+                banco.ReservarCobranca("disputada", "m" + std::to_string(i), "caixa", agora, agora.IncSegundos(60))
+                    ? 1
+                    : 0;
+        });
+    }
+    for (auto& l : linhas) {
+        l.join();
+    }
+    std::string donos;
+    for (int i = 0; i < kMonitores; ++i) {
+        ASSERT_NE(obtida[static_cast<std::size_t>(i)], -1);
+        donos += obtida[static_cast<std::size_t>(i)] == 1 ? "m" + std::to_string(i) + " " : "";
+    }
+    const auto gravado = Coluna("select reservado_por from transacoes", "reservado_por");
+    EXPECT_EQ(donos, gravado.at(0) + " ");
+}
+
+TEST_P(TkoSQLiteTeste, DesfechoGravadoPrimeiroPrevaleceEAvisaTodosOsCaixas)
+{
+    TkoSQLite banco;
+    const std::int64_t inicial = banco.NumeroDeAlteracoes();
+    TkoTransacao t = Transacao("p1", Agora(), kStatusNaoConfirmado);
+    banco.GravarTransacao(t);
+    const std::int64_t criada = banco.NumeroDeAlteracoes();
+    EXPECT_NE(criada, inicial);
+    t.Status = kStatusPendente;
+    banco.GravarConfirmacao(t);
+    const std::int64_t confirmada = banco.NumeroDeAlteracoes();
+    EXPECT_NE(confirmada, criada);
+
+    TkoTransacoes lista;
+    banco.CarregarTransacoes(lista, "");
+    EXPECT_EQ(banco.NumeroDeAlteracoes(), confirmada) << "uma leitura não é uma alteração";
+
+    TkoTransacao paga = t;
+    paga.Status = kStatusRecebido;
+    paga.E2E = "E1";
+    EXPECT_TRUE(banco.GravarConclusao(paga));
+    const std::int64_t recebida = banco.NumeroDeAlteracoes();
+    EXPECT_NE(recebida, confirmada);
+    // Another counter, a moment late, thinks the charge was removed: the payment stands.
+    TkoTransacao removida = t;
+    removida.Status = kStatusExpirado;
+    EXPECT_FALSE(banco.GravarConclusao(removida));
+    EXPECT_EQ(banco.NumeroDeAlteracoes(), recebida);
+    banco.CarregarTransacoes(lista, "");
+    EXPECT_EQ(lista.GetIndice(0)->Status, kStatusRecebido);
+    EXPECT_EQ(lista.GetIndice(0)->E2E, "E1");
 }
 
 } // namespace
