@@ -266,6 +266,11 @@ void TkoSQLite::ConfigurarConexao(TkoConexao& conexao)
         conexao.Database = ArquivoBanco();
         return;
     }
+    ConfigurarServidor(conexao);
+}
+
+void TkoSQLite::ConfigurarServidor(TkoConexao& conexao)
+{
     conexao.TipoConexao = koTipoConexao::kotcPostgreSQL;
     conexao.HostName = Aparar(LerConfig(config::wBancoHost));
     conexao.Port = LerConfigInteiro(config::wBancoPorta);

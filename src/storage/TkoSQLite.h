@@ -68,6 +68,8 @@ public:
     // [Banco] (host, port, database, user, password kept scrambled, sslmode). Throws EkoArmazenamento when the
     // password is not in scrambled form.
     static void ConfigurarConexao(TkoConexao& conexao);
+    // The server of section [Banco], whatever wTipo says (the move tool's other end).
+    static void ConfigurarServidor(TkoConexao& conexao);
     // This counter's name: [Banco] wCaixa, or the computer's name when empty; at most 40 characters.
     static std::string CaixaAtual();
 
