@@ -693,6 +693,7 @@ void TkoSQLite::DeletarTransacoes()
 bool TkoSQLite::GravarConclusao(const TkoTransacao& transacao)
 {
     TAbertura aberta(FConexao);
+    TkoGuardaTransacao guarda(FConexao); // the row and the change number together: one commit
     TkoQuery q(FConexao, "update transacoes set status=:status, e2e=:e2e, infopagador=:infopagador where pk=:pk "
                          "and status in (1, 5)");
     q.Parametro("status", transacao.Status)
@@ -703,12 +704,14 @@ bool TkoSQLite::GravarConclusao(const TkoTransacao& transacao)
         return false;
     }
     AvisarAlteracao();
+    guarda.Confirmar();
     return true;
 }
 
 void TkoSQLite::GravarConfirmacao(const TkoTransacao& transacao)
 {
     TAbertura aberta(FConexao);
+    TkoGuardaTransacao guarda(FConexao); // the row and the change number together: one commit
     TkoQuery q(FConexao, "update transacoes set txid=:txid, copiaecola=:copiaecola, qrcode=:qrcode, "
                          "dataexpiracao=:dataexpiracao, status=:status where pk=:pk");
     q.Parametro("txid", transacao.TxID)
@@ -719,6 +722,7 @@ void TkoSQLite::GravarConfirmacao(const TkoTransacao& transacao)
         .Parametro("pk", transacao.PK);
     q.Executar();
     AvisarAlteracao();
+    guarda.Confirmar();
 }
 
 void TkoSQLite::GravarEmpresa(TkoTabela& cliEmpresa)
@@ -855,6 +859,7 @@ void TkoSQLite::GravarOperador(TkoTabela& cliOperador)
 void TkoSQLite::GravarTransacao(const TkoTransacao& t)
 {
     TAbertura aberta(FConexao);
+    TkoGuardaTransacao guarda(FConexao); // the row and the change number together: one commit
     TkoQuery q(FConexao, "insert into transacoes (pk, codmeio, datahora, valor, comentario, txid, e2e, copiaecola, "
                          "qrcode, infopagador, dataexpiracao, status, caixa) values (:pk, :codmeio, :datahora, "
                          ":valor, :comentario, :txid, :e2e, :copiaecola, :qrcode, :infopagador, :dataexpiracao, "
@@ -874,6 +879,7 @@ void TkoSQLite::GravarTransacao(const TkoTransacao& t)
         .Parametro("caixa", t.Caixa.empty() ? CaixaAtual() : t.Caixa);
     q.Executar();
     AvisarAlteracao();
+    guarda.Confirmar();
 }
 
 void TkoSQLite::AvisarAlteracao()
