@@ -37,8 +37,8 @@ bool TkoReservaCobranca::Filtrar(TkoSQLite& banco, TkoTransacoes& lista)
     // A lease must outlast the pass that follows, however many charges it checks: the last pass took about as
     // long as the next one will (the first pass guesses from the number of charges).
     const auto inicio = std::chrono::steady_clock::now();
-    const auto passagem = FInicioDaPassagem ? std::min<std::chrono::steady_clock::duration>(
-                                                  inicio - *FInicioDaPassagem, std::chrono::minutes(10))
+    const auto passagem = FInicioDaPassagem ? std::min<std::chrono::steady_clock::duration>(inicio - *FInicioDaPassagem,
+                                                                                            std::chrono::minutes(10))
                                             : std::chrono::seconds(3) * lista.GetCount();
     FInicioDaPassagem = inicio;
     const TDataHora agora = Agora();

@@ -59,8 +59,8 @@ TReserva& Reserva()
 
 std::string Chave(const TkoConexao& c)
 {
-    return c.HostName + '\n' + std::to_string(c.Port) + '\n' + c.Database + '\n' + c.User + '\n' + c.Password +
-           '\n' + c.ModoSSL;
+    return c.HostName + '\n' + std::to_string(c.Port) + '\n' + c.Database + '\n' + c.User + '\n' + c.Password + '\n' +
+           c.ModoSSL;
 }
 
 } // namespace
@@ -77,11 +77,12 @@ void TkoConexao::AbrirPG()
     }
     const std::string porta = std::to_string(Port);
     const std::string opcoes = "-c lock_timeout=" + std::to_string(kEsperaPorTravaMs);
-    std::vector<const char*> nomes = {"host",   "port",    "dbname",          "user", "password", "connect_timeout",
-                                      "options", "application_name", "client_encoding"};
-    std::vector<const char*> valores = {HostName.c_str(), porta.c_str(),  Database.c_str(), User.c_str(),
-                                        Password.c_str(), "5",            opcoes.c_str(),   "tecoro",
-                                        "UTF8"};
+    std::vector<const char*> nomes = {
+        "host",           "port", "dbname", "user", "password", "connect_timeout", "options", "application_name",
+        "client_encoding"};
+    std::vector<const char*> valores = {HostName.c_str(), porta.c_str(),    Database.c_str(),
+                                        User.c_str(),     Password.c_str(), "5",
+                                        opcoes.c_str(),   "tecoro",         "UTF8"};
     if (!ModoSSL.empty()) {
         nomes.push_back("sslmode");
         valores.push_back(ModoSSL.c_str());
@@ -95,8 +96,8 @@ void TkoConexao::AbrirPG()
             mensagem.pop_back();
         }
         PQfinish(conexao);
-        throw EkoArmazenamento("Não foi possível conectar ao banco de dados \"" + Database + "\" em " + HostName +
-                               ":" + porta + ": " + mensagem);
+        throw EkoArmazenamento("Não foi possível conectar ao banco de dados \"" + Database + "\" em " + HostName + ":" +
+                               porta + ": " + mensagem);
     }
     FPG = conexao;
 }

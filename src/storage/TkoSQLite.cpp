@@ -206,9 +206,10 @@ TkoFiltroSQL FiltroTransacoes(TDataHora agora, const std::string& caixa)
 {
     const TDataHora hoje = agora.Data();
     // A charge not yet confirmed sits with the pending ones: the operator must see it until it is settled.
-    TkoFiltroSQL f{"where ((status=1) or (status=5) or (status=2 and datahora>=:d2 )  or (status=3 and datahora>=:d1 )  "
-                   "or (status=4 and datahora>=:d1 )  or (status=6 and datahora>=:d1 )) ",
-                   {{"d2", hoje.IncDias(-2).Formatar("yyyy-mm-dd")}, {"d1", hoje.IncDias(-1).Formatar("yyyy-mm-dd")}}};
+    TkoFiltroSQL f{
+        "where ((status=1) or (status=5) or (status=2 and datahora>=:d2 )  or (status=3 and datahora>=:d1 )  "
+        "or (status=4 and datahora>=:d1 )  or (status=6 and datahora>=:d1 )) ",
+        {{"d2", hoje.IncDias(-2).Formatar("yyyy-mm-dd")}, {"d1", hoje.IncDias(-1).Formatar("yyyy-mm-dd")}}};
     if (!caixa.empty()) {
         f.Texto += "and (caixa=:caixa or caixa is null) ";
         f.Parametros.emplace_back("caixa", caixa);
@@ -577,9 +578,9 @@ void TkoSQLite::LerTransacoes(TkoTabela& cliTransacoes, const std::string& cWher
     AplicarParametros(q, parametros);
     q.Abrir();
 
-    static constexpr const char* kColunas[] = {"pk",          "codmeio",       "datahora", "valor", "comentario",
-                                               "txid",        "e2e",           "copiaecola", "qrcode", "infopagador",
-                                               "dataexpiracao", "status",      "caixa"};
+    static constexpr const char* kColunas[] = {
+        "pk",         "codmeio", "datahora",    "valor",         "comentario", "txid", "e2e",
+        "copiaecola", "qrcode",  "infopagador", "dataexpiracao", "status",     "caixa"};
     // A table made without the counter's field simply does not show it.
     const std::size_t n = std::size(kColunas) - (cliTransacoes.FindField("caixa") == nullptr ? 1 : 0);
     int colunas[std::size(kColunas)];
@@ -679,8 +680,8 @@ void TkoSQLite::DeletarTransacoes()
     const std::string historico = dialeto.TabelaHistorico();
     // One transaction over both tables: a row is either still here or already in the archive.
     TkoGuardaTransacao guarda(FConexao);
-    TkoQuery substitui(FConexao, "delete from " + historico +
-                                     " where pk in (select pk from transacoes where datahora < :data)");
+    TkoQuery substitui(FConexao,
+                       "delete from " + historico + " where pk in (select pk from transacoes where datahora < :data)");
     substitui.Parametro("data", corte).Executar();
     TkoQuery copia(FConexao, "insert into " + historico + " (" + colunas + ") select " + colunas +
                                  " from transacoes where datahora < :data");

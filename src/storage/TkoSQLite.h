@@ -45,9 +45,10 @@ class TkoSQLite
 public:
     // Opens ArquivoBanco() (created when missing), or connects to the server named in config.ini, creates the
     // tables that are missing, checks that the existing ones have every column and brings an older schema up to
-    // date (one step per schema version, recorded in "versao_esquema"; a server is checked once per process). The first opening of a file in a process also runs the engine's quick
-    // integrity check. A file that is not a database, is damaged, lacks a column, or holds tables but none of
-    // these four (another program's) throws EkoArmazenamento naming the file; the file is left exactly as it was.
+    // date (one step per schema version, recorded in "versao_esquema"; a server is checked once per process). The first
+    // opening of a file in a process also runs the engine's quick integrity check. A file that is not a database, is
+    // damaged, lacks a column, or holds tables but none of these four (another program's) throws EkoArmazenamento
+    // naming the file; the file is left exactly as it was.
     TkoSQLite();
     ~TkoSQLite();
     TkoSQLite(const TkoSQLite&) = delete;

@@ -238,8 +238,8 @@ TEST_F(TCaixasTeste, DoisCaixasNoMesmoBancoNuncaConsultamAMesmaCobrancaAoMesmoTe
         SCOPED_TRACE(comentario);
         const int i = comentario.back() - '0';
         const int esperado = recebidas.count(comentario) > 0 ? kStatusRecebido
-                             : i % 3 == 0                     ? kStatusCancelado
-                                                              : kStatusPendente;
+                             : i % 3 == 0                    ? kStatusCancelado
+                                                             : kStatusPendente;
         EXPECT_EQ(l.Status, esperado);
         EXPECT_EQ(l.Caixa, comentario.substr(0, 7));
         EXPECT_EQ(FSimulador->Cobranca(l.TxID)["txid"], l.TxID);

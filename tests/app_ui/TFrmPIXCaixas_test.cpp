@@ -119,10 +119,9 @@ private slots:
         TkoTransacao paga = teste::Transacao("alheia", kStatusRecebido, Agora(), Agora());
         paga.E2E = "E00000000202612131000";
         QVERIFY(TkoSQLite().GravarConclusao(paga));
-        QTRY_COMPARE_WITH_TIMEOUT(
-            (f.CliTransacoes().Locate("pk", TkoValor{std::string("alheia")}),
-             f.CliTransacoes().FieldByName("status").AsInteger()),
-            std::int64_t{kStatusRecebido}, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT((f.CliTransacoes().Locate("pk", TkoValor{std::string("alheia")}),
+                                   f.CliTransacoes().FieldByName("status").AsInteger()),
+                                  std::int64_t{kStatusRecebido}, 15000);
     }
 
 private:

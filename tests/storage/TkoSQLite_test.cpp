@@ -14,9 +14,9 @@
 
 #include <atomic>
 #include <filesystem>
-#include <thread>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tecoro {
@@ -88,9 +88,9 @@ TEST_F(TkoSQLiteArquivo, PrimeiroInicioCriaAsQuatroTabelasVaziasEDepoisNadaMuda)
     {
         TkoSQLite banco;
     }
-    EXPECT_EQ(Coluna("select name from sqlite_master where type='table' order by name", "name"),
-              (std::vector<std::string>{"alteracoes", "empresa", "meiopgto", "operador", "transacoes",
-                                        "versao_esquema"}));
+    EXPECT_EQ(
+        Coluna("select name from sqlite_master where type='table' order by name", "name"),
+        (std::vector<std::string>{"alteracoes", "empresa", "meiopgto", "operador", "transacoes", "versao_esquema"}));
     for (const char* tabela : {"empresa", "meiopgto", "transacoes", "operador"}) {
         EXPECT_EQ(Coluna(std::string("select count(*) as n from ") + tabela, "n"), std::vector<std::string>{"0"});
     }
@@ -393,12 +393,11 @@ TEST_P(TkoSQLiteCredencial, SegredosVoltamExatamenteEOsCifradosNaoFicamLegiveis)
     EXPECT_EQ(m.GetTimeOut(), 15);
 }
 
-INSTANTIATE_TEST_SUITE_P(PorConvenio, TkoSQLiteCredencial,
-                         ::testing::Combine(::testing::Values(koTipoConexao::kotcSqlLite, koTipoConexao::kotcPostgreSQL),
-                                            ::testing::ValuesIn(CasosCredencial())),
-                         [](const auto& info) {
-                             return NomeDoMotor(std::get<0>(info.param)) + std::get<1>(info.param).Convenio;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    PorConvenio, TkoSQLiteCredencial,
+    ::testing::Combine(::testing::Values(koTipoConexao::kotcSqlLite, koTipoConexao::kotcPostgreSQL),
+                       ::testing::ValuesIn(CasosCredencial())),
+    [](const auto& info) { return NomeDoMotor(std::get<0>(info.param)) + std::get<1>(info.param).Convenio; });
 
 TEST_P(TkoSQLiteTeste, LinhasDeOutroConvenioSaoIgnoradasEConfiguracaoDaTelaEhRespeitada)
 {
@@ -1031,9 +1030,8 @@ TEST_P(TkoSQLiteTeste, DeMonitoresPedindoAMesmaCobrancaAoMesmoTempoSoUmAObtem)
             }
             const TDataHora agora = Agora();
             obtida[static_cast<std::size_t>(i)] =
-                banco.ReservarCobranca("disputada", "m" + std::to_string(i), "caixa", agora, agora.IncSegundos(60))
-                    ? 1
-                    : 0;
+                banco.ReservarCobranca("disputada", "m" + std::to_string(i), "caixa", agora, agora.IncSegundos(60)) ? 1
+                                                                                                                    : 0;
         });
     }
     for (auto& l : linhas) {

@@ -116,8 +116,8 @@ std::string TServidorPG::NovoBanco() const
 {
     static std::atomic<int> contador{0};
     std::random_device rd;
-    const std::string nome = "t" + std::to_string(getpid()) + "_" + std::to_string(++contador) + "_" +
-                             std::to_string(rd() % 100000);
+    const std::string nome =
+        "t" + std::to_string(getpid()) + "_" + std::to_string(++contador) + "_" + std::to_string(rd() % 100000);
     TkoConexao c(koTipoConexao::kotcPostgreSQL);
     c.HostName = "127.0.0.1";
     c.Port = FPorta;

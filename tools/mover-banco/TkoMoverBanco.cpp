@@ -16,8 +16,8 @@ namespace {
 struct TLado
 {
     TkoConexao& Conexao;
-    std::string Nome;   // as statements name it ("transacoes", "historico.transacoes", "historico_transacoes")
-    std::string Tabela; // as the catalogue names it
+    std::string Nome;    // as statements name it ("transacoes", "historico.transacoes", "historico_transacoes")
+    std::string Tabela;  // as the catalogue names it
     std::string Esquema; // the attached file's name on SQLite ("historico"), empty otherwise
 };
 
@@ -95,8 +95,7 @@ std::vector<TkoContagemTabela> MoverBanco(TkoConexao& origem, const std::string&
     destino.Abrir();
     AtualizarEsquema(destino);
     std::error_code ec;
-    const bool comHistorico =
-        historicoOrigem.empty() || std::filesystem::exists(historicoOrigem, ec);
+    const bool comHistorico = historicoOrigem.empty() || std::filesystem::exists(historicoOrigem, ec);
     if (!historicoOrigem.empty() && comHistorico) {
         TkoQuery anexa(origem, "attach database :arquivo as historico");
         anexa.Parametro("arquivo", historicoOrigem).Executar();
@@ -145,10 +144,10 @@ std::vector<TkoContagemTabela> MoverBanco(TkoConexao& origem, const std::string&
         const TkoContagemTabela antes = existe ? Contar(de, de.Nome) : TkoContagemTabela{de.Nome, 0, {}};
         TkoContagemTabela depois = Contar(para, de.Nome);
         if (!(antes == depois)) {
-            throw EkoArmazenamento("A cópia da tabela \"" + de.Nome + "\" não confere: " +
-                                   std::to_string(antes.Linhas) + " linhas somando " + antes.Soma.Formatar() +
-                                   " na origem, " + std::to_string(depois.Linhas) + " somando " +
-                                   depois.Soma.Formatar() + " no destino. Nada foi copiado.");
+            throw EkoArmazenamento("A cópia da tabela \"" + de.Nome +
+                                   "\" não confere: " + std::to_string(antes.Linhas) + " linhas somando " +
+                                   antes.Soma.Formatar() + " na origem, " + std::to_string(depois.Linhas) +
+                                   " somando " + depois.Soma.Formatar() + " no destino. Nada foi copiado.");
         }
         depois.Tabela = para.Nome;
         contagens.push_back(depois);

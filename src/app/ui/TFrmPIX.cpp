@@ -404,9 +404,8 @@ void TFrmPIX::ConstruirMenu()
     };
     QMenu* util = menuBar()->addMenu(QStringLiteral("Utilitários"));
     acao(util, QStringLiteral("Atualizar"), "actAtualizar", [this] { AtualizarTransacoes(); })->setShortcut(Qt::Key_F5);
-    QAction* todos = acao(util, QStringLiteral("Mostrar todos os caixas"), "actTodosCaixas", [this] {
-        AtualizarTransacoes();
-    });
+    QAction* todos =
+        acao(util, QStringLiteral("Mostrar todos os caixas"), "actTodosCaixas", [this] { AtualizarTransacoes(); });
     todos->setCheckable(true);
     FTodosCaixas = todos;
     util->addSeparator();

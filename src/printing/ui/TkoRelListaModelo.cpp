@@ -200,13 +200,13 @@ TkoRelatorio RelatorioListaA4(const TkoFonteDadosRel& dados, const QImage& logo)
     TkoElementoRel valor = Coluna("valor", 0, 80);
     valor.Ancora = TkoAncora::kaDireita;
     valor.Alinhamento = Qt::AlignRight;
-    rel.Detalhe = TkoBandaRel{17,
-                              Qt::white,
-                              QColor(0xE5, 0xE5, 0xE5),
-                              false,
-                              {Coluna("datahora", 0, 67, "hh:nn:ss"), Coluna("codmeio_int", 70, 135),
-                               Coluna("comentario", 208, 276), Coluna("caixa", 488, 78), Coluna("status_int", 570, 66),
-                               valor}};
+    rel.Detalhe =
+        TkoBandaRel{17,
+                    Qt::white,
+                    QColor(0xE5, 0xE5, 0xE5),
+                    false,
+                    {Coluna("datahora", 0, 67, "hh:nn:ss"), Coluna("codmeio_int", 70, 135),
+                     Coluna("comentario", 208, 276), Coluna("caixa", 488, 78), Coluna("status_int", 570, 66), valor}};
 
     rel.Sumario = TkoBandaRel{17, QColor(0xD6, 0xD6, 0xD6), {}, false, {RotuloNegrito("total:", 3), SomaDoValor(3)}};
 
