@@ -5,6 +5,7 @@
 
 #ifndef Q_MOC_RUN
 #include "domain/TDataHora.h"
+#include "domain/TkoDevolucao.h"
 #include "domain/TkoMeioPgto.h"
 #include "domain/TkoRitmoDeFalhas.h"
 #include "domain/TkoTabela.h"
@@ -15,6 +16,7 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +34,7 @@ class TkoAvisoDiscreto;
 class TkoConsultaCobranca;
 class TkoEditCampo;
 class TkoModeloTabela;
+class TkoSQLite;
 
 enum class TkoSituacao { kotBrowse, kotNovo, kotCancelar, kotConfigurar };
 
@@ -46,6 +49,8 @@ struct TkoTelasPrincipal
     std::function<void(const std::string& tipo, TDataHora ini, TDataHora fin, const std::string& codMeio, int codStatus,
                        const QImage& logo)>
         Lista;
+    // The receipt of one refund, by its id, on the roll or as an A4 page.
+    std::function<void(const std::string& idDevolucao, const QImage& logo)> ImprimirDevolucao;
 };
 
 class TFrmPIX : public QMainWindow
@@ -84,6 +89,10 @@ public:
     void ConfigurarClick();
     void SairClick();
     void SalvarGridClick();
+    void btDevolverClick();
+
+    // What the refunds of the received rows in view amount to, by transaction key; reloaded with the view.
+    const std::map<std::string, TkoResumoDevolucoes>& Devolucoes() const { return FDevolucoes; }
 
 protected:
     void showEvent(QShowEvent* evento) override;
@@ -119,6 +128,16 @@ private:
     void MostrarVencida();
     bool ConfirmarSaida(bool perguntarSempre);
 
+    // Refunds (TFrmPIXDevolucao.cpp): the summaries of the received rows in view, in one query, and the banner
+    // of a received row that has refunds (false when it has none).
+    void CarregarDevolucoesDaGrade(TkoSQLite& banco);
+    bool MostrarDevolucaoAtual();
+    // Has the refund made (the id chosen and stored before the request), tells the outcome and refreshes the view.
+    void SolicitarDevolucao(const TkoTransacao& transacao, TkoDevolucao& devolucao);
+    // For a received row with refunds, asks which receipt to print and prints a refund's; true when the question
+    // was asked and the payment's receipt is not wanted.
+    bool ImprimirDevolucaoAtual();
+
     TkoTelasPrincipal FTelas;
     bool FDemo = false;
     TkoSituacao FSituacao = TkoSituacao::kotBrowse;
@@ -137,6 +156,7 @@ private:
     int FEsperaTentativas = 250000;
     int FEsperaIntervaloMs = 1;
     TkoRitmoDeFalhas FRitmoAtualizacao; // the timer's refresh while the store fails
+    std::map<std::string, TkoResumoDevolucoes> FDevolucoes;
 
     QFrame* PnStatus = nullptr;
     QLabel* LbStatus = nullptr;
