@@ -1,0 +1,324 @@
+// Refunds at the counter, driven through the main window as the operator drives it: the grid and the banner of
+// a received charge with refunds, the "Devolver" command with its checks, password and dialog, and the choice
+// of receipt.
+// moc cannot read the standard library headers these pull in; it does not need them.
+#ifndef Q_MOC_RUN
+#include "TJanelaTeste.h"
+
+#include "app/ui/TFrmPIX.h"
+#include "domain/TkoDevolucao.h"
+#include "domain/TkoRelogio.h"
+#include "domain/TkoTransacao.h"
+#include "forms/TkoDialogoTeste.h"
+#include "settings/TkoSenhaMestre.h"
+#include "settings/TkoSenhaTeste.h"
+#include "storage/TkoSQLite.h"
+#include "support/TkoTesteAmbiente.h"
+#endif
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <memory>
+
+namespace tecoro {
+
+using teste::Controle;
+using teste::TextoBanner;
+
+namespace {
+
+const QColor kLilas(200, 176, 236);
+const QColor kVerde(131, 216, 188);
+
+void GravarRecebido(const std::string& pk, std::int64_t centavos, TDataHora quando)
+{
+    TkoTransacao t = teste::Transacao(pk, kStatusRecebido, quando, quando.IncMinutos(30), centavos);
+    t.E2E = "E18236120202612131000" + pk;
+    teste::Gravar(t);
+}
+
+void GravarDevolucao(const std::string& id, const std::string& pk, std::int64_t centavos, std::string_view status)
+{
+    TkoDevolucao d;
+    d.Id = id;
+    d.PKTransacao = pk;
+    d.E2E = "E18236120202612131000" + pk;
+    d.Valor = TkoMoeda::DeCentavos(centavos);
+    d.Status = std::string(status);
+    d.Criacao = Agora();
+    TkoSQLite().GravarDevolucao(d);
+}
+
+std::vector<TkoDevolucao> DevolucoesGravadas(const std::string& pk)
+{
+    const auto filtro = FiltroDevolucoesDaTransacao(pk);
+    return TkoSQLite().CarregarDevolucoes(filtro.Texto, filtro.Parametros);
+}
+
+// The grid's row of a charge, found by its key.
+int LinhaDe(TFrmPIX& f, const std::string& pk)
+{
+    TkoTabela& t = f.CliTransacoes();
+    const int cPK = t.FieldByName("pk").Indice();
+    for (int i = 0; i < t.RecordCount(); ++i) {
+        if (t.TextoEm(i, cPK) == pk) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int ColunaStatus(QTableView& grade)
+{
+    for (int c = 0; c < grade.model()->columnCount(); ++c) {
+        if (grade.model()->headerData(c, Qt::Horizontal).toString() == QStringLiteral("Status")) {
+            return c;
+        }
+    }
+    return -1;
+}
+
+// A click on the row, as the operator picks it.
+void Clicar(TFrmPIX& f, const std::string& pk)
+{
+    auto* grade = Controle<QTableView>(f, "dbGridTransacoes");
+    const QModelIndex i = grade->model()->index(LinhaDe(f, pk), 1);
+    QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, grade->visualRect(i).center());
+    QTRY_COMPARE(f.CliTransacoes().FieldByName("pk").AsString(), pk);
+}
+
+} // namespace
+
+class TFrmPIXDevolucaoTeste : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        FPasta = std::make_unique<teste::TPastaTemporaria>();
+        FAvisos = std::make_unique<teste::TAvisosGravados>();
+    }
+
+    void cleanup()
+    {
+        FAvisos.reset();
+        FPasta.reset();
+    }
+
+    void gradeEBannerMostramADevolucao_data()
+    {
+        QTest::addColumn<QStringList>("devolucoes"); // "status:centavos" of r1's refunds
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("banner");
+        QTest::addRow("sem devolução") << QStringList{} << "Recebido"
+                                       << "PIX Recebido com sucesso: R$ 10,50";
+        QTest::addRow("devolvido") << QStringList{"DEVOLVIDO:1050"} << "Devolvido"
+                                   << "Devolvido: R$ 10,50";
+        QTest::addRow("em duas partes, por inteiro")
+            << QStringList{"DEVOLVIDO:400", "DEVOLVIDO:650"} << "Devolvido"
+            << "Devolvido: R$ 10,50";
+        QTest::addRow("parcial") << QStringList{"DEVOLVIDO:400", "NAO_REALIZADO:650"} << "Devolvido parcialmente"
+                                 << "Devolvido parcialmente: R$ 4,00";
+        QTest::addRow("em processamento")
+            << QStringList{"DEVOLVIDO:400", "EM_PROCESSAMENTO:300"} << "Devolução em processamento"
+            << "Devolução em processamento: R$ 3,00";
+        QTest::addRow("não realizada") << QStringList{"NAO_REALIZADO:1050"} << "Devolução não realizada"
+                                       << "Devolução não realizada";
+    }
+
+    void gradeEBannerMostramADevolucao()
+    {
+        QFETCH(QStringList, devolucoes);
+        QFETCH(QString, status);
+        QFETCH(QString, banner);
+        GravarRecebido("r1", 1050, Agora().IncMinutos(-20));
+        GravarRecebido("r2", 2000, Agora().IncMinutos(-10)); // its neighbour keeps the plain received look
+        for (int i = 0; i < devolucoes.size(); ++i) {
+            const QStringList partes = devolucoes[i].split(':');
+            GravarDevolucao("d" + std::to_string(i), "r1", partes[1].toLongLong(), partes[0].toStdString());
+        }
+        TFrmPIX f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        auto* grade = Controle<QTableView>(f, "dbGridTransacoes");
+        const int coluna = ColunaStatus(*grade);
+        QVERIFY(coluna >= 0);
+        const QModelIndex r1 = grade->model()->index(LinhaDe(f, "r1"), coluna);
+        const QModelIndex r2 = grade->model()->index(LinhaDe(f, "r2"), coluna);
+        QCOMPARE(grade->model()->data(r1).toString(), status);
+        QCOMPARE(grade->model()->data(r1.siblingAtColumn(0), Qt::BackgroundRole).value<QColor>(),
+                 devolucoes.isEmpty() ? kVerde : kLilas);
+        QCOMPARE(grade->model()->data(r2).toString(), QStringLiteral("Recebido"));
+        QCOMPARE(grade->model()->data(r2, Qt::BackgroundRole).value<QColor>(), kVerde);
+
+        Clicar(f, "r1");
+        QCOMPARE(TextoBanner(f), banner);
+        Clicar(f, "r2");
+        QCOMPARE(TextoBanner(f), QStringLiteral("PIX Recebido com sucesso: R$ 20,00"));
+        // The charge itself stays received: the refunds are told apart, never written over it.
+        TkoTransacoes gravadas;
+        TkoSQLite().CarregarTransacoes(gravadas, "where pk='r1'");
+        QCOMPARE(gravadas.GetIndice(0)->Status, kStatusRecebido);
+    }
+
+    void gradeAcompanhaODesfechoDaDevolucao()
+    {
+        GravarRecebido("r1", 1050, Agora().IncMinutos(-20));
+        GravarDevolucao("d1", "r1", 1050, kDevolucaoEmProcessamento);
+        TFrmPIX f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QCOMPARE(TextoBanner(f), QStringLiteral("Devolução em processamento: R$ 10,50"));
+        // What the monitor writes when the PSP settles it; the view catches up at its next refresh.
+        TkoDevolucao d = DevolucoesGravadas("r1").at(0);
+        d.Status = std::string(kDevolucaoDevolvida);
+        d.Confirmada = true;
+        TkoSQLite().AtualizarDevolucao(d);
+        QTest::keyClick(Controle<QTableView>(f, "dbGridTransacoes"), Qt::Key_F5);
+        QTRY_COMPARE(TextoBanner(f), QStringLiteral("Devolvido: R$ 10,50"));
+    }
+
+    void devolverSoEmRecebidoComValorRestante_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("devolucoes");
+        QTest::addColumn<QString>("aviso");
+        QTest::addRow("pendente") << kStatusPendente << QStringList{} << "Só um PIX recebido pode ser devolvido.";
+        QTest::addRow("expirado") << kStatusExpirado << QStringList{} << "Só um PIX recebido pode ser devolvido.";
+        QTest::addRow("já devolvido") << kStatusRecebido << QStringList{"DEVOLVIDO:400", "DEVOLVIDO:650"}
+                                      << "Este PIX já foi devolvido por inteiro.";
+        QTest::addRow("o resto em processamento")
+            << kStatusRecebido << QStringList{"DEVOLVIDO:400", "EM_PROCESSAMENTO:650"}
+            << "Não há mais valor a devolver deste PIX: R$ 6,50 estão em devolução, aguardando o banco.";
+    }
+
+    void devolverSoEmRecebidoComValorRestante()
+    {
+        QFETCH(int, status);
+        QFETCH(QStringList, devolucoes);
+        QFETCH(QString, aviso);
+        TkoTransacao t = teste::Transacao("r1", status, Agora().IncMinutos(-20), Agora().IncMinutos(10), 1050);
+        t.E2E = status == kStatusRecebido ? "E18236120202612131000r1" : "";
+        teste::Gravar(t);
+        for (int i = 0; i < devolucoes.size(); ++i) {
+            const QStringList partes = devolucoes[i].split(':');
+            GravarDevolucao("d" + std::to_string(i), "r1", partes[1].toLongLong(), partes[0].toStdString());
+        }
+        // The password is set: a refused command must not even ask for it.
+        teste::GuardarSenhaMestre(TkoValidarSenha::Validar("1234"));
+        teste::TRespostasSenha senhas({QStringLiteral("1234")});
+        TFrmPIX f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        auto* devolver = f.findChild<QAction*>("actDevolver");
+        QVERIFY(devolver != nullptr);
+        QCOMPARE(devolver->text(), QStringLiteral("Devolver"));
+        QCOMPARE(devolver->shortcut(), QKeySequence(Qt::Key_F8));
+        QTest::keyClick(Controle<QTableView>(f, "dbGridTransacoes"), Qt::Key_F8);
+        QTRY_COMPARE(FAvisos->Avisos().size(), std::size_t{1});
+        QCOMPARE(QString::fromStdString(FAvisos->Avisos()[0].Texto), aviso);
+        QCOMPARE(senhas.Mostradas(), 0);
+        QCOMPARE(DevolucoesGravadas("r1").size(), static_cast<std::size_t>(devolucoes.size()));
+    }
+
+    void devolverPedeSenhaEValorDentroDoRestante()
+    {
+        GravarRecebido("r1", 1050, Agora().IncMinutos(-20));
+        GravarDevolucao("d0", "r1", 400, kDevolucaoDevolvida);
+        teste::GuardarSenhaMestre(TkoValidarSenha::Validar("1234"));
+        TFrmPIX f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        auto* devolver = f.findChild<QAction*>("actDevolver");
+
+        // A cancelled password stops the command before its dialog.
+        {
+            teste::TRespostasSenha senhas({std::nullopt});
+            devolver->trigger();
+            QCOMPARE(senhas.Mostradas(), 1);
+        }
+        teste::TRespostasSenha senhas({QStringLiteral("1234")});
+        QString restante, inicial;
+        std::vector<std::size_t> avisosAoConfirmar;
+        teste::AoAbrirDialogo(
+            [&](QWidget* w) {
+                restante = Controle<QLabel>(*w, "LbRestante")->text();
+                auto* valor = Controle<QLineEdit>(*w, "dbValor");
+                inicial = valor->text();
+                auto* motivo = Controle<QLineEdit>(*w, "dbMotivo");
+                QCOMPARE(motivo->maxLength(), 140);
+                for (const char* digitado : {"6,51", "0"}) {
+                    valor->setFocus();
+                    valor->selectAll();
+                    QTest::keyClicks(valor, QString::fromUtf8(digitado));
+                    QTest::mouseClick(Controle<QPushButton>(*w, "btDevolver"), Qt::LeftButton);
+                    avisosAoConfirmar.push_back(FAvisos->Avisos().size());
+                    QVERIFY(w->isVisible()); // a wrong amount keeps the dialog open
+                }
+                QTest::keyClick(w, Qt::Key_Escape);
+            },
+            "tecoro::TkoDialogoDevolucao");
+        devolver->trigger();
+        QCOMPARE(senhas.Mostradas(), 1);
+        QCOMPARE(restante, QStringLiteral("R$ 6,50"));
+        QCOMPARE(inicial, QStringLiteral("6,50"));
+        QCOMPARE(avisosAoConfirmar, (std::vector<std::size_t>{1, 2}));
+        const auto avisos = FAvisos->Avisos();
+        QCOMPARE(avisos.size(), std::size_t{2});
+        QCOMPARE(avisos[0].Texto, std::string("O valor passa do que ainda pode ser devolvido deste PIX: R$ 6,50."));
+        QCOMPARE(avisos[1].Texto, std::string("Valor inválido"));
+        for (const auto& a : avisos) {
+            QCOMPARE(a.Parametros, std::string("cor=VERMELHO"));
+        }
+        QCOMPARE(DevolucoesGravadas("r1").size(), std::size_t{1}); // cancelled: nothing asked for
+    }
+
+    void imprimirPerguntaQualComprovante_data()
+    {
+        QTest::addColumn<int>("resposta");
+        QTest::addColumn<QString>("impresso");
+        QTest::addRow("pagamento") << 1 << "pagamento r1";
+        QTest::addRow("devolução") << 2 << "devolução d1";
+        QTest::addRow("cancelar") << 3 << "";
+    }
+
+    void imprimirPerguntaQualComprovante()
+    {
+        QFETCH(int, resposta);
+        QFETCH(QString, impresso);
+        GravarRecebido("r1", 1050, Agora().IncMinutos(-20));
+        GravarDevolucao("d0", "r1", 400, kDevolucaoDevolvida);
+        GravarDevolucao("d1", "r1", 300, kDevolucaoEmProcessamento);
+        GravarDevolucao("d2", "r1", 300, kDevolucaoNaoRealizada); // refused: no receipt of its own
+        QStringList impressos;
+        TkoTelasPrincipal telas;
+        telas.Imprimir = [&](const std::string& pk, int, const QImage&) {
+            impressos << "pagamento " + QString::fromStdString(pk);
+        };
+        telas.ImprimirDevolucao = [&](const std::string& id, const QImage&) {
+            impressos << "devolução " + QString::fromStdString(id);
+        };
+        TFrmPIX f(telas);
+        FAvisos->Responder(resposta);
+        QTest::mouseClick(Controle<QPushButton>(f, "btImprimir"), Qt::LeftButton);
+        QCOMPARE(FAvisos->Avisos().size(), std::size_t{1});
+        QCOMPARE(FAvisos->Avisos()[0].Texto, std::string("Imprimir o comprovante do pagamento ou o da devolução?"));
+        QCOMPARE(impressos, impresso.isEmpty() ? QStringList{} : QStringList{impresso});
+    }
+
+private:
+    std::unique_ptr<teste::TPastaTemporaria> FPasta;
+    std::unique_ptr<teste::TAvisosGravados> FAvisos;
+};
+
+} // namespace tecoro
+
+QTEST_MAIN(tecoro::TFrmPIXDevolucaoTeste)
+#include "TFrmPIXDevolucao_test.moc"
