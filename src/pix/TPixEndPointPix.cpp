@@ -28,7 +28,8 @@ void TPixEndPointPix::ConferirParametros(const std::string& e2eid, const std::st
         throw EPixException(FormatarMensagem("Parâmetros %s inválido ou não informado", {"id"}));
     }
     // The id travels in the path as given: blanks around it would make another refund.
-    if (const std::string erro = ConferirTxId(idDevolucao, 35, 1); !erro.empty() || Aparar(idDevolucao) != idDevolucao) {
+    if (const std::string erro = ConferirTxId(idDevolucao, 35, 1);
+        !erro.empty() || Aparar(idDevolucao) != idDevolucao) {
         throw EPixException(erro.empty() ? "Caracteres inválidos no TxId" : erro);
     }
 }

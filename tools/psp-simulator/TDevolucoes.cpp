@@ -145,8 +145,7 @@ TSimulador::TResposta TSimulador::Devolver(const std::string& e2eid, const std::
                     "devoluções de um pix (90 dias desde a data de liquidação original do pix).");
     }
     if (FSaldoCentavos && *FSaldoCentavos < pedido) {
-        return Erro(400, kDevolucaoInvalida, kTituloInvalida,
-                    "Saldo insuficiente na conta para realizar a devolução.");
+        return Erro(400, kDevolucaoInvalida, kTituloInvalida, "Saldo insuficiente na conta para realizar a devolução.");
     }
     if (FSaldoCentavos) {
         *FSaldoCentavos -= pedido;

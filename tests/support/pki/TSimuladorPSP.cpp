@@ -238,7 +238,7 @@ json TSimuladorPSP::Cobranca(const std::string& txid) const
 }
 
 json TSimuladorPSP::Pagar(const std::string& txid, const std::string& infoPagador, const std::string& valor,
-                         int diasAtras) const
+                          int diasAtras) const
 {
     json corpo = json::object();
     if (diasAtras != 0) {
@@ -270,7 +270,8 @@ json TSimuladorPSP::Devolucoes() const
 
 void TSimuladorPSP::RegraDevolucoes(int atrasoMs, const std::string& resultado, const std::string& motivo) const
 {
-    Controle("PUT", "/controle/devolucoes", json{{"atrasoMs", atrasoMs}, {"resultado", resultado}, {"motivo", motivo}}.dump());
+    Controle("PUT", "/controle/devolucoes",
+             json{{"atrasoMs", atrasoMs}, {"resultado", resultado}, {"motivo", motivo}}.dump());
 }
 
 void TSimuladorPSP::DefinirSaldo(const std::string& saldo) const

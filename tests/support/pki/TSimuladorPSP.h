@@ -97,7 +97,8 @@ public:
     nlohmann::json Devolucoes() const;
     // Refunds asked for from now on stay EM_PROCESSAMENTO for atrasoMs, then become resultado ("DEVOLVIDO" or
     // "NAO_REALIZADO", with motivo).
-    void RegraDevolucoes(int atrasoMs, const std::string& resultado = "DEVOLVIDO", const std::string& motivo = "") const;
+    void RegraDevolucoes(int atrasoMs, const std::string& resultado = "DEVOLVIDO",
+                         const std::string& motivo = "") const;
     // The account's balance for refunds ("10.00"); empty: unlimited.
     void DefinirSaldo(const std::string& saldo) const;
 
