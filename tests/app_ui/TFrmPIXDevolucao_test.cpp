@@ -14,6 +14,7 @@
 #include "settings/TkoSenhaTeste.h"
 #include "storage/TkoSQLite.h"
 #include "support/TkoTesteAmbiente.h"
+#include "support/pki/TSimuladorPSP.h"
 #endif
 
 #include <QAction>
@@ -36,10 +37,16 @@ namespace {
 const QColor kLilas(200, 176, 236);
 const QColor kVerde(131, 216, 188);
 
+// A well-formed end-to-end id (32 letters and digits) ending in the charge's key.
+std::string E2E(const std::string& pk)
+{
+    return "E18236120202612131000" + std::string(11 - pk.size(), '0') + pk;
+}
+
 void GravarRecebido(const std::string& pk, std::int64_t centavos, TDataHora quando)
 {
     TkoTransacao t = teste::Transacao(pk, kStatusRecebido, quando, quando.IncMinutos(30), centavos);
-    t.E2E = "E18236120202612131000" + pk;
+    t.E2E = E2E(pk);
     teste::Gravar(t);
 }
 
@@ -48,7 +55,7 @@ void GravarDevolucao(const std::string& id, const std::string& pk, std::int64_t 
     TkoDevolucao d;
     d.Id = id;
     d.PKTransacao = pk;
-    d.E2E = "E18236120202612131000" + pk;
+    d.E2E = E2E(pk);
     d.Valor = TkoMoeda::DeCentavos(centavos);
     d.Status = std::string(status);
     d.Criacao = Agora();
@@ -91,6 +98,37 @@ void Clicar(TFrmPIX& f, const std::string& pk)
     const QModelIndex i = grade->model()->index(LinhaDe(f, pk), 1);
     QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, grade->visualRect(i).center());
     QTRY_COMPARE(f.CliTransacoes().FieldByName("pk").AsString(), pk);
+}
+
+// A Sicredi method "m1" pointed at the simulator.
+void GravarMeioSimulador(teste::TPastaTemporaria& pasta, const teste::TPKITeste& pki, const teste::TSimuladorPSP& sim)
+{
+    pasta.Escrever("config.ini", "[PSP]\r\nArquivoCA=" + pki.ArquivoCA() + "\r\nSicredi=" + sim.URL() + "\r\n");
+    auto meios = TkoClients::CriaCliMeioPgto();
+    meios->Append();
+    meios->FieldByName("cod").SetAsString("m1");
+    meios->FieldByName("descricao").SetAsString("Sicredi");
+    meios->FieldByName("convenio").SetAsString("SICRED");
+    meios->FieldByName("sicrediChavePIX").SetAsString("123e4567-e89b-42d3-a456-426614174000");
+    meios->FieldByName("sicrediClientID").SetAsString("cliente");
+    meios->FieldByName("sicrediClientSecret").SetAsString("segredo");
+    meios->FieldByName("sicrediArquivoChavePrivada").SetAsString(pki.ArquivoClienteChave());
+    meios->FieldByName("sicrediCertificado").SetAsString(pki.ArquivoClienteCertificado());
+    meios->FieldByName("timeout").SetAsInteger(10);
+    meios->Post();
+    TkoSQLite().GravarMeioPgto(*meios);
+}
+
+// Refund requests (PUT) and look-ups (GET) the simulator received.
+std::pair<int, int> PedidosDeDevolucao(const teste::TSimuladorPSP& sim)
+{
+    std::pair<int, int> n;
+    for (const auto& r : sim.Requisicoes()) {
+        if (r.Caminho.find("/devolucao/") != std::string::npos) {
+            (r.Metodo == "PUT" ? n.first : n.second) += r.Metodo == "PUT" || r.Metodo == "GET" ? 1 : 0;
+        }
+    }
+    return n;
 }
 
 } // namespace
@@ -205,7 +243,7 @@ private slots:
         QFETCH(QStringList, devolucoes);
         QFETCH(QString, aviso);
         TkoTransacao t = teste::Transacao("r1", status, Agora().IncMinutos(-20), Agora().IncMinutos(10), 1050);
-        t.E2E = status == kStatusRecebido ? "E18236120202612131000r1" : "";
+        t.E2E = status == kStatusRecebido ? E2E("r1") : "";
         teste::Gravar(t);
         for (int i = 0; i < devolucoes.size(); ++i) {
             const QStringList partes = devolucoes[i].split(':');
@@ -230,6 +268,7 @@ private slots:
 
     void devolverPedeSenhaEValorDentroDoRestante()
     {
+        teste::GravarMeioJanela("m1", "Sicredi", "SICRED");
         GravarRecebido("r1", 1050, Agora().IncMinutos(-20));
         GravarDevolucao("d0", "r1", 400, kDevolucaoDevolvida);
         teste::GuardarSenhaMestre(TkoValidarSenha::Validar("1234"));
@@ -311,6 +350,147 @@ private slots:
         QCOMPARE(FAvisos->Avisos().size(), std::size_t{1});
         QCOMPARE(FAvisos->Avisos()[0].Texto, std::string("Imprimir o comprovante do pagamento ou o da devolução?"));
         QCOMPARE(impressos, impresso.isEmpty() ? QStringList{} : QStringList{impresso});
+    }
+
+    void devolucaoNoSimulador_data()
+    {
+        QTest::addColumn<QString>("preparo");   // what the PSP does this time
+        QTest::addColumn<QString>("digitado");  // the amount typed over the suggested one; empty keeps it
+        QTest::addColumn<QString>("aviso");     // the start of the operator's notice
+        QTest::addColumn<bool>("vermelho");     // told as an error
+        QTest::addColumn<QString>("gravada");   // the stored refund's status
+        QTest::addColumn<QString>("grade");     // the grid's status of the row
+        QTest::addColumn<QString>("repeticao"); // "Devolver" once more: the notice, none asked at the PSP
+        QTest::addColumn<int>("consultas");     // look-ups by the refund's id, at least
+        QTest::addRow("inteira") << "" << "" << "PIX devolvido: R$ 25,50.\r\nImprimir o comprovante da devolução?"
+                                 << false << "DEVOLVIDO" << "Devolvido" << "Este PIX já foi devolvido por inteiro."
+                                 << 0;
+        QTest::addRow("parcial") << "" << "10,00"
+                                 << "PIX devolvido: R$ 10,00.\r\nImprimir o comprovante da devolução?" << false
+                                 << "DEVOLVIDO" << "Devolvido parcialmente" << "" << 0;
+        QTest::addRow("acima do que o banco ainda aceita")
+            << "pago 10.00" << "" << "O valor pedido passa do que ainda pode ser devolvido deste PIX." << true
+            << "NAO_REALIZADO" << "Devolução não realizada" << "" << 0;
+        QTest::addRow("sem saldo") << "saldo 5.00" << "" << "A conta não tem saldo para esta devolução." << true
+                                   << "NAO_REALIZADO" << "Devolução não realizada" << "" << 0;
+        QTest::addRow("fora do prazo") << "91 dias" << "" << "O prazo para devolver este PIX já passou." << true
+                                       << "NAO_REALIZADO" << "Devolução não realizada" << "" << 0;
+        QTest::addRow("não realizada pelo banco")
+            << "nao realizado" << "" << "Devolução não realizada: Conta do pagador encerrada" << true << "NAO_REALIZADO"
+            << "Devolução não realizada" << "" << 0;
+        QTest::addRow("em processamento")
+            << "atraso"
+            << "5,50"
+            << "Devolução de R$ 5,50 em processamento no banco. O Tecoro acompanha até o fim.\r\nImprimir" << false
+            << "EM_PROCESSAMENTO" << "Devolução em processamento" << "" << 0;
+        QTest::addRow("resposta perdida, achada pelo id")
+            << "derrubar 1" << "" << "PIX devolvido: R$ 25,50." << false << "DEVOLVIDO" << "Devolvido"
+            << "Este PIX já foi devolvido por inteiro." << 1;
+        QTest::addRow("resposta perdida e consulta sem resposta")
+            << "derrubar 2" << "" << "A resposta do banco não chegou" << true << "EM_PROCESSAMENTO"
+            << "Devolução em processamento"
+            << "Não há mais valor a devolver deste PIX: R$ 25,50 estão em devolução, aguardando o banco." << 1;
+    }
+
+    void devolucaoNoSimulador()
+    {
+        QFETCH(QString, preparo);
+        QFETCH(QString, digitado);
+        QFETCH(QString, aviso);
+        QFETCH(bool, vermelho);
+        QFETCH(QString, gravada);
+        QFETCH(QString, grade);
+        QFETCH(QString, repeticao);
+        QFETCH(int, consultas);
+        teste::TPKITeste pki(FPasta->Caminho());
+        teste::TSimuladorPSP sim("SICRED", pki);
+        GravarMeioSimulador(*FPasta, pki, sim);
+        QStringList impressos;
+        TkoTelasPrincipal telas;
+        telas.ImprimirDevolucao = [&](const std::string& id, const QImage&) { impressos << QString::fromStdString(id); };
+        TFrmPIX f(telas);
+        f.DefinirEsperaMonitor(100, 20);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QTRY_VERIFY(f.Monitor() != nullptr);
+
+        // A charge made at the counter and paid by the customer, as the monitor records it.
+        teste::DigitarNovoValor(f, "25,50");
+        QTest::mouseClick(Controle<QPushButton>(f, "btCriar"), Qt::LeftButton);
+        QCOMPARE(sim.Cobrancas().size(), std::size_t{1});
+        const std::string txid = sim.Cobrancas()[0]["txid"].get<std::string>();
+        sim.Pagar(txid, "", preparo == "pago 10.00" ? "10.00" : "", preparo == "91 dias" ? 91 : 0);
+        QTRY_COMPARE_WITH_TIMEOUT(f.CliTransacoes().FieldByName("status").AsInteger(), std::int64_t{kStatusRecebido},
+                                  20000);
+        const std::string pk = f.CliTransacoes().FieldByName("pk").AsString();
+        if (preparo == "saldo 5.00") {
+            sim.DefinirSaldo("5.00");
+        }
+        else if (preparo == "nao realizado") {
+            sim.RegraDevolucoes(0, "NAO_REALIZADO", "Conta do pagador encerrada");
+        }
+        else if (preparo == "atraso") {
+            sim.RegraDevolucoes(600000);
+        }
+        else if (preparo.startsWith("derrubar")) {
+            teste::TRespostaForcada falha;
+            falha.Derrubar = true;
+            falha.DepoisDeProcessar = true;
+            falha.Caminho = "/devolucao/";
+            falha.Vezes = preparo.endsWith('2') ? 2 : 1;
+            sim.ResponderProxima(falha);
+        }
+
+        const std::size_t antes = FAvisos->Avisos().size();
+        FAvisos->Responder(1); // "Sim": the receipt, when the refund was made
+        teste::AoAbrirDialogo(
+            [&](QWidget* w) {
+                if (!digitado.isEmpty()) {
+                    auto* valor = Controle<QLineEdit>(*w, "dbValor");
+                    valor->selectAll();
+                    QTest::keyClicks(valor, digitado);
+                }
+                QTest::keyClicks(Controle<QLineEdit>(*w, "dbMotivo"), QStringLiteral("Troca de mercadoria"));
+                QTest::mouseClick(Controle<QPushButton>(*w, "btDevolver"), Qt::LeftButton);
+            },
+            "tecoro::TkoDialogoDevolucao");
+        QTest::keyClick(Controle<QTableView>(f, "dbGridTransacoes"), Qt::Key_F8);
+        QTRY_VERIFY(FAvisos->Avisos().size() > antes);
+        const auto dito = FAvisos->Avisos()[antes];
+        QVERIFY2(QString::fromStdString(dito.Texto).startsWith(aviso), dito.Texto.c_str());
+        QCOMPARE(dito.Parametros == "cor=VERMELHO", vermelho);
+
+        // Exactly one refund asked for, under the id stored before the request.
+        // Look-ups may be more: the monitor also follows a refund left in processing.
+        QCOMPARE(PedidosDeDevolucao(sim).first, 1);
+        QVERIFY(PedidosDeDevolucao(sim).second >= consultas);
+        const auto gravadas = DevolucoesGravadas(pk);
+        QCOMPARE(gravadas.size(), std::size_t{1});
+        QCOMPARE(QString::fromStdString(gravadas[0].Status), gravada);
+        QCOMPARE(gravadas[0].Motivo, std::string("Troca de mercadoria"));
+        QCOMPARE(gravadas[0].E2E, f.CliTransacoes().FieldByName("e2e").AsString());
+        const auto noBanco = sim.Devolucoes();
+        if (!vermelho || gravada == "EM_PROCESSAMENTO") {
+            QCOMPARE(noBanco.size(), std::size_t{1});
+            QCOMPARE(noBanco[0]["id"].get<std::string>(), gravadas[0].Id);
+            QCOMPARE(noBanco[0]["descricao"].get<std::string>(), std::string("Troca de mercadoria"));
+        }
+        QCOMPARE(impressos, vermelho ? QStringList{} : QStringList{QString::fromStdString(gravadas[0].Id)});
+
+        auto* vista = Controle<QTableView>(f, "dbGridTransacoes");
+        QCOMPARE(f.CliTransacoes().FieldByName("pk").AsString(), pk);
+        QCOMPARE(vista->model()->data(vista->model()->index(f.CliTransacoes().Linha(), ColunaStatus(*vista))).toString(),
+                 grade);
+        QVERIFY(TextoBanner(f).startsWith(grade));
+
+        if (!repeticao.isEmpty()) {
+            f.activateWindow(); // back from the dialog
+            QVERIFY(QTest::qWaitForWindowActive(&f));
+            QTest::keyClick(vista, Qt::Key_F8);
+            QTRY_COMPARE(QString::fromStdString(FAvisos->Avisos().back().Texto), repeticao);
+            QCOMPARE(PedidosDeDevolucao(sim).first, 1);
+            QCOMPARE(DevolucoesGravadas(pk).size(), std::size_t{1});
+        }
     }
 
 private:

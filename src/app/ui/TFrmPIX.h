@@ -31,6 +31,7 @@ class QAction;
 namespace tecoro {
 
 class TkoAvisoDiscreto;
+class TkoCanalDevolucao;
 class TkoConsultaCobranca;
 class TkoEditCampo;
 class TkoModeloTabela;
@@ -132,8 +133,10 @@ private:
     // of a received row that has refunds (false when it has none).
     void CarregarDevolucoesDaGrade(TkoSQLite& banco);
     bool MostrarDevolucaoAtual();
-    // Has the refund made (the id chosen and stored before the request), tells the outcome and refreshes the view.
-    void SolicitarDevolucao(const TkoTransacao& transacao, TkoDevolucao& devolucao);
+    // Has the refund made through canal (its id stored before the request), refreshes the view and tells the
+    // outcome: refusals and unknown outcomes in red with the PSP's detail; a refund made offers its receipt.
+    void SolicitarDevolucao(TkoCanalDevolucao& canal, const TkoTransacao& transacao, TkoMoeda valor,
+                            const std::string& motivo);
     // For a received row with refunds, asks which receipt to print and prints a refund's; true when the question
     // was asked and the payment's receipt is not wanted.
     bool ImprimirDevolucaoAtual();

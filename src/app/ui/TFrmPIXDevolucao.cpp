@@ -1,10 +1,12 @@
 // Refunds at the counter: what the grid and the banner show of a received charge's refunds, and the "Devolver"
 // command that asks for the amount and the reason and has the refund made.
+#include "app/TkoDevolucaoPix.h"
 #include "app/ui/TFrmPIX.h"
 #include "app/ui/TkoDialogoDevolucao.h"
 #include "app/ui/TkoExibicaoDevolucao.h"
 #include "app/ui/TkoPausaMonitor.h"
 #include "domain/TkoAvisos.h"
+#include "domain/TkoMeioPgto.h"
 #include "domain/TkoTransacao.h"
 #include "domain/TkoUtil.h"
 #include "settings/TkoSenhaMestre.h"
@@ -103,17 +105,27 @@ void TFrmPIX::btDevolverClick()
         Avisar("Só um PIX recebido pode ser devolvido.");
         return;
     }
-    if (Aparar(t->E2E).empty()) {
-        Avisar("Este PIX não tem a identificação do pagamento (E2E) e não pode ser devolvido pelo Tecoro.", "&OK",
-               "cor=VERMELHO");
-        return;
-    }
     const TkoResumoDevolucoes resumo = ResumirDevolucoes(t->Valor, anteriores);
     if (resumo.Restante <= TkoMoeda()) {
         Avisar(resumo.EmProcessamento > TkoMoeda()
                    ? "Não há mais valor a devolver deste PIX: R$ " + resumo.EmProcessamento.Formatar() +
                          " estão em devolução, aguardando o banco."
                    : std::string("Este PIX já foi devolvido por inteiro."));
+        return;
+    }
+    TkoMeioPgto* meio = nullptr;
+    for (const auto& m : FMeios) {
+        if (m->Cod == t->CodMeio) {
+            meio = m.get();
+            break;
+        }
+    }
+    std::unique_ptr<TkoCanalDevolucao> canal = FabricaCanalDevolucao(FDemo)(meio);
+    try {
+        canal->Conferir(*t); // what makes the refund impossible is told before the password and the dialog
+    }
+    catch (const std::exception& e) {
+        Avisar(e.what(), "&OK", "cor=VERMELHO");
         return;
     }
     if (!ExigirSenhaMestre(this)) {
@@ -123,21 +135,54 @@ void TFrmPIX::btDevolverClick()
     if (!dialogo.Executar()) {
         return;
     }
-    TkoDevolucao devolucao;
-    devolucao.PKTransacao = pk;
-    devolucao.E2E = t->E2E;
-    devolucao.Valor = dialogo.Valor();
-    devolucao.Motivo = dialogo.Motivo();
-    SolicitarDevolucao(*t, devolucao);
+    SolicitarDevolucao(*canal, *t, dialogo.Valor(), dialogo.Motivo());
 }
 
-} // namespace tecoro
-
-namespace tecoro {
-
-void TFrmPIX::SolicitarDevolucao(const TkoTransacao& /*transacao*/, TkoDevolucao& /*devolucao*/)
+void TFrmPIX::SolicitarDevolucao(TkoCanalDevolucao& canal, const TkoTransacao& t, TkoMoeda valor,
+                                 const std::string& motivo)
 {
-    Avisar("Função ainda não disponível.");
+    TkoDevolucao d;
+    TkoDesfecho desfecho = TkoDesfecho::dsIncerta;
+    {
+        // The monitor follows refunds in processing: it must not look this one up while it is being asked for.
+        TkoPausaMonitor pausa(FThreadConsulta.get());
+        pausa.Entrar();
+        if (!AguardarMonitor()) {
+            Avisar("Não foi possível entrar em espera", "&OK", "cor=VERMELHO");
+            return;
+        }
+        try {
+            desfecho = DevolverTransacao(canal, t, valor, motivo, d);
+        }
+        catch (const std::exception& e) {
+            Avisar(e.what(), "&OK", "cor=VERMELHO");
+            AtualizarTransacoes();
+            return;
+        }
+    }
+    AtualizarTransacoes();
+    MoverParaPK(t.PK);
+    if (desfecho != TkoDesfecho::dsCriada) {
+        Avisar(canal.Motivo, "&OK", "cor=VERMELHO");
+        return;
+    }
+    if (d.Status == kDevolucaoNaoRealizada) {
+        Avisar("Devolução não realizada" + (Aparar(d.MotivoRecusa).empty() ? "." : ": " + d.MotivoRecusa), "&OK",
+               "cor=VERMELHO");
+        return;
+    }
+    const std::string feito = d.Status == kDevolucaoDevolvida
+                                  ? "PIX devolvido: R$ " + d.Valor.Formatar() + "."
+                                  : "Devolução de R$ " + d.Valor.Formatar() +
+                                        " em processamento no banco. O Tecoro acompanha até o fim.";
+    if (Avisar(feito + "\r\nImprimir o comprovante da devolução?", "&Sim;&Não") != 1) {
+        return;
+    }
+    if (!FTelas.ImprimirDevolucao) {
+        Avisar("Função ainda não disponível.");
+        return;
+    }
+    FTelas.ImprimirDevolucao(d.Id, FLogo);
 }
 
 } // namespace tecoro
