@@ -4,6 +4,7 @@
 // moc cannot read the standard library headers these pull in; it does not need them.
 #ifndef Q_MOC_RUN
 #include "TJanelaTeste.h"
+#include "TServicoDemoTeste.h"
 
 #include "app/ui/TFrmPIX.h"
 #include "domain/TkoDevolucao.h"
@@ -15,9 +16,12 @@
 #include "storage/TkoSQLite.h"
 #include "support/TkoTesteAmbiente.h"
 #include "support/pki/TSimuladorPSP.h"
+
+#include <httplib.h>
 #endif
 
 #include <QAction>
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -159,9 +163,8 @@ private slots:
                                        << "PIX Recebido com sucesso: R$ 10,50";
         QTest::addRow("devolvido") << QStringList{"DEVOLVIDO:1050"} << "Devolvido"
                                    << "Devolvido: R$ 10,50";
-        QTest::addRow("em duas partes, por inteiro")
-            << QStringList{"DEVOLVIDO:400", "DEVOLVIDO:650"} << "Devolvido"
-            << "Devolvido: R$ 10,50";
+        QTest::addRow("em duas partes, por inteiro") << QStringList{"DEVOLVIDO:400", "DEVOLVIDO:650"} << "Devolvido"
+                                                     << "Devolvido: R$ 10,50";
         QTest::addRow("parcial") << QStringList{"DEVOLVIDO:400", "NAO_REALIZADO:650"} << "Devolvido parcialmente"
                                  << "Devolvido parcialmente: R$ 4,00";
         QTest::addRow("em processamento")
@@ -362,32 +365,56 @@ private slots:
         QTest::addColumn<QString>("grade");     // the grid's status of the row
         QTest::addColumn<QString>("repeticao"); // "Devolver" once more: the notice, none asked at the PSP
         QTest::addColumn<int>("consultas");     // look-ups by the refund's id, at least
-        QTest::addRow("inteira") << "" << "" << "PIX devolvido: R$ 25,50.\r\nImprimir o comprovante da devolução?"
-                                 << false << "DEVOLVIDO" << "Devolvido" << "Este PIX já foi devolvido por inteiro."
-                                 << 0;
-        QTest::addRow("parcial") << "" << "10,00"
+        QTest::addRow("inteira") << ""
+                                 << ""
+                                 << "PIX devolvido: R$ 25,50.\r\nImprimir o comprovante da devolução?" << false
+                                 << "DEVOLVIDO"
+                                 << "Devolvido"
+                                 << "Este PIX já foi devolvido por inteiro." << 0;
+        QTest::addRow("parcial") << ""
+                                 << "10,00"
                                  << "PIX devolvido: R$ 10,00.\r\nImprimir o comprovante da devolução?" << false
-                                 << "DEVOLVIDO" << "Devolvido parcialmente" << "" << 0;
+                                 << "DEVOLVIDO"
+                                 << "Devolvido parcialmente"
+                                 << "" << 0;
         QTest::addRow("acima do que o banco ainda aceita")
-            << "pago 10.00" << "" << "O valor pedido passa do que ainda pode ser devolvido deste PIX." << true
-            << "NAO_REALIZADO" << "Devolução não realizada" << "" << 0;
-        QTest::addRow("sem saldo") << "saldo 5.00" << "" << "A conta não tem saldo para esta devolução." << true
-                                   << "NAO_REALIZADO" << "Devolução não realizada" << "" << 0;
-        QTest::addRow("fora do prazo") << "91 dias" << "" << "O prazo para devolver este PIX já passou." << true
-                                       << "NAO_REALIZADO" << "Devolução não realizada" << "" << 0;
+            << "pago 10.00"
+            << ""
+            << "O valor pedido passa do que ainda pode ser devolvido deste PIX." << true << "NAO_REALIZADO"
+            << "Devolução não realizada"
+            << "" << 0;
+        QTest::addRow("sem saldo") << "saldo 5.00"
+                                   << ""
+                                   << "A conta não tem saldo para esta devolução." << true << "NAO_REALIZADO"
+                                   << "Devolução não realizada"
+                                   << "" << 0;
+        QTest::addRow("fora do prazo") << "91 dias"
+                                       << ""
+                                       << "O prazo para devolver este PIX já passou." << true << "NAO_REALIZADO"
+                                       << "Devolução não realizada"
+                                       << "" << 0;
         QTest::addRow("não realizada pelo banco")
-            << "nao realizado" << "" << "Devolução não realizada: Conta do pagador encerrada" << true << "NAO_REALIZADO"
-            << "Devolução não realizada" << "" << 0;
+            << "nao realizado"
+            << ""
+            << "Devolução não realizada: Conta do pagador encerrada" << true << "NAO_REALIZADO"
+            << "Devolução não realizada"
+            << "" << 0;
         QTest::addRow("em processamento")
             << "atraso"
             << "5,50"
             << "Devolução de R$ 5,50 em processamento no banco. O Tecoro acompanha até o fim.\r\nImprimir" << false
-            << "EM_PROCESSAMENTO" << "Devolução em processamento" << "" << 0;
-        QTest::addRow("resposta perdida, achada pelo id")
-            << "derrubar 1" << "" << "PIX devolvido: R$ 25,50." << false << "DEVOLVIDO" << "Devolvido"
-            << "Este PIX já foi devolvido por inteiro." << 1;
+            << "EM_PROCESSAMENTO"
+            << "Devolução em processamento"
+            << "" << 0;
+        QTest::addRow("resposta perdida, achada pelo id") << "derrubar 1"
+                                                          << ""
+                                                          << "PIX devolvido: R$ 25,50." << false << "DEVOLVIDO"
+                                                          << "Devolvido"
+                                                          << "Este PIX já foi devolvido por inteiro." << 1;
         QTest::addRow("resposta perdida e consulta sem resposta")
-            << "derrubar 2" << "" << "A resposta do banco não chegou" << true << "EM_PROCESSAMENTO"
+            << "derrubar 2"
+            << ""
+            << "A resposta do banco não chegou" << true << "EM_PROCESSAMENTO"
             << "Devolução em processamento"
             << "Não há mais valor a devolver deste PIX: R$ 25,50 estão em devolução, aguardando o banco." << 1;
     }
@@ -407,7 +434,9 @@ private slots:
         GravarMeioSimulador(*FPasta, pki, sim);
         QStringList impressos;
         TkoTelasPrincipal telas;
-        telas.ImprimirDevolucao = [&](const std::string& id, const QImage&) { impressos << QString::fromStdString(id); };
+        telas.ImprimirDevolucao = [&](const std::string& id, const QImage&) {
+            impressos << QString::fromStdString(id);
+        };
         TFrmPIX f(telas);
         f.DefinirEsperaMonitor(100, 20);
         f.show();
@@ -445,13 +474,18 @@ private slots:
         FAvisos->Responder(1); // "Sim": the receipt, when the refund was made
         teste::AoAbrirDialogo(
             [&](QWidget* w) {
+                // Typed as at the counter: the amount, Enter, the reason, Enter.
+                auto* valor = Controle<QLineEdit>(*w, "dbValor");
+                QTRY_COMPARE(QApplication::focusWidget(), valor);
                 if (!digitado.isEmpty()) {
-                    auto* valor = Controle<QLineEdit>(*w, "dbValor");
                     valor->selectAll();
                     QTest::keyClicks(valor, digitado);
                 }
-                QTest::keyClicks(Controle<QLineEdit>(*w, "dbMotivo"), QStringLiteral("Troca de mercadoria"));
-                QTest::mouseClick(Controle<QPushButton>(*w, "btDevolver"), Qt::LeftButton);
+                QTest::keyClick(valor, Qt::Key_Return);
+                auto* motivo = Controle<QLineEdit>(*w, "dbMotivo");
+                QCOMPARE(QApplication::focusWidget(), motivo);
+                QTest::keyClicks(motivo, QStringLiteral("Troca de mercadoria"));
+                QTest::keyClick(motivo, Qt::Key_Return);
             },
             "tecoro::TkoDialogoDevolucao");
         QTest::keyClick(Controle<QTableView>(f, "dbGridTransacoes"), Qt::Key_F8);
@@ -479,8 +513,9 @@ private slots:
 
         auto* vista = Controle<QTableView>(f, "dbGridTransacoes");
         QCOMPARE(f.CliTransacoes().FieldByName("pk").AsString(), pk);
-        QCOMPARE(vista->model()->data(vista->model()->index(f.CliTransacoes().Linha(), ColunaStatus(*vista))).toString(),
-                 grade);
+        QCOMPARE(
+            vista->model()->data(vista->model()->index(f.CliTransacoes().Linha(), ColunaStatus(*vista))).toString(),
+            grade);
         QVERIFY(TextoBanner(f).startsWith(grade));
 
         if (!repeticao.isEmpty()) {
@@ -491,6 +526,61 @@ private slots:
             QCOMPARE(PedidosDeDevolucao(sim).first, 1);
             QCOMPARE(DevolucoesGravadas(pk).size(), std::size_t{1});
         }
+    }
+
+    void devolucaoEmDuasPartesNaDemonstracao()
+    {
+        teste::TServicoDemoTeste servico(FPasta->Arquivo("demo.sqlite"));
+        teste::ConfigurarDemo(FPasta->Caminho().string(), servico.Url());
+        TFrmPIX f;
+        f.DefinirEsperaMonitor(100, 20);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QTRY_VERIFY(f.Monitor() != nullptr);
+        teste::DigitarNovoValor(f, "12,34");
+        QTest::mouseClick(Controle<QPushButton>(f, "btCriar"), Qt::LeftButton);
+        TkoTabela& t = f.CliTransacoes();
+        httplib::Client cliente("127.0.0.1", servico.Porta());
+        const auto pago = cliente.Post("/v1/demonstracao/pagamento",
+                                       "{\"txid\":\"" + t.FieldByName("txid").AsString() + "\"}", "application/json");
+        QVERIFY(pago && pago->status == 200);
+        QTRY_COMPARE_WITH_TIMEOUT(t.FieldByName("status").AsInteger(), std::int64_t{kStatusRecebido}, 20000);
+        const std::string pk = t.FieldByName("pk").AsString();
+
+        // First a part, then what remains, which the dialog offers by itself; then nothing is left.
+        QStringList restantes;
+        for (const QString& digitado : {QStringLiteral("5,00"), QString()}) {
+            FAvisos->Responder(2); // no receipt
+            teste::AoAbrirDialogo(
+                [&](QWidget* w) {
+                    restantes << Controle<QLabel>(*w, "LbRestante")->text();
+                    auto* valor = Controle<QLineEdit>(*w, "dbValor");
+                    if (!digitado.isEmpty()) {
+                        valor->selectAll();
+                        QTest::keyClicks(valor, digitado);
+                    }
+                    QTest::mouseClick(Controle<QPushButton>(*w, "btDevolver"), Qt::LeftButton);
+                },
+                "tecoro::TkoDialogoDevolucao");
+            f.findChild<QAction*>("actDevolver")->trigger();
+        }
+        QCOMPARE(restantes, (QStringList{"R$ 12,34", "R$ 7,34"}));
+        f.findChild<QAction*>("actDevolver")->trigger();
+        QStringList avisos;
+        for (const auto& a : FAvisos->Avisos()) {
+            avisos << QString::fromStdString(a.Texto);
+        }
+        QCOMPARE(avisos, (QStringList{"PIX devolvido: R$ 5,00.\r\nImprimir o comprovante da devolução?",
+                                      "PIX devolvido: R$ 7,34.\r\nImprimir o comprovante da devolução?",
+                                      "Este PIX já foi devolvido por inteiro."}));
+        const auto gravadas = DevolucoesGravadas(pk);
+        QCOMPARE(gravadas.size(), std::size_t{2});
+        for (const auto& d : gravadas) {
+            QCOMPARE(d.Status, std::string(kDevolucaoDevolvida));
+            QVERIFY(d.Confirmada); // the service answered for it
+        }
+        QCOMPARE(gravadas[0].Valor + gravadas[1].Valor, TkoMoeda::DeCentavos(1234));
+        QCOMPARE(TextoBanner(f), QStringLiteral("Devolvido: R$ 12,34"));
     }
 
 private:

@@ -120,8 +120,8 @@ private slots:
         QTest::addRow("devolvido, com motivo")
             << "DEVOLVIDO"
             << "Troca de mercadoria"
-            << QStringList{"</ae>  Data/Hora: 11/12/26 11:02:00", "</ae>  Situação.: Devolvido",
-                           "</ae>  Id...: dev1", "</ae>  RtrId: D1823612020261211rtrdev1"}
+            << QStringList{"</ae>  Data/Hora: 11/12/26 11:02:00", "</ae>  Situação.: Devolvido", "</ae>  Id...: dev1",
+                           "</ae>  RtrId: D1823612020261211rtrdev1"}
             << "<a>  Troca de mercadoria</a>";
         QTest::addRow("em processamento, motivo em branco")
             << "EM_PROCESSAMENTO"
@@ -129,12 +129,12 @@ private slots:
             << QStringList{"</ae>  Data/Hora: 11/12/26 11:00:00", "</ae>  Situação.: Em processamento",
                            "</ae>  Id...: dev1"}
             << QString();
-        QTest::addRow("não realizada")
-            << "NAO_REALIZADO"
-            << "Erro no valor"
-            << QStringList{"</ae>  Data/Hora: 11/12/26 11:01:00", "</ae>  Situação.: Não realizada",
-                           "</ae>  Conta sem saldo para a devolução.", "</ae>  Id...: dev1"}
-            << "<a>  Erro no valor</a>";
+        QTest::addRow("não realizada") << "NAO_REALIZADO"
+                                       << "Erro no valor"
+                                       << QStringList{"</ae>  Data/Hora: 11/12/26 11:01:00",
+                                                      "</ae>  Situação.: Não realizada",
+                                                      "</ae>  Conta sem saldo para a devolução.", "</ae>  Id...: dev1"}
+                                       << "<a>  Erro no valor</a>";
     }
 
     void comprovanteNaBobina()
@@ -151,9 +151,12 @@ private slots:
         QStringList esperado{"</zera></ce><a><e></fn>PIX</e></a>", "</ce></linha_dupla>", "<n>PADARIA PAO QUENTE</n>",
                              "</ce><a>Comprovante de Devolução</a>"};
         esperado << meio
-                 << QStringList{"</ce></linha_dupla>", "</ae>  Pago em..: 11/12/26 10:00:00",
-                                "</ae>  Valor pago: R$ 1.234,50", "</ae>  E2e..: E1823612020261211p1",
-                                "</ce></linha_dupla>", "<e><a>R$ 25,00</a></e>"};
+                 << QStringList{"</ce></linha_dupla>",
+                                "</ae>  Pago em..: 11/12/26 10:00:00",
+                                "</ae>  Valor pago: R$ 1.234,50",
+                                "</ae>  E2e..: E1823612020261211p1",
+                                "</ce></linha_dupla>",
+                                "<e><a>R$ 25,00</a></e>"};
         if (!fim.isEmpty()) {
             esperado << fim;
         }

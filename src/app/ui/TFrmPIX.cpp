@@ -128,10 +128,7 @@ public:
         if ((papel == Qt::DisplayRole || papel == Qt::ToolTipRole) && EhColunaStatus(indice.column()) &&
             Status(indice.row()) == kStatusRecebido) {
             if (const TkoResumoDevolucoes* r = Devolucao(indice.row())) {
-                return papel == Qt::DisplayRole ? QString::fromUtf8(NomeDaSituacao(r->Situacao).data(),
-                                                                    static_cast<qsizetype>(
-                                                                        NomeDaSituacao(r->Situacao).size()))
-                                                : TextoBannerDevolucao(*r);
+                return papel == Qt::DisplayRole ? TextoSituacao(r->Situacao) : TextoBannerDevolucao(*r);
             }
         }
         return QIdentityProxyModel::data(indice, papel);

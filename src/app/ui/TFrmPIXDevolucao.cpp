@@ -12,8 +12,6 @@
 #include "settings/TkoSenhaMestre.h"
 #include "storage/TkoSQLite.h"
 
-#include <QTableView>
-
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -171,10 +169,10 @@ void TFrmPIX::SolicitarDevolucao(TkoCanalDevolucao& canal, const TkoTransacao& t
                "cor=VERMELHO");
         return;
     }
-    const std::string feito = d.Status == kDevolucaoDevolvida
-                                  ? "PIX devolvido: R$ " + d.Valor.Formatar() + "."
-                                  : "Devolução de R$ " + d.Valor.Formatar() +
-                                        " em processamento no banco. O Tecoro acompanha até o fim.";
+    const std::string feito =
+        d.Status == kDevolucaoDevolvida
+            ? "PIX devolvido: R$ " + d.Valor.Formatar() + "."
+            : "Devolução de R$ " + d.Valor.Formatar() + " em processamento no banco. O Tecoro acompanha até o fim.";
     if (Avisar(feito + "\r\nImprimir o comprovante da devolução?", "&Sim;&Não") != 1) {
         return;
     }

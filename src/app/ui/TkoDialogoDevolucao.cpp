@@ -69,6 +69,8 @@ TkoDialogoDevolucao::TkoDialogoDevolucao(TkoMoeda recebido, TkoMoeda restante, c
     auto* coluna = new QVBoxLayout(this);
     coluna->addLayout(grade);
     coluna->addLayout(botoes);
+    dbValor->installEventFilter(this);
+    dbMotivo->installEventFilter(this);
     setTabOrder(dbValor, dbMotivo);
     setTabOrder(dbMotivo, btDevolver);
     setTabOrder(btDevolver, btCancelar);
@@ -79,6 +81,24 @@ TkoDialogoDevolucao::~TkoDialogoDevolucao()
     // The boxes go before the table they show.
     delete dbValor;
     delete dbMotivo;
+}
+
+bool TkoDialogoDevolucao::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (evento->type() == QEvent::KeyPress && (objeto == dbValor || objeto == dbMotivo)) {
+        const auto* tecla = static_cast<QKeyEvent*>(evento);
+        if (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) {
+            if (objeto == dbValor) {
+                dbValor->Gravar();
+                dbMotivo->setFocus();
+            }
+            else {
+                Protegido([this] { Confirmar(); })();
+            }
+            return true;
+        }
+    }
+    return QDialog::eventFilter(objeto, evento);
 }
 
 bool TkoDialogoDevolucao::Executar()

@@ -25,12 +25,16 @@ public:
     TkoDialogoDevolucao(TkoMoeda recebido, TkoMoeda restante, const std::string& comentario, QWidget* pai = nullptr);
     ~TkoDialogoDevolucao() override;
 
-    // Modal. True once "Devolver" was pressed with an amount above zero and not above restante; a wrong amount is
-    // told in red and the box keeps the focus. False on "Cancelar" or Escape.
+    // Modal. True once "Devolver" (or Enter in the reason) was pressed with an amount above zero and not above
+    // restante; a wrong amount is told in red and the box keeps the focus. False on "Cancelar" or Escape.
     bool Executar();
     TkoMoeda Valor() const;
     // The reason without surrounding blanks; at most 140 characters.
     std::string Motivo() const;
+
+protected:
+    // Enter in the amount moves on to the reason, as in the main window; Enter in the reason confirms.
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     void Confirmar();

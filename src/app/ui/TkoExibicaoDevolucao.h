@@ -17,12 +17,18 @@ inline QColor CorDaDevolucao()
     return {200, 176, 236};
 }
 
+// The situation's name as the grid's status column shows it.
+inline QString TextoSituacao(TkoSituacaoDevolucao situacao)
+{
+    const std::string_view nome = NomeDaSituacao(situacao);
+    return QString::fromUtf8(nome.data(), static_cast<qsizetype>(nome.size()));
+}
+
 // "Devolvido: R$ 10,50", "Devolvido parcialmente: R$ 4,00", "Devolução em processamento: R$ 4,00" (what is being
 // refunded), "Devolução não realizada"; empty when there is no refund.
 inline QString TextoBannerDevolucao(const TkoResumoDevolucoes& r)
 {
-    const QString nome = QString::fromUtf8(NomeDaSituacao(r.Situacao).data(),
-                                           static_cast<qsizetype>(NomeDaSituacao(r.Situacao).size()));
+    const QString nome = TextoSituacao(r.Situacao);
     switch (r.Situacao) {
     case TkoSituacaoDevolucao::sdDevolvido:
     case TkoSituacaoDevolucao::sdParcial:

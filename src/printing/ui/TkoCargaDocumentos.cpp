@@ -88,7 +88,8 @@ std::vector<TkoLinhaLista> CarregarLinhasLista(TkoSQLite& banco, const TkoFiltro
             r.DataHora = !d.Liquidacao.Zero() ? d.Liquidacao : !d.Solicitacao.Zero() ? d.Solicitacao : d.Criacao;
             r.Valor = -d.Valor;
             // Listed under the charge's day; a refund of another day says which.
-            r.Comentario = r.DataHora.Data() == l.Data ? "Devolução" : "Devolução em " + r.DataHora.Formatar("dd/mm/yyyy");
+            r.Comentario =
+                r.DataHora.Data() == l.Data ? "Devolução" : "Devolução em " + r.DataHora.Formatar("dd/mm/yyyy");
             if (!Aparar(d.Motivo).empty()) {
                 r.Comentario += ": " + Aparar(d.Motivo);
             }

@@ -75,12 +75,8 @@ std::string NomeDoStatusDevolucao(const std::string& status)
 std::string TextoComprovanteDevolucaoBobina(const TkoDadosComprovanteDevolucao& dados)
 {
     std::vector<std::string> linhas{
-        "</zera></ce><a><e></fn>PIX</e></a>",
-        "</ce></linha_dupla>",
-        "<n>[#nome#]</n>",
-        "</ce><a>Comprovante de Devolução</a>",
-        "</ae>  [#inicio#]",
-        "</ae>  [#situacao#]",
+        "</zera></ce><a><e></fn>PIX</e></a>",   "</ce></linha_dupla>", "<n>[#nome#]</n>",
+        "</ce><a>Comprovante de Devolução</a>", "</ae>  [#inicio#]",   "</ae>  [#situacao#]",
     };
     if (!Aparar(dados.MotivoRecusa).empty()) {
         linhas.push_back("</ae>  [#recusa#]");
@@ -123,15 +119,15 @@ TkoRelatorio RelatorioComprovanteDevolucaoA4(const TkoDadosComprovanteDevolucao&
     logotipo.Proporcional = true;
     TkoElementoRel nome = Rotulo(dados.Nome, 30, 16);
     nome.Esquerda = 6;
-    rel.Titulos.push_back(TkoBandaRel{110,
-                                      {},
-                                      {},
-                                      false,
-                                      {logotipo, Relogio(TkoTipoElemento::keData, 12),
-                                       Relogio(TkoTipoElemento::keHora, 22), nome,
-                                       Rotulo("Comprovante de Devolução", 62, 12, true),
-                                       Rotulo("Data/Hora: " + dados.DataHora.Formatar("dd/mm/yyyy hh:nn"), 84, 8),
-                                       Rotulo("Situação: " + NomeDoStatusDevolucao(dados.Status), 96, 8)}});
+    rel.Titulos.push_back(
+        TkoBandaRel{110,
+                    {},
+                    {},
+                    false,
+                    {logotipo, Relogio(TkoTipoElemento::keData, 12), Relogio(TkoTipoElemento::keHora, 22), nome,
+                     Rotulo("Comprovante de Devolução", 62, 12, true),
+                     Rotulo("Data/Hora: " + dados.DataHora.Formatar("dd/mm/yyyy hh:nn"), 84, 8),
+                     Rotulo("Situação: " + NomeDoStatusDevolucao(dados.Status), 96, 8)}});
     rel.Titulos.push_back(TkoBandaRel{25, {}, {}, false, {Rotulo("R$ " + dados.Valor.Formatar(), 3, 16, true)}});
 
     std::vector<TkoElementoRel> detalhes;
