@@ -306,7 +306,7 @@ private slots:
                 }
                 QTest::keyClick(w, Qt::Key_Escape);
             },
-            "tecoro::TkoDialogoDevolucao");
+            "tecoro::TFrmDevolucao");
         devolver->trigger();
         QCOMPARE(senhas.Mostradas(), 1);
         QCOMPARE(restante, QStringLiteral("R$ 6,50"));
@@ -487,7 +487,7 @@ private slots:
                 QTest::keyClicks(motivo, QStringLiteral("Troca de mercadoria"));
                 QTest::keyClick(motivo, Qt::Key_Return);
             },
-            "tecoro::TkoDialogoDevolucao");
+            "tecoro::TFrmDevolucao");
         QTest::keyClick(Controle<QTableView>(f, "dbGridTransacoes"), Qt::Key_F8);
         QTRY_VERIFY(FAvisos->Avisos().size() > antes);
         const auto dito = FAvisos->Avisos()[antes];
@@ -561,7 +561,7 @@ private slots:
                     }
                     QTest::mouseClick(Controle<QPushButton>(*w, "btDevolver"), Qt::LeftButton);
                 },
-                "tecoro::TkoDialogoDevolucao");
+                "tecoro::TFrmDevolucao");
             f.findChild<QAction*>("actDevolver")->trigger();
         }
         QCOMPARE(restantes, (QStringList{"R$ 12,34", "R$ 7,34"}));

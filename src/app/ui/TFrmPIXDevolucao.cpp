@@ -1,8 +1,8 @@
 // Refunds at the counter: what the grid and the banner show of a received charge's refunds, and the "Devolver"
 // command that asks for the amount and the reason and has the refund made.
 #include "app/TkoDevolucaoPix.h"
+#include "app/ui/TFrmDevolucao.h"
 #include "app/ui/TFrmPIX.h"
-#include "app/ui/TkoDialogoDevolucao.h"
 #include "app/ui/TkoExibicaoDevolucao.h"
 #include "app/ui/TkoPausaMonitor.h"
 #include "domain/TkoAvisos.h"
@@ -129,7 +129,7 @@ void TFrmPIX::btDevolverClick()
     if (!ExigirSenhaMestre(this)) {
         return;
     }
-    TkoDialogoDevolucao dialogo(t->Valor, resumo.Restante, t->Comentario, this);
+    TFrmDevolucao dialogo(t->Valor, resumo.Restante, t->Comentario, this);
     if (!dialogo.Executar()) {
         return;
     }

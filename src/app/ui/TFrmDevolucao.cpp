@@ -1,4 +1,4 @@
-#include "app/ui/TkoDialogoDevolucao.h"
+#include "app/ui/TFrmDevolucao.h"
 
 #include "domain/TkoAvisos.h"
 #include "domain/TkoClients.h"
@@ -15,11 +15,10 @@
 
 namespace tecoro {
 
-TkoDialogoDevolucao::TkoDialogoDevolucao(TkoMoeda recebido, TkoMoeda restante, const std::string& comentario,
-                                         QWidget* pai)
+TFrmDevolucao::TFrmDevolucao(TkoMoeda recebido, TkoMoeda restante, const std::string& comentario, QWidget* pai)
     : QDialog(pai), FTabela(CriaTabela("valor,N,12,2;motivo,C,140")), FRestante(restante)
 {
-    setObjectName("TkoDialogoDevolucao");
+    setObjectName("TFrmDevolucao");
     setWindowTitle(QStringLiteral("Tecoro — Devolver PIX"));
     FTabela->Append();
     FTabela->FieldByName("valor").SetAsMoeda(restante);
@@ -76,14 +75,14 @@ TkoDialogoDevolucao::TkoDialogoDevolucao(TkoMoeda recebido, TkoMoeda restante, c
     setTabOrder(btDevolver, btCancelar);
 }
 
-TkoDialogoDevolucao::~TkoDialogoDevolucao()
+TFrmDevolucao::~TFrmDevolucao()
 {
     // The boxes go before the table they show.
     delete dbValor;
     delete dbMotivo;
 }
 
-bool TkoDialogoDevolucao::eventFilter(QObject* objeto, QEvent* evento)
+bool TFrmDevolucao::eventFilter(QObject* objeto, QEvent* evento)
 {
     if (evento->type() == QEvent::KeyPress && (objeto == dbValor || objeto == dbMotivo)) {
         const auto* tecla = static_cast<QKeyEvent*>(evento);
@@ -101,24 +100,24 @@ bool TkoDialogoDevolucao::eventFilter(QObject* objeto, QEvent* evento)
     return QDialog::eventFilter(objeto, evento);
 }
 
-bool TkoDialogoDevolucao::Executar()
+bool TFrmDevolucao::Executar()
 {
     dbValor->setFocus();
     dbValor->selectAll();
     return exec() == QDialog::Accepted;
 }
 
-TkoMoeda TkoDialogoDevolucao::Valor() const
+TkoMoeda TFrmDevolucao::Valor() const
 {
     return FTabela->FieldByName("valor").AsMoeda();
 }
 
-std::string TkoDialogoDevolucao::Motivo() const
+std::string TFrmDevolucao::Motivo() const
 {
     return Aparar(FTabela->FieldByName("motivo").AsString());
 }
 
-void TkoDialogoDevolucao::Confirmar()
+void TFrmDevolucao::Confirmar()
 {
     const bool valorLido = dbValor->Gravar();
     dbMotivo->Gravar();

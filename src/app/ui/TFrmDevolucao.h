@@ -17,13 +17,13 @@ namespace tecoro {
 
 class TkoEditCampo;
 
-class TkoDialogoDevolucao : public QDialog
+class TFrmDevolucao : public QDialog
 {
     Q_OBJECT
 public:
     // recebido: the charge's amount; restante: what may still be refunded, the amount the box starts with.
-    TkoDialogoDevolucao(TkoMoeda recebido, TkoMoeda restante, const std::string& comentario, QWidget* pai = nullptr);
-    ~TkoDialogoDevolucao() override;
+    TFrmDevolucao(TkoMoeda recebido, TkoMoeda restante, const std::string& comentario, QWidget* pai = nullptr);
+    ~TFrmDevolucao() override;
 
     // Modal. True once "Devolver" (or Enter in the reason) was pressed with an amount above zero and not above
     // restante; a wrong amount is told in red and the box keeps the focus. False on "Cancelar" or Escape.
