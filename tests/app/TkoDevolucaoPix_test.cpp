@@ -4,10 +4,14 @@
 #include "TServicoDemoTeste.h"
 #include "TServicoPSPTeste.h"
 
+#include "app/TkoConsultaCobranca.h"
 #include "app/TkoDevolucaoPix.h"
+#include "app/TkoPixDinCriarCobranca.h"
 #include "app/TkoTecoroCobrancaDemo.h"
+#include "domain/TkoClients.h"
 #include "domain/TkoExcecao.h"
 #include "domain/TkoRelogio.h"
+#include "domain/TkoTabela.h"
 #include "domain/TkoUtil.h"
 #include "storage/TkoSQLite.h"
 
@@ -333,6 +337,40 @@ TEST_F(TDevolucaoTeste, RequestThatNeverArrivedIsMarkedNotMadeOnlyAfterTheGraceP
     EXPECT_NE(g.MotivoRecusa.find("não chegou ao banco"), std::string::npos);
     EXPECT_EQ(ResumoDevolucoes(t).Restante, t.Valor);
     EXPECT_TRUE(FSimulador->Devolucoes().empty());
+    EXPECT_EQ(Pedidos(), 1);
+}
+
+TEST_F(TDevolucaoTeste, TheChargeMonitorFollowsARefundInProcessingAndCountsItsEnd)
+{
+    Iniciar("SICRED");
+    auto meios = TkoClients::CriaCliMeioPgto();
+    meios->Append();
+    meios->FieldByName("cod").SetAsString("m");
+    meios->FieldByName("descricao").SetAsString("Sicredi");
+    meios->FieldByName("convenio").SetAsString("SICRED");
+    meios->FieldByName("sicrediChavePIX").SetAsString(teste::kChave);
+    meios->FieldByName("sicrediClientID").SetAsString("cliente");
+    meios->FieldByName("sicrediClientSecret").SetAsString("segredo");
+    meios->FieldByName("sicrediArquivoChavePrivada").SetAsString(FPKI.ArquivoClienteChave());
+    meios->FieldByName("sicrediCertificado").SetAsString(FPKI.ArquivoClienteCertificado());
+    meios->FieldByName("timeout").SetAsInteger(10);
+    meios->Post();
+    TkoSQLite().GravarMeioPgto(*meios);
+    FSimulador->RegraDevolucoes(500);
+    const TkoTransacao t = Recebida(990);
+    auto canal = Canal();
+    TkoDevolucao d;
+    ASSERT_EQ(DevolverTransacao(*canal, t, t.Valor, "", d), TkoDesfecho::dsCriada) << canal->Motivo;
+    ASSERT_EQ(Guardada(d.Id).Status, kDevolucaoEmProcessamento);
+
+    TkoConsultaCobranca monitor(false, FabricaPixDin(), TkoTemposMonitor{5, 20, 20, 20, 1});
+    const auto limite = std::chrono::steady_clock::now() + 10s;
+    while (monitor.Qtde() == 0 && std::chrono::steady_clock::now() < limite) {
+        std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_EQ(monitor.ZerarQuantidade(), 1);
+    EXPECT_EQ(Guardada(d.Id).Status, kDevolucaoDevolvida);
+    EXPECT_EQ(FSimulador->Devolucoes().size(), 1u);
     EXPECT_EQ(Pedidos(), 1);
 }
 
