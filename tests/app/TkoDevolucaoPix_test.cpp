@@ -405,6 +405,9 @@ TEST(TDevolucaoDemonstracao, PaidDemonstrationChargeIsRefundedOnceAndNotBeyondIt
     ASSERT_EQ(DevolverTransacao(*canal, t, TkoMoeda::DeCentavos(1500), "troca", d), TkoDesfecho::dsCriada)
         << canal->Motivo;
     EXPECT_EQ(Guardada(d.Id).Status, kDevolucaoDevolvida);
+    auto situacao = cli.Get("/v1/demonstracao/situacao?txid=" + t.TxID);
+    ASSERT_TRUE(situacao && situacao->status == 200);
+    EXPECT_NE(situacao->body.find("\"devolvido\":\"15.00\""), std::string::npos) << situacao->body;
     TkoDevolucao consultada;
     consultada.Id = d.Id;
     EXPECT_EQ(canal->Consultar(t, consultada), TkoDesfecho::dsCriada);
