@@ -197,6 +197,14 @@ void PrepararDevolucoes(sqlite3* db)
     }
 }
 
+std::string TextoDevolvido(sqlite3* db, const std::string& txid)
+{
+    TSql soma(db, "SELECT COALESCE(SUM(centavos), 0) FROM devolucoes WHERE txid = ?");
+    soma.Texto(1, txid);
+    soma.Linha();
+    return soma.Numero(0) > 0 ? Reais(soma.Numero(0)) : std::string();
+}
+
 void RegistrarRotasDevolucao(httplib::Server& s, TAcessoDevolucoes acesso)
 {
     auto tratar = [](auto funcao, TAcessoDevolucoes a) {

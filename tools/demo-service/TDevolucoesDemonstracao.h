@@ -23,5 +23,8 @@ struct TAcessoDevolucoes
 // Creates the refunds table when missing; throws std::runtime_error naming the failure.
 void PrepararDevolucoes(sqlite3* db);
 void RegistrarRotasDevolucao(httplib::Server& servidor, TAcessoDevolucoes acesso);
+// What has been refunded of txid, as the PIX API writes an amount ("15.00"), or empty for nothing. Call with the
+// data's mutex held.
+std::string TextoDevolvido(sqlite3* db, const std::string& txid);
 
 } // namespace tecoro::demo

@@ -359,6 +359,14 @@ struct TServicoDemonstracao::TEstado
         if (const std::string motivo = MotivoRecusa(c["situacao"]); !motivo.empty()) {
             resposta["mensagem"] = motivo;
         }
+        std::string devolvido;
+        {
+            std::lock_guard l(Mutex);
+            devolvido = TextoDevolvido(Db, txid);
+        }
+        if (!devolvido.empty()) {
+            resposta["devolvido"] = devolvido;
+        }
         JsonResposta(res, 200, resposta);
     }
 
