@@ -365,58 +365,59 @@ private slots:
         QTest::addColumn<QString>("grade");     // the grid's status of the row
         QTest::addColumn<QString>("repeticao"); // "Devolver" once more: the notice, none asked at the PSP
         QTest::addColumn<int>("consultas");     // look-ups by the refund's id, at least
+        QTest::addColumn<QString>("final");     // the grid's status once the monitor saw the PSP settle it
         QTest::addRow("inteira") << ""
                                  << ""
                                  << "PIX devolvido: R$ 25,50.\r\nImprimir o comprovante da devolução?" << false
                                  << "DEVOLVIDO"
                                  << "Devolvido"
-                                 << "Este PIX já foi devolvido por inteiro." << 0;
+                                 << "Este PIX já foi devolvido por inteiro." << 0 << "";
         QTest::addRow("parcial") << ""
                                  << "10,00"
                                  << "PIX devolvido: R$ 10,00.\r\nImprimir o comprovante da devolução?" << false
                                  << "DEVOLVIDO"
                                  << "Devolvido parcialmente"
-                                 << "" << 0;
+                                 << "" << 0 << "";
         QTest::addRow("acima do que o banco ainda aceita")
             << "pago 10.00"
             << ""
             << "O valor pedido passa do que ainda pode ser devolvido deste PIX." << true << "NAO_REALIZADO"
             << "Devolução não realizada"
-            << "" << 0;
+            << "" << 0 << "";
         QTest::addRow("sem saldo") << "saldo 5.00"
                                    << ""
                                    << "A conta não tem saldo para esta devolução." << true << "NAO_REALIZADO"
                                    << "Devolução não realizada"
-                                   << "" << 0;
+                                   << "" << 0 << "";
         QTest::addRow("fora do prazo") << "91 dias"
                                        << ""
                                        << "O prazo para devolver este PIX já passou." << true << "NAO_REALIZADO"
                                        << "Devolução não realizada"
-                                       << "" << 0;
+                                       << "" << 0 << "";
         QTest::addRow("não realizada pelo banco")
             << "nao realizado"
             << ""
             << "Devolução não realizada: Conta do pagador encerrada" << true << "NAO_REALIZADO"
             << "Devolução não realizada"
-            << "" << 0;
+            << "" << 0 << "";
         QTest::addRow("em processamento")
-            << "atraso"
+            << "atraso 4000"
             << "5,50"
             << "Devolução de R$ 5,50 em processamento no banco. O Tecoro acompanha até o fim.\r\nImprimir" << false
             << "EM_PROCESSAMENTO"
             << "Devolução em processamento"
-            << "" << 0;
+            << "" << 0 << "Devolvido parcialmente";
         QTest::addRow("resposta perdida, achada pelo id") << "derrubar 1"
                                                           << ""
                                                           << "PIX devolvido: R$ 25,50." << false << "DEVOLVIDO"
                                                           << "Devolvido"
-                                                          << "Este PIX já foi devolvido por inteiro." << 1;
+                                                          << "Este PIX já foi devolvido por inteiro." << 1 << "";
         QTest::addRow("resposta perdida e consulta sem resposta")
             << "derrubar 2"
             << ""
             << "A resposta do banco não chegou" << true << "EM_PROCESSAMENTO"
             << "Devolução em processamento"
-            << "Não há mais valor a devolver deste PIX: R$ 25,50 estão em devolução, aguardando o banco." << 1;
+            << "Não há mais valor a devolver deste PIX: R$ 25,50 estão em devolução, aguardando o banco." << 1 << "";
     }
 
     void devolucaoNoSimulador()
@@ -429,6 +430,7 @@ private slots:
         QFETCH(QString, grade);
         QFETCH(QString, repeticao);
         QFETCH(int, consultas);
+        QFETCH(QString, final);
         teste::TPKITeste pki(FPasta->Caminho());
         teste::TSimuladorPSP sim("SICRED", pki);
         GravarMeioSimulador(*FPasta, pki, sim);
@@ -458,10 +460,14 @@ private slots:
         else if (preparo == "nao realizado") {
             sim.RegraDevolucoes(0, "NAO_REALIZADO", "Conta do pagador encerrada");
         }
-        else if (preparo == "atraso") {
-            sim.RegraDevolucoes(600000);
+        else if (preparo.startsWith("atraso ")) {
+            sim.RegraDevolucoes(preparo.mid(7).toInt());
         }
         else if (preparo.startsWith("derrubar")) {
+            if (preparo.endsWith('2')) {
+                // Still in processing at the PSP: the monitor's look-ups leave it so while the test looks.
+                sim.RegraDevolucoes(600000);
+            }
             teste::TRespostaForcada falha;
             falha.Derrubar = true;
             falha.DepoisDeProcessar = true;
@@ -518,6 +524,14 @@ private slots:
             grade);
         QVERIFY(TextoBanner(f).startsWith(grade));
 
+        if (!final.isEmpty()) {
+            // Nobody touches the window: the monitor follows the refund to its end and the grid follows it.
+            QTRY_COMPARE_WITH_TIMEOUT(
+                vista->model()->data(vista->model()->index(f.CliTransacoes().Linha(), ColunaStatus(*vista))).toString(),
+                final, 30000);
+            QCOMPARE(QString::fromStdString(DevolucoesGravadas(pk).at(0).Status), QStringLiteral("DEVOLVIDO"));
+            QCOMPARE(PedidosDeDevolucao(sim).first, 1);
+        }
         if (!repeticao.isEmpty()) {
             f.activateWindow(); // back from the dialog
             QVERIFY(QTest::qWaitForWindowActive(&f));
