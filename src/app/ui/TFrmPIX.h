@@ -92,9 +92,6 @@ public:
     void SalvarGridClick();
     void btDevolverClick();
 
-    // What the refunds of the received rows in view amount to, by transaction key; reloaded with the view.
-    const std::map<std::string, TkoResumoDevolucoes>& Devolucoes() const { return FDevolucoes; }
-
 protected:
     void showEvent(QShowEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;
@@ -159,6 +156,7 @@ private:
     int FEsperaTentativas = 250000;
     int FEsperaIntervaloMs = 1;
     TkoRitmoDeFalhas FRitmoAtualizacao; // the timer's refresh while the store fails
+    // What the refunds of the received rows in view amount to, by transaction key; reloaded with the view.
     std::map<std::string, TkoResumoDevolucoes> FDevolucoes;
 
     QFrame* PnStatus = nullptr;
