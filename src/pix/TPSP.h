@@ -96,9 +96,9 @@ public:
 };
 
 // "/pix": refunds of a received payment, on an id of the caller's own ("/pix/{e2eid}/devolucao/{id}"). The
-// PUT is idempotent on that id, so an unanswered request is settled by a GET on the same id. Same contract as
-// the charge operations: true with Devolucao filled, false with Problema filled, EPixException for bad
-// arguments before any traffic.
+// PSP takes each id once, so an unanswered request is settled by a GET on the same id. Same contract as the
+// charge operations: true with Devolucao filled, false with Problema filled, EPixException for bad arguments
+// before any traffic.
 class TPixEndPointPix : public TPixEndPoint
 {
 public:
@@ -120,7 +120,6 @@ private:
 };
 
 // "/cobv" is not used by this system; it exists so every PSP offers the same endpoints.
-
 class TPixEndPointCobV : public TPixEndPoint
 {
 public:

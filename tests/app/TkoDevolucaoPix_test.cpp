@@ -18,7 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <httplib.h>
+#include <optional>
 #include <thread>
 
 namespace tecoro {
@@ -84,8 +86,35 @@ class TDevolucaoCadaPSP : public TDevolucaoTeste
 {
 };
 
+// Three hours west of Greenwich, as the counter's clock would be, while the PSP answers in UTC.
+class TFusoDoBalcao
+{
+public:
+    TFusoDoBalcao()
+    {
+        const char* tz = std::getenv("TZ");
+        FAnterior = tz ? std::optional<std::string>(tz) : std::nullopt;
+        setenv("TZ", "BRT3", 1);
+        tzset();
+    }
+    ~TFusoDoBalcao()
+    {
+        if (FAnterior) {
+            setenv("TZ", FAnterior->c_str(), 1);
+        }
+        else {
+            unsetenv("TZ");
+        }
+        tzset();
+    }
+
+private:
+    std::optional<std::string> FAnterior;
+};
+
 TEST_P(TDevolucaoCadaPSP, FullRefundIsAskedOnceOnTheStoredIdAndRecorded)
 {
+    TFusoDoBalcao fuso;
     Iniciar(GetParam());
     const TkoTransacao t = Recebida(1234);
     auto canal = Canal();
@@ -110,7 +139,8 @@ TEST_P(TDevolucaoCadaPSP, FullRefundIsAskedOnceOnTheStoredIdAndRecorded)
     EXPECT_EQ(g.RtrId, sim[0]["rtrId"].get<std::string>());
     EXPECT_EQ(g.Valor, t.Valor);
     EXPECT_EQ(g.Motivo, "Devolução: produto com defeito");
-    EXPECT_FALSE(g.Liquidacao.Zero());
+    EXPECT_LT(std::chrono::abs(g.Liquidacao - Agora()), 1min) << g.Liquidacao.FormatarISO();
+    EXPECT_LT(std::chrono::abs(g.Solicitacao - Agora()), 1min) << g.Solicitacao.FormatarISO();
     const auto resumo = ResumoDevolucoes(t);
     EXPECT_EQ(resumo.Situacao, TkoSituacaoDevolucao::sdDevolvido);
     EXPECT_EQ(resumo.Restante, TkoMoeda());
