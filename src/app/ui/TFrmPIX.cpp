@@ -181,6 +181,23 @@ constexpr TColunaGrid kColunas[] = {{"codmeio_int", "Meio Pgto.", 107},
                                     {"comentario", "Comentario", 307},
                                     {"status_int", "Status", 119}};
 
+// Every text the status column shows: a charge's status or what its refunds came to.
+QStringList TextosDeStatus()
+{
+    QStringList textos;
+    auto juntar = [&textos](std::string_view nome) {
+        textos << QString::fromUtf8(nome.data(), static_cast<qsizetype>(nome.size()));
+    };
+    for (int status = kStatusPendente; status <= kStatusFalhou; ++status) {
+        juntar(NomeDoStatus(status));
+    }
+    for (auto s : {TkoSituacaoDevolucao::sdEmProcessamento, TkoSituacaoDevolucao::sdParcial,
+                   TkoSituacaoDevolucao::sdDevolvido, TkoSituacaoDevolucao::sdNaoRealizada}) {
+        juntar(NomeDaSituacao(s));
+    }
+    return textos;
+}
+
 } // namespace
 
 TFrmPIX::TFrmPIX(TkoTelasPrincipal telas, QWidget* parent) : QMainWindow(parent), FTelas(std::move(telas))
@@ -397,7 +414,8 @@ void TFrmPIX::Construir()
     for (int i = 0; i < static_cast<int>(std::size(kColunas)); ++i) {
         dbGridTransacoes->setColumnWidth(i, kColunas[i].Largura);
     }
-    AjustarLargurasGrid(*dbGridTransacoes, 2, 3, 1);
+    AjustarLargurasGrid(*dbGridTransacoes, {{1, {MaiorDataHoraGrid()}}, {2, {MaiorValorGrid()}}, {4, TextosDeStatus()}},
+                        3);
     connect(dbGridTransacoes->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& atual) {
                 Protegido([this, atual] {
