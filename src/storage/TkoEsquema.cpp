@@ -10,6 +10,13 @@ namespace tecoro {
 
 namespace {
 
+// Refunds: a table of their own, which files made before them gain at the next start.
+const char* const kCriarDevolucoes =
+    "CREATE TABLE IF NOT EXISTS devolucoes (id VARCHAR(35) NOT NULL PRIMARY KEY, pktransacao VARCHAR(36) NOT "
+    "NULL, e2e VARCHAR(80), valor DECIMAL(12,2), motivo VARCHAR(140), status VARCHAR(20), rtrid VARCHAR(80), "
+    "criacao DATETIME, solicitacao DATETIME, liquidacao DATETIME, confirmada INTEGER(1), "
+    "motivorecusa VARCHAR(200))";
+
 struct TPasso
 {
     int Versao;
@@ -29,6 +36,7 @@ const std::vector<TPasso>& Passos()
           // Every write to a charge moves this number, so each window sees what another counter did.
           "CREATE TABLE IF NOT EXISTS alteracoes (id INTEGER NOT NULL PRIMARY KEY, n INTEGER NOT NULL)",
           "INSERT INTO alteracoes (id, n) VALUES (1, 0)"}},
+        {3, {kCriarDevolucoes}},
     };
     return passos;
 }
@@ -59,6 +67,9 @@ const std::vector<TTabelaSQL>& Esquema()
         {"operador",
          "CREATE TABLE IF NOT EXISTS operador (operador VARCHAR(3) NOT NULL PRIMARY KEY, senha VARCHAR(128))",
          {"operador", "senha"}},
+        {"devolucoes", kCriarDevolucoes,
+         {"id", "pktransacao", "e2e", "valor", "motivo", "status", "rtrid", "criacao", "solicitacao", "liquidacao",
+          "confirmada", "motivorecusa"}},
     };
     return esquema;
 }

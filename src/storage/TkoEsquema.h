@@ -17,7 +17,7 @@ struct TTabelaSQL
     std::vector<const char*> Colunas;
 };
 
-// The tables as a database of schema version 1 has them.
+// The tables every database has (created when missing, their columns checked), as they were first made.
 const std::vector<TTabelaSQL>& Esquema();
 const TTabelaSQL& TabelaTransacoes();
 // Every column of "transacoes" once all steps have run (the archive keeps the same ones).

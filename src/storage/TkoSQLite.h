@@ -14,6 +14,7 @@
 
 namespace tecoro {
 
+class TkoDevolucao;
 class TkoTabela;
 class TkoMeios;
 class TkoTransacao;
@@ -36,6 +37,10 @@ struct TkoFiltroSQL
 TkoFiltroSQL FiltroTransacoes(TDataHora agora, const std::string& caixa = {});
 // One transaction by its key.
 TkoFiltroSQL FiltroPorPK(const std::string& pk);
+
+// The refunds of one transaction, and the refunds the PSP has not yet called final, for CarregarDevolucoes.
+TkoFiltroSQL FiltroDevolucoesDaTransacao(const std::string& pk);
+TkoFiltroSQL FiltroDevolucoesEmProcessamento();
 
 // Drops a pending insert or edit of the table and deletes all its rows (opening it when closed).
 void LimparTabela(TkoTabela& tabela);
@@ -129,6 +134,13 @@ public:
     void LiberarReservas(const std::string& dono);
     // A number that changes whenever any counter writes a charge (create, confirmation, outcome).
     std::int64_t NumeroDeAlteracoes();
+    // Inserts a refund; an existing Id fails with the engine's key violation, so an id is never reused.
+    void GravarDevolucao(const TkoDevolucao& devolucao);
+    // Writes what the PSP said of a refund (Status, RtrId, Solicitacao, Liquidacao, Confirmada, MotivoRecusa) into
+    // the stored row with the same Id; no such row: nothing.
+    void AtualizarDevolucao(const TkoDevolucao& devolucao);
+    // "select * from devolucoes" followed by cWhere (may be empty; its values as named parameters), oldest first.
+    std::vector<TkoDevolucao> CarregarDevolucoes(const std::string& cWhere, const TkoParametrosSQL& parametros = {});
 
 private:
     bool EsquemaConferido() const;

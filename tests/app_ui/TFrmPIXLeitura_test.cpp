@@ -5,6 +5,7 @@
 
 #include "app/TkoConsultaCobranca.h"
 #include "app/ui/TFrmPIX.h"
+#include "domain/TkoDevolucao.h"
 #include "domain/TkoRelogio.h"
 #include "domain/TkoTransacao.h"
 #include "storage/TkoSQLite.h"
@@ -55,9 +56,17 @@ private slots:
             TFrmPIX vazia;
             larguraOriginal = LarguraTotal(*vazia.findChild<QTableView*>("dbGridTransacoes"));
         }
-        for (int i = 1; i <= 12; ++i) {
-            Gravar("t" + std::to_string(i), i == 12 ? 9999999 : 100000 + i);
+        for (int i = 1; i <= 10; ++i) {
+            Gravar("t" + std::to_string(i), i == 10 ? 9999999 : 100000 + i);
         }
+        // The longest status texts: a create not yet confirmed and a refund the bank has not settled.
+        Gravar("t11", 2000, kStatusNaoConfirmado);
+        Gravar("t12", 3000);
+        TkoDevolucao devolucao;
+        devolucao.Id = "D12";
+        devolucao.PKTransacao = "t12";
+        devolucao.Valor = TkoMoeda::DeCentavos(1000);
+        TkoSQLite().GravarDevolucao(devolucao);
         TFrmPIX f;
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
@@ -89,6 +98,17 @@ private slots:
         QCOMPARE(dataHora.size(), qsizetype{19});
         QVERIFY2(grade->columnWidth(1) >= QFontMetrics(grade->font()).horizontalAdvance(dataHora) + margemCelula,
                  qPrintable(dataHora + " " + QString::number(grade->columnWidth(1))));
+
+        // Every status is read whole, "Não confirmado" and "Devolução em processamento" among them.
+        QStringList status;
+        for (int r = 0; r < 12; ++r) {
+            const QString t = grade->model()->index(r, 4).data().toString();
+            QVERIFY2(grade->columnWidth(4) >= QFontMetrics(grade->font()).horizontalAdvance(t) + margemCelula,
+                     qPrintable(t + " " + QString::number(grade->columnWidth(4))));
+            status << t;
+        }
+        QVERIFY2(status.contains(QStringLiteral("Não confirmado")), qPrintable(status.join(',')));
+        QVERIFY2(status.contains(QStringLiteral("Devolução em processamento")), qPrintable(status.join(',')));
 
         QHeaderView* linhas = grade->verticalHeader();
         const int margemCabecalho = 2 * grade->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, linhas);

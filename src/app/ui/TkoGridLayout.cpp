@@ -35,22 +35,34 @@ int LarguraDoCabecalho(const QHeaderView& cabecalho, const QString& texto)
 
 } // namespace
 
-void AjustarLargurasGrid(QTableView& grid, int colunaValor, int colunaFolga, int colunaDataHora)
+QString MaiorValorGrid()
+{
+    return kMaiorValor;
+}
+
+QString MaiorDataHoraGrid()
+{
+    return kMaiorDataHora;
+}
+
+void AjustarLargurasGrid(QTableView& grid, std::initializer_list<TkoColunaAjustada> colunas, int colunaFolga)
 {
     const QFontMetrics fm(grid.font());
     // An item view draws its text inside the focus margin plus one pixel on each side, and the grid line
     // takes one more pixel of the column.
     const int margem = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1) + 1;
     int ganho = 0;
-    auto caber = [&](int coluna, const QString& texto) {
+    auto caber = [&](int coluna, const QStringList& textos) {
         const int antes = grid.columnWidth(coluna);
-        const int largura = std::max(antes, fm.horizontalAdvance(texto) + margem + kFolgaTexto);
+        int largura = antes;
+        for (const auto& texto : textos) {
+            largura = std::max(largura, fm.horizontalAdvance(texto) + margem + kFolgaTexto);
+        }
         grid.setColumnWidth(coluna, largura);
         ganho += largura - antes;
     };
-    caber(colunaValor, kMaiorValor);
-    if (colunaDataHora >= 0) {
-        caber(colunaDataHora, kMaiorDataHora);
+    for (const auto& c : colunas) {
+        caber(c.Coluna, c.Textos);
     }
     QHeaderView& linhas = *grid.verticalHeader();
     const int atual = linhas.minimumWidth() > 0 ? linhas.minimumWidth() : linhas.sizeHint().width();
