@@ -50,9 +50,13 @@ bool TkoReservaCobranca::Filtrar(TkoSQLite& banco, TkoTransacoes& lista)
         }
     }
     lista = std::move(minhas);
+    // Changes beyond this process's own are another counter's. A write of this process caught between the two
+    // reads costs at most one needless reload of the grid.
+    const std::int64_t proprias = TkoSQLite::AlteracoesDesteProcesso();
     const std::int64_t alteracao = banco.NumeroDeAlteracoes();
-    const bool mudou = FUltimaAlteracao.has_value() && *FUltimaAlteracao != alteracao;
+    const bool mudou = FUltimaAlteracao.has_value() && alteracao - *FUltimaAlteracao > proprias - FUltimasProprias;
     FUltimaAlteracao = alteracao;
+    FUltimasProprias = proprias;
     return mudou;
 }
 

@@ -37,6 +37,7 @@ private:
     std::string FDono;
     std::chrono::seconds FPrazo;
     std::optional<std::int64_t> FUltimaAlteracao;
+    std::int64_t FUltimasProprias = 0;
     std::optional<std::chrono::steady_clock::time_point> FInicioDaPassagem;
 };
 

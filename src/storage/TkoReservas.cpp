@@ -1,6 +1,8 @@
 // Leases on pending charges, and the number that tells every counter the charges changed.
 #include "storage/TkoSQLite.h"
 
+#include <atomic>
+
 namespace tecoro {
 
 namespace {
@@ -44,6 +46,22 @@ void TkoSQLite::LiberarReservas(const std::string& dono)
     TUmaOperacao aberta(FConexao);
     TkoQuery q(FConexao, "update transacoes set reservado_por=null, reservado_ate=null where reservado_por=:dono");
     q.Parametro("dono", dono).Executar();
+}
+
+namespace {
+
+std::atomic<std::int64_t> gProprias{0};
+
+} // namespace
+
+void TkoSQLite::ContarAlteracaoPropria()
+{
+    ++gProprias;
+}
+
+std::int64_t TkoSQLite::AlteracoesDesteProcesso()
+{
+    return gProprias.load();
 }
 
 std::int64_t TkoSQLite::NumeroDeAlteracoes()

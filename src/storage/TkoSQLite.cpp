@@ -18,7 +18,6 @@
 #include <set>
 #include <sqlite3.h>
 #include <stdexcept>
-#include <unistd.h>
 #include <unordered_map>
 
 namespace tecoro {
@@ -243,52 +242,6 @@ TDataHora TkoSQLite::CorteDoHistorico()
     return Agora() - std::chrono::hours(24) * dias;
 }
 
-std::string TkoSQLite::CaixaAtual()
-{
-    std::string caixa = Aparar(LerConfig(config::wCaixa));
-    if (caixa.empty()) {
-        char nome[256] = {};
-        if (gethostname(nome, sizeof nome - 1) == 0) {
-            caixa = nome;
-        }
-    }
-    return caixa.substr(0, 40);
-}
-
-bool TkoSQLite::NoServidor()
-{
-    // Demonstration mode always keeps to its own file, so trying it never touches the shop's data.
-    return !LerConfigSim(config::wDemo) && IgualSemCaixa(Aparar(LerConfig(config::wBancoTipo)), "PostgreSQL");
-}
-
-void TkoSQLite::ConfigurarConexao(TkoConexao& conexao)
-{
-    if (!NoServidor()) {
-        conexao.TipoConexao = koTipoConexao::kotcSqlLite;
-        conexao.Database = ArquivoBanco();
-        return;
-    }
-    ConfigurarServidor(conexao);
-}
-
-void TkoSQLite::ConfigurarServidor(TkoConexao& conexao)
-{
-    conexao.TipoConexao = koTipoConexao::kotcPostgreSQL;
-    conexao.HostName = Aparar(LerConfig(config::wBancoHost));
-    conexao.Port = LerConfigInteiro(config::wBancoPorta);
-    conexao.Database = Aparar(LerConfig(config::wBancoNome));
-    conexao.User = Aparar(LerConfig(config::wBancoUsuario));
-    conexao.ModoSSL = Aparar(LerConfig(config::wBancoModoSSL));
-    try {
-        conexao.Password = DecifrarCredencial(Aparar(LerConfig(config::wBancoSenha)), false);
-    }
-    catch (const std::exception&) {
-        throw EkoArmazenamento("A senha do banco de dados em \"" + ArquivoConfig() +
-                               "\" ([Banco] password) não está cifrada: grave-a como o programa "
-                               "tecoro-mover-banco --cifrar a escreve.");
-    }
-}
-
 TkoSQLite::TkoSQLite()
 {
     ConfigurarConexao(FConexao);
@@ -312,6 +265,10 @@ TkoSQLite::TkoSQLite()
             codigo == SQLITE_NOTADB || codigo == SQLITE_CORRUPT
                 ? std::string("o arquivo não é um banco de dados do Tecoro ou está danificado (") + e.what() + ")"
                 : std::string(e.what());
+        if (FConexao.Dialeto().PostgreSQL()) {
+            throw EkoArmazenamento("Não foi possível usar o banco de dados \"" + FConexao.Database + "\" em " +
+                                   FConexao.HostName + ":" + std::to_string(FConexao.Port) + ": " + motivo + ".");
+        }
         throw EkoArmazenamento("Não foi possível usar o banco de dados \"" + FConexao.Database + "\": " + motivo +
                                    ". Nada foi gravado nele; restaure uma cópia ou mova-o para outra pasta.",
                                e.CodigoSQLite());
@@ -359,37 +316,6 @@ void TkoSQLite::ConferirDono()
 }
 
 TkoSQLite::~TkoSQLite() = default;
-
-namespace {
-
-// Servers whose schema this process has already checked and brought up to date. A server is checked once per
-// process (the store is made per operation); the local file at every opening, as it costs nothing there.
-std::mutex gTravaConferidos;
-std::set<std::string> gConferidos;
-
-std::string ChaveDoServidor(const TkoConexao& c)
-{
-    return c.HostName + '\n' + std::to_string(c.Port) + '\n' + c.Database;
-}
-
-} // namespace
-
-bool TkoSQLite::EsquemaConferido() const
-{
-    if (!FConexao.Dialeto().PostgreSQL()) {
-        return false;
-    }
-    const std::lock_guard l(gTravaConferidos);
-    return gConferidos.count(ChaveDoServidor(FConexao)) > 0;
-}
-
-void TkoSQLite::MarcarEsquemaConferido()
-{
-    if (FConexao.Dialeto().PostgreSQL()) {
-        const std::lock_guard l(gTravaConferidos);
-        gConferidos.insert(ChaveDoServidor(FConexao));
-    }
-}
 
 bool TkoSQLite::ConferirColunas()
 {
@@ -887,6 +813,7 @@ void TkoSQLite::GravarTransacao(const TkoTransacao& t)
 void TkoSQLite::AvisarAlteracao()
 {
     FConexao.Executar("update alteracoes set n = n + 1 where id = 1");
+    ContarAlteracaoPropria();
 }
 
 TkoFiltroSQL FiltroDevolucoesDaTransacao(const std::string& pk)
@@ -902,6 +829,7 @@ TkoFiltroSQL FiltroDevolucoesEmProcessamento()
 void TkoSQLite::GravarDevolucao(const TkoDevolucao& d)
 {
     TAbertura aberta(FConexao);
+    TkoGuardaTransacao guarda(FConexao);
     TkoQuery q(FConexao, "insert into devolucoes (id, pktransacao, e2e, valor, motivo, status, rtrid, criacao, "
                          "solicitacao, liquidacao, confirmada, motivorecusa) values (:id, :pktransacao, :e2e, :valor, "
                          ":motivo, :status, :rtrid, :criacao, :solicitacao, :liquidacao, :confirmada, :motivorecusa)");
@@ -918,11 +846,14 @@ void TkoSQLite::GravarDevolucao(const TkoDevolucao& d)
         .Parametro("confirmada", d.Confirmada ? 1 : 0)
         .Parametro("motivorecusa", d.MotivoRecusa);
     q.Executar();
+    AvisarAlteracao(); // the grid shows refunds: other counters reload it
+    guarda.Confirmar();
 }
 
 void TkoSQLite::AtualizarDevolucao(const TkoDevolucao& d)
 {
     TAbertura aberta(FConexao);
+    TkoGuardaTransacao guarda(FConexao);
     TkoQuery q(FConexao, "update devolucoes set status=:status, rtrid=:rtrid, solicitacao=:solicitacao, "
                          "liquidacao=:liquidacao, confirmada=:confirmada, motivorecusa=:motivorecusa where id=:id");
     q.Parametro("status", d.Status)
@@ -933,6 +864,8 @@ void TkoSQLite::AtualizarDevolucao(const TkoDevolucao& d)
         .Parametro("motivorecusa", d.MotivoRecusa)
         .Parametro("id", d.Id);
     q.Executar();
+    AvisarAlteracao();
+    guarda.Confirmar();
 }
 
 std::vector<TkoDevolucao> TkoSQLite::CarregarDevolucoes(const std::string& cWhere, const TkoParametrosSQL& parametros)

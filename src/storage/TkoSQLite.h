@@ -132,8 +132,11 @@ public:
                           TDataHora ate);
     // Gives up every lease dono holds (a monitor that stops), so another counter takes its charges at once.
     void LiberarReservas(const std::string& dono);
-    // A number that changes whenever any counter writes a charge (create, confirmation, outcome).
+    // A number that changes whenever any counter writes a charge (create, confirmation, outcome) or a refund.
     std::int64_t NumeroDeAlteracoes();
+    // How many of those changes this process made (its windows and monitors), so a monitor tells another
+    // counter's writes from its own.
+    static std::int64_t AlteracoesDesteProcesso();
     // Inserts a refund; an existing Id fails with the engine's key violation, so an id is never reused.
     void GravarDevolucao(const TkoDevolucao& devolucao);
     // Writes what the PSP said of a refund (Status, RtrId, Solicitacao, Liquidacao, Confirmada, MotivoRecusa) into
@@ -146,6 +149,7 @@ private:
     bool EsquemaConferido() const;
     void MarcarEsquemaConferido();
     void AvisarAlteracao();
+    static void ContarAlteracaoPropria();
     // The bodies of GravarEmpresa and GravarMeioPgto, inside a transaction the caller holds.
     void EscreverEmpresa(TkoTabela& cliEmpresa);
     void EscreverMeios(TkoTabela& cliMeios);

@@ -116,9 +116,12 @@ private slots:
         QCOMPARE(f.CliTransacoes().FieldByName("status").AsInteger(), std::int64_t{kStatusPendente});
         QTest::qWait(1500); // the monitor has taken its first look at the store
 
-        TkoTransacao paga = teste::Transacao("alheia", kStatusRecebido, Agora(), Agora());
-        paga.E2E = "E00000000202612131000";
-        QVERIFY(TkoSQLite().GravarConclusao(paga));
+        // Written as another counter's store writes it (another process: this one's own writes it reloads itself).
+        TkoConexao outroCaixa;
+        TkoSQLite::ConfigurarConexao(outroCaixa);
+        outroCaixa.Executar("update transacoes set status=2, e2e='E00000000202612131000' where pk='alheia'; "
+                            "update alteracoes set n = n + 1 where id = 1");
+        outroCaixa.Fechar();
         QTRY_COMPARE_WITH_TIMEOUT((f.CliTransacoes().Locate("pk", TkoValor{std::string("alheia")}),
                                    f.CliTransacoes().FieldByName("status").AsInteger()),
                                   std::int64_t{kStatusRecebido}, 15000);

@@ -1,0 +1,91 @@
+// Where the store's database is (config.ini), this counter's name, and the servers already checked.
+#include "domain/TkoCripto64.h"
+#include "domain/TkoUtil.h"
+#include "storage/EkoArmazenamento.h"
+#include "storage/TkoConfig.h"
+#include "storage/TkoSQLite.h"
+
+#include <mutex>
+#include <set>
+#include <unistd.h>
+
+namespace tecoro {
+
+std::string TkoSQLite::CaixaAtual()
+{
+    std::string caixa = Aparar(LerConfig(config::wCaixa));
+    if (caixa.empty()) {
+        char nome[256] = {};
+        if (gethostname(nome, sizeof nome - 1) == 0) {
+            caixa = nome;
+        }
+    }
+    return caixa.substr(0, 40);
+}
+
+bool TkoSQLite::NoServidor()
+{
+    // Demonstration mode always keeps to its own file, so trying it never touches the shop's data.
+    return !LerConfigSim(config::wDemo) && IgualSemCaixa(Aparar(LerConfig(config::wBancoTipo)), "PostgreSQL");
+}
+
+void TkoSQLite::ConfigurarConexao(TkoConexao& conexao)
+{
+    if (!NoServidor()) {
+        conexao.TipoConexao = koTipoConexao::kotcSqlLite;
+        conexao.Database = ArquivoBanco();
+        return;
+    }
+    ConfigurarServidor(conexao);
+}
+
+void TkoSQLite::ConfigurarServidor(TkoConexao& conexao)
+{
+    conexao.TipoConexao = koTipoConexao::kotcPostgreSQL;
+    conexao.HostName = Aparar(LerConfig(config::wBancoHost));
+    conexao.Port = LerConfigInteiro(config::wBancoPorta);
+    conexao.Database = Aparar(LerConfig(config::wBancoNome));
+    conexao.User = Aparar(LerConfig(config::wBancoUsuario));
+    conexao.ModoSSL = Aparar(LerConfig(config::wBancoModoSSL));
+    try {
+        conexao.Password = DecifrarCredencial(Aparar(LerConfig(config::wBancoSenha)), false);
+    }
+    catch (const std::exception&) {
+        throw EkoArmazenamento("A senha do banco de dados em \"" + ArquivoConfig() +
+                               "\" ([Banco] password) não está cifrada: grave-a como \"tecoro-mover-banco cifrar\" "
+                               "a mostra.");
+    }
+}
+
+namespace {
+
+// Servers whose schema this process has already checked and brought up to date. A server is checked once per
+// process (the store is made per operation); the local file at every opening, as it costs nothing there.
+std::mutex gTravaConferidos;
+std::set<std::string> gConferidos;
+
+std::string ChaveDoServidor(const TkoConexao& c)
+{
+    return c.HostName + '\n' + std::to_string(c.Port) + '\n' + c.Database;
+}
+
+} // namespace
+
+bool TkoSQLite::EsquemaConferido() const
+{
+    if (!FConexao.Dialeto().PostgreSQL()) {
+        return false;
+    }
+    const std::lock_guard l(gTravaConferidos);
+    return gConferidos.count(ChaveDoServidor(FConexao)) > 0;
+}
+
+void TkoSQLite::MarcarEsquemaConferido()
+{
+    if (FConexao.Dialeto().PostgreSQL()) {
+        const std::lock_guard l(gTravaConferidos);
+        gConferidos.insert(ChaveDoServidor(FConexao));
+    }
+}
+
+} // namespace tecoro
