@@ -67,7 +67,8 @@ const std::vector<TTabelaSQL>& Esquema()
         {"operador",
          "CREATE TABLE IF NOT EXISTS operador (operador VARCHAR(3) NOT NULL PRIMARY KEY, senha VARCHAR(128))",
          {"operador", "senha"}},
-        {"devolucoes", kCriarDevolucoes,
+        {"devolucoes",
+         kCriarDevolucoes,
          {"id", "pktransacao", "e2e", "valor", "motivo", "status", "rtrid", "criacao", "solicitacao", "liquidacao",
           "confirmada", "motivorecusa"}},
     };
