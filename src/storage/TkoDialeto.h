@@ -25,8 +25,9 @@ public:
     const char* ColunasDaTabela() const;
     // Select giving the names of every table and view of the database that is not the engine's own.
     const char* Tabelas() const;
-    // Statement run first inside the schema transaction, so two counters starting at once migrate one after the
-    // other; empty when the transaction itself already excludes the other (SQLite's write lock).
+    // Statement run first inside a transaction that two counters starting at once must not run side by side
+    // (the schema steps, the move to the archive); empty when the transaction itself already excludes the other
+    // (SQLite's write lock).
     const char* TravaDoEsquema() const;
     // The archive's transactions table as statements name it: an attached file on SQLite, a table of the same
     // database on PostgreSQL.

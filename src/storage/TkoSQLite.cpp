@@ -607,6 +607,10 @@ void TkoSQLite::DeletarTransacoes()
     const std::string historico = dialeto.TabelaHistorico();
     // One transaction over both tables: a row is either still here or already in the archive.
     TkoGuardaTransacao guarda(FConexao);
+    if (*dialeto.TravaDoEsquema() != '\0') {
+        TkoQuery trava(FConexao, dialeto.TravaDoEsquema());
+        trava.Abrir();
+    }
     TkoQuery substitui(FConexao,
                        "delete from " + historico + " where pk in (select pk from transacoes where datahora < :data)");
     substitui.Parametro("data", corte).Executar();
