@@ -7,6 +7,8 @@
 #include "app/ui/TFrmPIX.h"
 #include "domain/TkoRelogio.h"
 #include "domain/TkoTransacao.h"
+#include "printing/ui/TkoCargaDocumentos.h"
+#include "printing/ui/TkoRelLista.h"
 #include "storage/TkoConfig.h"
 #include "storage/TkoSQLite.h"
 #include "support/TServidorPG.h"
@@ -100,6 +102,36 @@ private slots:
         QCOMPARE(LinhasDaGrade(f), (std::set<std::string>{"minha", "antiga", "alheia", "alheia-paga"}));
         todos->trigger();
         QCOMPARE(LinhasDaGrade(f), (std::set<std::string>{"minha", "antiga"}));
+    }
+
+    // The reconciliation lists and the CSV take every counter's charges, each with its counter on a server.
+    void listasJuntamTodosOsCaixas_data()
+    {
+        QTest::addColumn<bool>("servidor");
+        QTest::newRow("arquivo") << false;
+        QTest::newRow("PostgreSQL") << true;
+    }
+    void listasJuntamTodosOsCaixas()
+    {
+        QFETCH(bool, servidor);
+        if (servidor) {
+            auto& pg = teste::TServidorPG::DoTeste();
+            pg.ApontarConfig(pg.NovoBanco());
+        }
+        GravarDoCaixa("minha", "caixa-1", kStatusRecebido);
+        GravarDoCaixa("alheia", "caixa-2", kStatusRecebido);
+        TkoSQLite banco;
+        const auto linhas =
+            CarregarLinhasLista(banco, MontarFiltroLista(TDataHora(), TDataHora(), "", kStatusRecebido), TDataHora());
+        std::set<std::string> vistas;
+        for (const auto& l : linhas) {
+            vistas.insert(l.Comentario + "|" + l.Caixa);
+        }
+        const std::string c1 = servidor ? "caixa-1" : "", c2 = servidor ? "caixa-2" : "";
+        QCOMPARE(vistas, (std::set<std::string>{"coment minha|" + c1, "coment alheia|" + c2}));
+        const QStringList csv = QString::fromStdString(TextoListaCSV(linhas)).split(QStringLiteral("\r\n"));
+        QCOMPARE(csv.at(0).endsWith(QStringLiteral(";Valor;Caixa")), servidor);
+        QCOMPARE(csv.filter(QStringLiteral(";caixa-2")).size(), servidor ? 1 : 0);
     }
 
     // Another counter's monitor records a payment: this window shows it, without the operator refreshing.

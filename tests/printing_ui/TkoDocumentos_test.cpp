@@ -254,7 +254,7 @@ void TkoDocumentosTeste::listaBobinaTresDias()
     linhas[0].CodMeio_int = "Banco Cooperativo Sicredi"; // 25 characters: cut to 20
     linhas[1].CodMeio_int = "Itaú";                      // padded to 20 with blanks
     linhas[2].Status_int = "7";                          // a status the table does not know shows its number
-    linhas[1].Caixa = "Balcão <b>2";                     // the counter, when known, as plain text
+    linhas[1].Caixa = "Balcão <b>2";                     // the counter, on a shared database, as plain text
     const QStringList l = Linhas(TextoListaBobina(linhas, TDataHora::Criar(2026, 12, 13, 18, 0, 0)));
 
     QCOMPARE(l.at(4), QStringLiteral("<e></ce>10/12/2026</e>"));

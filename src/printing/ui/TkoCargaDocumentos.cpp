@@ -44,6 +44,7 @@ std::vector<TkoLinhaLista> CarregarLinhasLista(TkoSQLite& banco, const TkoFiltro
 {
     auto tabela = TkoClients::CriaCliTransacoes(";data,D,8");
     banco.CarregarTransacoesDoPeriodo(*tabela, inicio, filtro.Texto, filtro.Parametros);
+    const bool noServidor = TkoSQLite::NoServidor();
     TkoMeios meios;
     banco.CarregarMeioPgto(meios, true);
     std::map<std::string, std::string> nomes;
@@ -70,7 +71,8 @@ std::vector<TkoLinhaLista> CarregarLinhasLista(TkoSQLite& banco, const TkoFiltro
         l.Data = l.DataHora.Data();
         l.Valor = tabela->FieldByName("valor").AsMoeda();
         l.Comentario = tabela->FieldByName("comentario").AsString();
-        l.Caixa = tabela->FieldByName("caixa").AsString();
+        // Only a shared database has several counters to tell apart.
+        l.Caixa = noServidor ? tabela->FieldByName("caixa").AsString() : std::string();
         l.Status = static_cast<int>(tabela->FieldByName("status").AsInteger());
         const std::string_view status = NomeDoStatus(l.Status);
         l.Status_int = CortarTexto(status.empty() ? std::to_string(l.Status) : std::string(status),

@@ -32,7 +32,7 @@ struct TkoLinhaLista
     std::string Comentario;
     int Status = 0;
     std::string Status_int; // the status name, or its number when unknown
-    std::string Caixa;      // the counter that made the charge; empty for charges older than counters
+    std::string Caixa;      // the counter that made the charge, on a shared database; empty otherwise
 };
 
 // The rows as the report engine reads them, by the transactions table's field names ("datahora", "data",

@@ -231,12 +231,18 @@ TkoRelatorio RelatorioListaA4(const TkoFonteDadosRel& dados, const QImage& logo)
 
 std::string TextoListaCSV(const std::vector<TkoLinhaLista>& linhas)
 {
+    // Rows of several counters (a shared database) carry their counter in a last column.
+    bool comCaixa = false;
+    for (const auto& l : linhas) {
+        comCaixa = comCaixa || !l.Caixa.empty();
+    }
     std::string t = "\xEF\xBB\xBF"
-                    "Data;Hora;Meio de Pagamento;Comentário;Status;Valor;Caixa\r\n";
+                    "Data;Hora;Meio de Pagamento;Comentário;Status;Valor";
+    t += comCaixa ? ";Caixa\r\n" : "\r\n";
     for (const auto& l : linhas) {
         t += l.Data.Formatar("dd/mm/yyyy") + ";" + l.DataHora.Formatar("hh:nn:ss") + ";" +
              CampoCSV(l.CodMeio_int, true) + ";" + CampoCSV(l.Comentario, true) + ";" + CampoCSV(l.Status_int, true) +
-             ";" + l.Valor.Formatar() + ";" + CampoCSV(l.Caixa, true) + "\r\n";
+             ";" + l.Valor.Formatar() + (comCaixa ? ";" + CampoCSV(l.Caixa, true) : std::string()) + "\r\n";
     }
     return t;
 }
