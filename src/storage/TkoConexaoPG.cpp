@@ -99,6 +99,8 @@ void TkoConexao::AbrirPG()
         throw EkoArmazenamento("Não foi possível conectar ao banco de dados \"" + Database + "\" em " + HostName + ":" +
                                porta + ": " + mensagem);
     }
+    // The server's notices ("already exists, skipping") are no failures and are nobody's business on stderr.
+    PQsetNoticeProcessor(conexao, [](void*, const char*) {}, nullptr);
     FPG = conexao;
 }
 
