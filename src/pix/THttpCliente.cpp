@@ -5,6 +5,10 @@
 #include "pix/THttpFalhas.h"
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <iomanip>
+#include <locale>
 #include <cctype>
 #include <cstdlib>
 #include <curl/curl.h>
@@ -51,6 +55,7 @@ bool TemCabecalho(const std::vector<std::string>& linhas, const std::string& nom
 struct THttpCliente::TEstado
 {
     CURL* Curl = nullptr;
+    CURLM* Multi = nullptr; // owns the connections kept open between requests
     TConfiguracaoTLS TLSAplicado; // what the live handle's connections and sessions were made with
     TFalhaCredencial ErroTLS;
     std::string ClienteVencidoEm; // "dd/mm/yyyy" when the client certificate presented has expired
@@ -62,6 +67,10 @@ struct THttpCliente::TEstado
         if (Curl) {
             tecoro::Curl()->EasyCleanup(Curl);
             Curl = nullptr;
+        }
+        if (Multi) {
+            tecoro::Curl()->MultiCleanup(Multi);
+            Multi = nullptr;
         }
     }
 };
@@ -103,12 +112,23 @@ size_t GravarCabecalho(char* dados, size_t tamanho, size_t n, void* destino)
     return tamanho * n;
 }
 
-thread_local const std::atomic<bool>* tInterromper = nullptr;
+// Flags that make the calling thread's transfers give way (either one suffices).
+struct TInterrupcao
+{
+    const std::atomic<bool>* A = nullptr;
+    const std::atomic<bool>* B = nullptr;
+    bool Pedida() const { return (A && A->load()) || (B && B->load()); }
+    bool Definida() const { return A || B; }
+};
+thread_local TInterrupcao tInterromper;
 
 int VerificarInterrupcao(void* dados, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
-    return static_cast<const std::atomic<bool>*>(dados)->load() ? 1 : 0;
+    return static_cast<const TInterrupcao*>(dados)->Pedida() ? 1 : 0;
 }
+
+// How long one wait for the peer lasts before the interruption flags are looked at again.
+constexpr int kPassoEsperaMs = 50;
 
 CURLcode PrepararContexto(CURL* /*curl*/, void* sslctx, void* dados)
 {
@@ -137,11 +157,47 @@ long VersaoMinima(unsigned protocolos)
     return CURL_SSLVERSION_TLSv1_3;
 }
 
+// Runs the transfer through the handle's own multi stack (which keeps the connection for the next request),
+// looking at the interruption flags every kPassoEsperaMs while the peer is silent.
+CURLcode Transferir(const TCurl& curl, CURLM* multi, CURL* c, const TInterrupcao& interrupcao)
+{
+    if (curl.MultiAddHandle(multi, c) != CURLM_OK) {
+        return CURLE_FAILED_INIT;
+    }
+    CURLcode rc = CURLE_OK;
+    bool terminou = false;
+    for (;;) {
+        int ativas = 0;
+        if (curl.MultiPerform(multi, &ativas) != CURLM_OK) {
+            rc = CURLE_FAILED_INIT;
+            break;
+        }
+        int restantes = 0;
+        while (CURLMsg* m = curl.MultiInfoRead(multi, &restantes)) {
+            if (m->msg == CURLMSG_DONE && m->easy_handle == c) {
+                rc = m->data.result;
+                terminou = true;
+            }
+        }
+        if (terminou || ativas == 0) {
+            break;
+        }
+        if (interrupcao.Pedida()) {
+            rc = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        curl.MultiPoll(multi, nullptr, 0, kPassoEsperaMs, nullptr);
+    }
+    // A transfer left unfinished closes its connection here; a finished one stays cached for reuse.
+    curl.MultiRemoveHandle(multi, c);
+    return rc;
+}
+
 } // namespace
 
-void THttpCliente::DefinirInterrupcao(const std::atomic<bool>* interromper)
+void THttpCliente::DefinirInterrupcao(const std::atomic<bool>* interromper, const std::atomic<bool>* tambem)
 {
-    tInterromper = interromper;
+    tInterromper = {interromper, tambem};
 }
 
 THttpCliente::THttpCliente() : F(std::make_unique<TEstado>())
@@ -158,6 +214,7 @@ void THttpCliente::Limpar()
     TipoConteudo = "text/html";
     UsuarioBasico.clear();
     SenhaBasica.clear();
+    ConexaoNova = false;
 }
 
 bool THttpCliente::Executar(const std::string& metodo, const std::string& url)
@@ -184,7 +241,9 @@ bool THttpCliente::Executar(const std::string& metodo, const std::string& url)
     const TCurl& curl = *biblioteca;
     if (!F->Curl) {
         F->Curl = curl.EasyInit();
-        if (!F->Curl) {
+        F->Multi = F->Curl ? curl.MultiInit() : nullptr;
+        if (!F->Curl || !F->Multi) {
+            F->Descartar();
             Status = 500;
             ErroTransferencia = "curl_easy_init";
             Falha = TFalhaTransporte::ftOutra;
@@ -210,11 +269,16 @@ bool THttpCliente::Executar(const std::string& metodo, const std::string& url)
 
     // An HTTP/1.0 exchange ends with its connection, whatever keep-alive headers the server sends.
     curl.EasySetopt(c, CURLOPT_FORBID_REUSE, VersaoProtocolo == "1.1" ? 0L : 1L);
+    curl.EasySetopt(c, CURLOPT_FRESH_CONNECT, ConexaoNova ? 1L : 0L);
     // No TLS session resumption: a resumed session skips the client-certificate exchange, and servers that
     // ask for client certificates often refuse to resume. Requests are few; a full handshake each is cheap.
     curl.EasySetopt(c, CURLOPT_SSL_SESSIONID_CACHE, 0L);
     curl.EasySetopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl.EasySetopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    // The trusted authorities come from a store built once per process (PrepararContexto), not from files
+    // read again for every connection.
+    curl.EasySetopt(c, CURLOPT_CAINFO, nullptr);
+    curl.EasySetopt(c, CURLOPT_CAPATH, nullptr);
     curl.EasySetopt(c, CURLOPT_SSLVERSION, VersaoMinima(F->TLSAplicado.Protocolos));
     curl.EasySetopt(c, CURLOPT_SSL_CTX_FUNCTION, PrepararContexto);
     curl.EasySetopt(c, CURLOPT_SSL_CTX_DATA, F.get());
@@ -269,10 +333,11 @@ bool THttpCliente::Executar(const std::string& metodo, const std::string& url)
         }
     }
 
-    if (tInterromper) {
+    const TInterrupcao interrupcao = tInterromper;
+    if (interrupcao.Definida()) {
         curl.EasySetopt(c, CURLOPT_NOPROGRESS, 0L);
         curl.EasySetopt(c, CURLOPT_XFERINFOFUNCTION, VerificarInterrupcao);
-        curl.EasySetopt(c, CURLOPT_XFERINFODATA, tInterromper);
+        curl.EasySetopt(c, CURLOPT_XFERINFODATA, &interrupcao);
     }
 
     TRecepcaoCabecalhos recebidos;
@@ -281,7 +346,7 @@ bool THttpCliente::Executar(const std::string& metodo, const std::string& url)
     curl.EasySetopt(c, CURLOPT_HEADERFUNCTION, GravarCabecalho);
     curl.EasySetopt(c, CURLOPT_HEADERDATA, &recebidos);
 
-    const CURLcode rc = curl.EasyPerform(c);
+    const CURLcode rc = Transferir(curl, F->Multi, c, interrupcao);
     curl.SlistFreeAll(lista);
     // The header list and body are ours: do not leave the handle pointing at them.
     curl.EasySetopt(c, CURLOPT_HTTPHEADER, nullptr);
@@ -323,6 +388,37 @@ bool THttpCliente::Executar(const std::string& metodo, const std::string& url)
     Razao = std::move(recebidos.Razao);
     CabecalhosResposta = std::move(recebidos.Linhas);
     return true;
+}
+
+int THttpCliente::EsperaPedida() const
+{
+    if (Status != 429 && Status != 503) {
+        return 0;
+    }
+    for (const auto& linha : CabecalhosResposta) {
+        if (!ComecaSemCaixa(linha, "Retry-After:")) {
+            continue;
+        }
+        std::string valor = linha.substr(12);
+        valor.erase(0, valor.find_first_not_of(" \t"));
+        while (!valor.empty() && (valor.back() == ' ' || valor.back() == '\t')) {
+            valor.pop_back();
+        }
+        if (!valor.empty() && std::all_of(valor.begin(), valor.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
+            return static_cast<int>(std::min<long>(std::strtol(valor.substr(0, 9).c_str(), nullptr, 10), 86400));
+        }
+        std::tm tm{};
+        std::istringstream texto(valor);
+        texto.imbue(std::locale::classic());
+        texto >> std::get_time(&tm, "%a, %d %b %Y %H:%M:%S");
+        if (!texto.fail()) {
+            const auto quando = std::chrono::system_clock::from_time_t(timegm(&tm));
+            const auto falta = std::chrono::duration_cast<std::chrono::seconds>(quando - std::chrono::system_clock::now());
+            return static_cast<int>(std::clamp<long long>(falta.count(), 1, 86400));
+        }
+        return 0;
+    }
+    return 0;
 }
 
 std::string CodificarBase64Padrao(const std::string& dados)

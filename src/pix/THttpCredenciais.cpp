@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
 #include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
@@ -144,6 +146,33 @@ std::string VencimentoPassado(const X509* cert)
 
 // Loads the client credentials into a fresh TLS context. Every step that is asked for and fails
 // fails the connection.
+TFalhaCredencial InstalarAutoridades(SSL_CTX* ctx, const std::string& arquivoCA)
+{
+    // Parsing the system's bundle costs more than a handshake on loopback; a store built once per bundle is
+    // shared (reference-counted, read-only) by every context of every thread.
+    static std::mutex mutex;
+    // Kept until the process ends: contexts of other threads may still use a store at exit.
+    static auto& lojas = *new std::map<std::string, X509_STORE*>();
+    if (!arquivoCA.empty() && !ArquivoExiste(arquivoCA)) {
+        return {"Arquivo de autoridades confiáveis não encontrado: " + arquivoCA, {}};
+    }
+    std::lock_guard trava(mutex);
+    X509_STORE*& loja = lojas[arquivoCA];
+    if (loja == nullptr) {
+        X509_STORE* nova = X509_STORE_new();
+        if (nova == nullptr || X509_STORE_set_default_paths(nova) != 1 ||
+            (!arquivoCA.empty() && X509_STORE_load_file(nova, arquivoCA.c_str()) != 1)) {
+            X509_STORE_free(nova);
+            lojas.erase(arquivoCA);
+            return Falhou("Arquivo de autoridades confiáveis inválido: " + arquivoCA);
+        }
+        ERR_clear_error(); // a missing system folder is no failure
+        loja = nova;
+    }
+    SSL_CTX_set1_cert_store(ctx, loja);
+    return {};
+}
+
 TFalhaCredencial CarregarCredenciais(SSL_CTX* ctx, const TConfiguracaoTLS& c)
 {
     ERR_clear_error();
@@ -159,13 +188,8 @@ TFalhaCredencial CarregarCredenciais(SSL_CTX* ctx, const TConfiguracaoTLS& c)
         }
     } limparSenha{ctx};
 
-    if (!c.ArquivoCA.empty()) {
-        if (!ArquivoExiste(c.ArquivoCA)) {
-            return {"Arquivo de autoridades confiáveis não encontrado: " + c.ArquivoCA, {}};
-        }
-        if (SSL_CTX_load_verify_locations(ctx, c.ArquivoCA.c_str(), nullptr) != 1) {
-            return Falhou("Arquivo de autoridades confiáveis inválido: " + c.ArquivoCA);
-        }
+    if (TFalhaCredencial f = InstalarAutoridades(ctx, c.ArquivoCA); !f.Vazia()) {
+        return f;
     }
     if (c.Protocolos != 0) {
         long sem = 0;

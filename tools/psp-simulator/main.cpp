@@ -194,6 +194,14 @@ int main(int argc, char** argv)
     if (!psp.is_valid()) {
         Sair("não foi possível configurar o TLS");
     }
+    // Loaded test machines may take seconds to build a client's TLS context: the library's 5 s read time-out
+    // would drop a handshake still on its way. Kept-alive connections each hold a worker while idle, so warm
+    // clients of several PSPs and threads need more workers than the library's few.
+    psp.set_read_timeout(60, 0);
+    psp.set_write_timeout(60, 0);
+    psp.set_keep_alive_timeout(30);
+    psp.set_keep_alive_max_count(100000);
+    psp.new_task_queue = [] { return new httplib::ThreadPool(64); };
     httplib::Server controle;
     auto atender = [&simulador](const httplib::Request& req, httplib::Response& res) { simulador.Atender(req, res); };
     psp.Get(".*", atender);
