@@ -672,6 +672,11 @@ void TFrmPIX::MostrarLinhaAtual()
     }
     const int status = StatusAtual();
     FVencidaMostrada = false;
+    if (FThreadConsulta) {
+        // The charge whose QR the customer is looking at is checked first and most often.
+        FThreadConsulta->DefinirNaTela(status == kStatusPendente && !Vencida() ? atual.FieldByName("pk").AsString()
+                                                                              : std::string());
+    }
     if (status == kStatusPendente && Vencida()) {
         MostrarVencida();
         return;
