@@ -165,8 +165,11 @@ int TkoConsultaCobranca::Passar()
             Log("  Inicio For");
         }
         if (t) {
-            FAgenda.Avancar(*t);
             protegido([&] { PassoDaRodada(*t); });
+            // A check cut short by a pause is done again after it; a failing one must not hold the round.
+            if (!Parar()) {
+                FAgenda.Avancar(*t);
+            }
         }
     }
     if (!Parar()) {

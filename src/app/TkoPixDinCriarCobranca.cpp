@@ -47,7 +47,6 @@ void TkoPixDinCriarCobranca::Reiniciar()
     FComentario.clear();
     CopiaECola.clear();
     qrCode.clear();
-    Motivo.clear();
     Recebedor_Nome.clear();
     Recebedor_Cidade.clear();
     TempoLimiteCriacao = 10000;
@@ -341,14 +340,17 @@ TkoListagem TkoPixDinCriarCobranca::ListarCobrancas(TDataHora inicio, TDataHora 
         if (!ok) {
             const THttpCliente& http = FPSP->Http();
             EsperaPedida = http.EsperaPedida();
-            Motivo = CausaIncerta();
-            if (!Motivo.empty()) {
-                return TkoListagem::lsFalhou;
-            }
-            Motivo = cob.Problema.AsJSON();
             const int s = http.Status;
-            return s == 400 || s == 403 || s == 404 || s == 405 || s == 501 ? TkoListagem::lsNaoSuportada
-                                                                             : TkoListagem::lsFalhou;
+            if (http.Falha == TFalhaTransporte::ftNenhuma &&
+                (s == 400 || s == 403 || s == 404 || s == 405 || s == 501)) {
+                Motivo = cob.Problema.AsJSON();
+                return TkoListagem::lsNaoSuportada;
+            }
+            Motivo = CausaIncerta();
+            if (Motivo.empty()) {
+                Motivo = cob.Problema.AsJSON();
+            }
+            return TkoListagem::lsFalhou;
         }
         const auto& lista = cob.CobsConsultadas.cobs;
         for (int i = 0; i < lista.Count(); ++i) {

@@ -35,7 +35,7 @@ public:
     // TxID (in the base): ours for a create (made when empty), else the PSP's.
     std::string CopiaECola; // payload of a created or found charge
     std::string qrCode;     // text of the QR image of a created or found charge (same as CopiaECola)
-    std::string Motivo;     // why the last create or look-up was not dsCriada: the problem record (JSON) or the cause
+    // Motivo (in the base): why the last create, look-up or listing failed: the problem record (JSON) or the cause.
     int TempoLimiteCriacao = 10000; // milliseconds a create waits for the PSP's answer
 
     // A new txid of Tecoro's own: 32 upper-case hexadecimal digits (the PIX API takes 26 to 35 letters and digits).

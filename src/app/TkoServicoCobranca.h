@@ -67,6 +67,7 @@ public:
         Pagamentos = 0;
         ValorRecebido = TkoMoeda();
         EsperaPedida = 0;
+        Motivo.clear();
     }
 
     std::string TxID;
@@ -74,6 +75,7 @@ public:
     std::string InfoPagador;
     int Pagamentos = 0;     // payments listed by the last consult
     TkoMoeda ValorRecebido; // their sum
+    std::string Motivo; // why the last operation did not succeed, for the log
     // Seconds the PSP asked to be left alone (429 or 503 with Retry-After) in its last answer; 0 when it did not.
     int EsperaPedida = 0;
     // The receiver of the BR Code built when a PSP's answer carries only the location; may stay empty when

@@ -191,7 +191,7 @@ bool TkoConsultaCobranca::ListarMeio(TkoMeioPgto* meio)
         if (servico.EsperaPedida > 0) {
             FAgenda.Esperar(meio->Convenio, servico.EsperaPedida, agora);
         }
-        throw std::runtime_error("Erro ao listar cobranças de " + meio->Descricao);
+        throw std::runtime_error("Erro ao listar cobranças de " + meio->Descricao + ": " + servico.Motivo);
     }
     Log("  Listagem " + meio->Descricao + " | " + std::to_string(lista.size()) + " cobranças");
     std::map<std::string, TPIXStatusCobranca> status;

@@ -235,9 +235,8 @@ int main(int argc, char** argv)
     }
     int sinal = 0;
     sigwait(&sinais, &sinal);
-    psp.stop();
-    controle.stop();
-    atendePSP.join();
-    atendeControle.join();
-    return 0;
+    // Workers waiting on an idle kept-alive connection or inside a delayed answer would hold a joining stop for
+    // up to their time-out; charges live in memory only, so there is nothing to finish.
+    std::fflush(nullptr);
+    std::_Exit(0);
 }
