@@ -291,6 +291,22 @@ TEST_F(TMonitorTeste, AFailingChargeDoesNotHoldBackTheOthers)
     EXPECT_NE(LerLog().find("Convenio não previsto"), std::string::npos);
 }
 
+TEST_F(TMonitorTeste, AChargeLongPastItsExpiryIsCheckedOnlyInTheSlowLane)
+{
+    GravarMeio("m", "PAGSEG"); // its charges stay active past expiry until the PSP settles them
+    GravarPendente("velha", "m", -10);
+    GravarPendente("nova", "m", 10);
+    TkoConsultaCobranca monitor(false, Fabrica(FPSP), kRapido);
+    ASSERT_TRUE(Aguardar([&] { return FPSP.ConsultasDe("nova") >= 10; }));
+    EXPECT_EQ(FPSP.ConsultasDe("velha"), 1);
+    FRelogio.Avancar(std::chrono::seconds(301));
+    ASSERT_TRUE(Aguardar([&] { return FPSP.ConsultasDe("velha") == 2; }));
+    const int nova = FPSP.ConsultasDe("nova");
+    ASSERT_TRUE(Aguardar([&] { return FPSP.ConsultasDe("nova") >= nova + 10; }));
+    EXPECT_EQ(FPSP.ConsultasDe("velha"), 2);
+    EXPECT_EQ(Ler("velha").Status, kStatusPendente);
+}
+
 TEST_F(TMonitorTeste, PauseHandshake)
 {
     GravarMeio("m", "BB");
