@@ -59,8 +59,8 @@ public:
     // those pred refuses. When the round is over it starts again from the first; novaRodada tells so. Null when no
     // charge qualifies.
     template <typename P>
-    TkoTransacao* ProximaDaRodada(const TkoTransacoes& pendentes, const TkoTransacao* excluida, TDataHora agora,
-                                  P pred, bool& novaRodada);
+    TkoTransacao* ProximaDaRodada(const TkoTransacoes& pendentes, const TkoTransacao* excluida, TDataHora agora, P pred,
+                                  bool& novaRodada);
     // The round goes on after t the next time (also after a pause and a new load).
     void Avancar(const TkoTransacao& t) { FCursor = {t.DataHora, t.PK}; }
     // Every charge of the method was covered by one listing in this round.
@@ -87,7 +87,7 @@ private:
     mutable std::mutex FMutexTela;
     std::string FNaTela;
     std::pair<TDataHora, std::string> FCursor; // creation and pk of the charge last taken by the round
-    std::set<std::string> FListados;            // methods listed in the current round
+    std::set<std::string> FListados;           // methods listed in the current round
     std::map<std::string, TDataHora> FProximaLenta;
     std::map<std::string, TDataHora> FEsperaAte; // PSP code -> end of its pause
     std::set<std::string> FSemListagem;

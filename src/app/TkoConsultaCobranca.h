@@ -124,7 +124,7 @@ private:
     TkoMeios FMeios;
     TkoAgendaMonitor FAgenda;
     std::map<std::string, TServicoQuente> FServicos; // by method code
-    std::string FUltimaPrioritaria;                   // pk of the charge last checked in the priority lane
+    std::string FUltimaPrioritaria;                  // pk of the charge last checked in the priority lane
     TRelogioReal::time_point FProximaPrioritaria{}, FProximoPasso{};
     std::atomic<bool> FEmEspera = false;
     std::atomic<bool> FEntrarNaEspera = false;

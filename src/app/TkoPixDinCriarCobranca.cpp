@@ -310,7 +310,7 @@ TPIXStatusCobranca TkoPixDinCriarCobranca::ConsultarCobranca()
 }
 
 TkoListagem TkoPixDinCriarCobranca::ListarCobrancas(TDataHora inicio, TDataHora fim,
-                                                      std::vector<TkoCobrancaListada>& cobrancas)
+                                                    std::vector<TkoCobrancaListada>& cobrancas)
 {
     cobrancas.clear();
     try {

@@ -31,9 +31,9 @@ struct TkoCobrancaListada
 
 // What became of a listing of charges.
 enum class TkoListagem {
-    lsFeita,         // the list covers every charge of the period
-    lsNaoSuportada,  // the PSP does not offer it (404, 501, 403...): ask charge by charge
-    lsFalhou,        // no usable answer this time (connection, 5xx, 429...): try again later
+    lsFeita,        // the list covers every charge of the period
+    lsNaoSuportada, // the PSP does not offer it (404, 501, 403...): ask charge by charge
+    lsFalhou,       // no usable answer this time (connection, 5xx, 429...): try again later
 };
 
 // A service may be kept and used for many charges of its method, one operation at a time: TxID names the charge
@@ -75,7 +75,7 @@ public:
     std::string InfoPagador;
     int Pagamentos = 0;     // payments listed by the last consult
     TkoMoeda ValorRecebido; // their sum
-    std::string Motivo; // why the last operation did not succeed, for the log
+    std::string Motivo;     // why the last operation did not succeed, for the log
     // Seconds the PSP asked to be left alone (429 or 503 with Retry-After) in its last answer; 0 when it did not.
     int EsperaPedida = 0;
     // The receiver of the BR Code built when a PSP's answer carries only the location; may stay empty when

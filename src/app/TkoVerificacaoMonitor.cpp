@@ -1,7 +1,6 @@
 // The charge monitor's checks: one charge at its PSP, one listing of a method's charges, a demonstration charge
 // and a create that was never confirmed; and what each answer does to the transaction.
 #include "app/TkoConsultaCobranca.h"
-
 #include "app/TkoTecoroCobrancaDemo.h"
 #include "domain/TkoRelogio.h"
 #include "domain/TkoUtil.h"

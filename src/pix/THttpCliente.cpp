@@ -5,13 +5,13 @@
 #include "pix/THttpFalhas.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
+#include <curl/curl.h>
 #include <iomanip>
 #include <locale>
-#include <cctype>
-#include <cstdlib>
-#include <curl/curl.h>
 #include <mutex>
 #include <openssl/evp.h>
 #include <openssl/ssl.h>
@@ -55,7 +55,7 @@ bool TemCabecalho(const std::vector<std::string>& linhas, const std::string& nom
 struct THttpCliente::TEstado
 {
     CURL* Curl = nullptr;
-    CURLM* Multi = nullptr; // owns the connections kept open between requests
+    CURLM* Multi = nullptr;       // owns the connections kept open between requests
     TConfiguracaoTLS TLSAplicado; // what the live handle's connections and sessions were made with
     TFalhaCredencial ErroTLS;
     std::string ClienteVencidoEm; // "dd/mm/yyyy" when the client certificate presented has expired
@@ -413,7 +413,8 @@ int THttpCliente::EsperaPedida() const
         texto >> std::get_time(&tm, "%a, %d %b %Y %H:%M:%S");
         if (!texto.fail()) {
             const auto quando = std::chrono::system_clock::from_time_t(timegm(&tm));
-            const auto falta = std::chrono::duration_cast<std::chrono::seconds>(quando - std::chrono::system_clock::now());
+            const auto falta =
+                std::chrono::duration_cast<std::chrono::seconds>(quando - std::chrono::system_clock::now());
             return static_cast<int>(std::clamp<long long>(falta.count(), 1, 86400));
         }
         return 0;

@@ -215,8 +215,8 @@ bool TPixEndPointCob::ConsultarCobrancaImediata(const std::string& TxId, int Rev
     return false;
 }
 
-bool TPixEndPointCob::ConsultarCobrancas(TDataHora inicio, TDataHora fim, TPIXStatusCobranca status,
-                                         int paginaAtual, int itensPorPagina)
+bool TPixEndPointCob::ConsultarCobrancas(TDataHora inicio, TDataHora fim, TPIXStatusCobranca status, int paginaAtual,
+                                         int itensPorPagina)
 {
     FPSP->RegistrarLog("ConsultarCobrancas( " + inicio.FormatarISO() + ", " + fim.FormatarISO() + " )", 2);
     Clear();

@@ -91,9 +91,8 @@ public:
     bool RevisarCobrancaImediata(const std::string& TxId);
     // GET "/cob" listing the charges created from inicio to fim (local times, sent with the local offset),
     // optionally of one status, one page at a time (pages from 0); 200 fills CobsConsultadas.
-    bool ConsultarCobrancas(TDataHora inicio, TDataHora fim,
-                            TPIXStatusCobranca status = TPIXStatusCobranca::stcNENHUM, int paginaAtual = 0,
-                            int itensPorPagina = 100);
+    bool ConsultarCobrancas(TDataHora inicio, TDataHora fim, TPIXStatusCobranca status = TPIXStatusCobranca::stcNENHUM,
+                            int paginaAtual = 0, int itensPorPagina = 100);
 
     TPIXCobSolicitada CobSolicitada;
     TPIXCobGerada CobGerada;

@@ -29,7 +29,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr TkoTemposMonitor kRapido{.Rodada = 5, .AposErro = 20, .SemPendentes = 20, .EmEspera = 20, .EntreLinhas = 1, .Prioritaria = 5};
+constexpr TkoTemposMonitor kRapido{
+    .Rodada = 5, .AposErro = 20, .SemPendentes = 20, .EmEspera = 20, .EntreLinhas = 1, .Prioritaria = 5};
 
 class TCriacaoTeste : public teste::TServicoPSPTeste
 {

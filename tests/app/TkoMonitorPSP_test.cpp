@@ -235,9 +235,8 @@ TEST_F(TMonitorPSPTeste, OneListingCoversAPSPUnlessItDoesNotList)
             TkoConsultaCobranca monitor(false, FabricaPixDin(), FTempos);
             ASSERT_TRUE(Aguardar([&] { return Ler(txids[1]).Status == kStatusRecebido; }));
             // Two more rounds at least.
-            ASSERT_TRUE(Aguardar([&] {
-                return c.RecusaListagem ? Consultas("SICRED").size() >= 7 : Listagens("SICRED") >= 3;
-            }));
+            ASSERT_TRUE(Aguardar(
+                [&] { return c.RecusaListagem ? Consultas("SICRED").size() >= 7 : Listagens("SICRED") >= 3; }));
         }
         EXPECT_EQ(Ler(txids[1]).E2E.size(), 32u);
         EXPECT_EQ(Ler(txids[0]).Status, kStatusPendente);

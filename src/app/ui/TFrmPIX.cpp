@@ -675,7 +675,7 @@ void TFrmPIX::MostrarLinhaAtual()
     if (FThreadConsulta) {
         // The charge whose QR the customer is looking at is checked first and most often.
         FThreadConsulta->DefinirNaTela(status == kStatusPendente && !Vencida() ? atual.FieldByName("pk").AsString()
-                                                                              : std::string());
+                                                                               : std::string());
     }
     if (status == kStatusPendente && Vencida()) {
         MostrarVencida();
