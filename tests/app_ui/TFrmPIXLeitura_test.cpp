@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
 #include <QTest>
@@ -51,11 +52,6 @@ private slots:
 
     void gradeCabeValoresDatasEDezenasDeLinhas()
     {
-        int larguraOriginal = 0;
-        {
-            TFrmPIX vazia;
-            larguraOriginal = LarguraTotal(*vazia.findChild<QTableView*>("dbGridTransacoes"));
-        }
         for (int i = 1; i <= 10; ++i) {
             Gravar("t" + std::to_string(i), i == 10 ? 9999999 : 100000 + i);
         }
@@ -118,8 +114,15 @@ private slots:
         // What the header itself asks for its twelve numbers.
         QVERIFY(linhas->width() >= linhas->sizeHint().width());
 
-        QCOMPARE(LarguraTotal(*grade), larguraOriginal);
-        QCOMPARE(larguraOriginal, 14 + 107 + 120 + 69 + 307 + 119);
+        // The columns gain their room from the grid's free space first, and never run past the grid.
+        const int util = grade->width() - 2 * grade->frameWidth() -
+                         grade->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grade->verticalScrollBar());
+        QVERIFY2(LarguraTotal(*grade) <= util, qPrintable(QString::number(LarguraTotal(*grade))));
+        QVERIFY2(LarguraTotal(*grade) > 14 + 107 + 120 + 69 + 307 + 119, "a sobra da grade não foi usada");
+        // The comment gives up only what the free room could not hold, and stays readable.
+        QVERIFY2(grade->columnWidth(3) == 307 || LarguraTotal(*grade) == util,
+                 qPrintable(QString::number(grade->columnWidth(3))));
+        QVERIFY2(grade->columnWidth(3) >= 150, qPrintable(QString::number(grade->columnWidth(3))));
     }
 
     // The first frame comes without the pictures, the purge and the monitor; they follow it at once.
