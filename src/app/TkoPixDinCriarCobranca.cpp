@@ -154,6 +154,12 @@ void TkoPixDinCriarCobranca::ConfigurarPSP()
     FConfiguracaoAplicada = FPixCD->Configuracao;
 }
 
+TPSP& TkoPixDinCriarCobranca::PrepararPSP()
+{
+    ConfigurarPSP();
+    return *FPSP;
+}
+
 std::string TkoPixDinCriarCobranca::NovoTxID()
 {
     std::string txid = GerarTxIdAleatorio();

@@ -67,6 +67,9 @@ public:
     void Reiniciar() override;
 
     TPixCD& PixCD() { return *FPixCD; }
+    // The PSP configured afresh from the payment method, for the operations beyond charges (refunds). Throws
+    // for a missing method or an unknown PSP code.
+    TPSP& PrepararPSP();
 
 private:
     // Runs the request; when a kept token is refused (401, so nothing was done), runs it once more, which fetches
