@@ -8,6 +8,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <curl/curl.h>
 #include <iomanip>
@@ -112,6 +113,23 @@ size_t GravarCabecalho(char* dados, size_t tamanho, size_t n, void* destino)
     return tamanho * n;
 }
 
+// A body handed to the library piece by piece, once.
+struct TLeituraCorpo
+{
+    const char* Dados = nullptr;
+    size_t Falta = 0;
+};
+
+size_t LerCorpo(char* destino, size_t tamanho, size_t n, void* origem)
+{
+    auto* l = static_cast<TLeituraCorpo*>(origem);
+    const size_t k = std::min(tamanho * n, l->Falta);
+    std::memcpy(destino, l->Dados, k);
+    l->Dados += k;
+    l->Falta -= k;
+    return k;
+}
+
 // Flags that make the calling thread's transfers give way (either one suffices).
 struct TInterrupcao
 {
@@ -214,7 +232,7 @@ void THttpCliente::Limpar()
     TipoConteudo = "text/html";
     UsuarioBasico.clear();
     SenhaBasica.clear();
-    ConexaoNova = false;
+    Unico = false;
 }
 
 bool THttpCliente::Executar(const std::string& metodo, const std::string& url)
@@ -269,7 +287,6 @@ bool THttpCliente::Executar(const std::string& metodo, const std::string& url)
 
     // An HTTP/1.0 exchange ends with its connection, whatever keep-alive headers the server sends.
     curl.EasySetopt(c, CURLOPT_FORBID_REUSE, VersaoProtocolo == "1.1" ? 0L : 1L);
-    curl.EasySetopt(c, CURLOPT_FRESH_CONNECT, ConexaoNova ? 1L : 0L);
     // No TLS session resumption: a resumed session skips the client-certificate exchange, and servers that
     // ask for client certificates often refuse to resume. Requests are few; a full handshake each is cheap.
     curl.EasySetopt(c, CURLOPT_SSL_SESSIONID_CACHE, 0L);
@@ -319,11 +336,23 @@ bool THttpCliente::Executar(const std::string& metodo, const std::string& url)
     }
     curl.EasySetopt(c, CURLOPT_HTTPHEADER, lista);
 
+    TLeituraCorpo leitura;
     if (metodo == "GET" && Corpo.empty()) {
         curl.EasySetopt(c, CURLOPT_HTTPGET, 1L);
     }
     else if (metodo == "HEAD") {
         curl.EasySetopt(c, CURLOPT_NOBODY, 1L);
+    }
+    else if (Unico) {
+        // Read through a callback that cannot rewind: a second sending of the body is impossible.
+        leitura = {Corpo.data(), Corpo.size()};
+        curl.EasySetopt(c, CURLOPT_POST, 1L);
+        curl.EasySetopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(Corpo.size()));
+        curl.EasySetopt(c, CURLOPT_READFUNCTION, LerCorpo);
+        curl.EasySetopt(c, CURLOPT_READDATA, &leitura);
+        if (metodo != "POST") {
+            curl.EasySetopt(c, CURLOPT_CUSTOMREQUEST, metodo.c_str());
+        }
     }
     else {
         curl.EasySetopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(Corpo.size()));
@@ -351,6 +380,7 @@ bool THttpCliente::Executar(const std::string& metodo, const std::string& url)
     // The header list and body are ours: do not leave the handle pointing at them.
     curl.EasySetopt(c, CURLOPT_HTTPHEADER, nullptr);
     curl.EasySetopt(c, CURLOPT_POSTFIELDS, nullptr);
+    curl.EasySetopt(c, CURLOPT_READDATA, nullptr);
 
     long codigo = 0;
     curl.EasyGetinfo(c, CURLINFO_RESPONSE_CODE, &codigo);

@@ -78,9 +78,10 @@ public:
     std::string Corpo;
     std::string TipoConteudo = "text/html";
     std::string UsuarioBasico, SenhaBasica;
-    // This request goes on a new connection. For requests that must not be sent twice: on a kept connection the
-    // library silently sends a request again when the peer closed the connection before answering it.
-    bool ConexaoNova = false;
+    // The request must never be sent twice. On a kept connection that the peer closed without answering, the
+    // library sends a request again by itself; such a request then fails instead (no answer), and the caller,
+    // who knows whether the peer may have acted on it, decides.
+    bool Unico = false;
 
     // Kept by Limpar.
     TProxyHttp Proxy;
@@ -96,7 +97,7 @@ public:
     // the bytes as received.
     bool Executar(const std::string& metodo, const std::string& url);
 
-    // Empties body, header lines, basic auth and ConexaoNova, and sets TipoConteudo back to "text/html".
+    // Empties body, header lines, basic auth and Unico, and sets TipoConteudo back to "text/html".
     void Limpar();
 
     // Every transfer made afterwards on the calling thread is abandoned (as "no answer") within about 50 ms

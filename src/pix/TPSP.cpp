@@ -179,8 +179,6 @@ bool TPixEndPointCob::CriarCobrancaImediata(const std::string& TxId)
     FPSP->AjustarCorpo(metodo, FEndPoint, corpo);
     FPSP->Http().Corpo = corpo;
     FPSP->Http().TipoConteudo = "application/json";
-    // A create must never be sent twice behind our back (a second charge, or a refused repeat of our txid).
-    FPSP->Http().ConexaoNova = true;
     int status = 0;
     std::string resposta;
     FPSP->AcessarEndPoint(metodo, FEndPoint, status, resposta);
@@ -256,7 +254,6 @@ bool TPixEndPointCob::RevisarCobrancaImediata(const std::string& TxId)
     FPSP->AjustarCorpo("PATCH", FEndPoint, corpo);
     FPSP->Http().Corpo = corpo;
     FPSP->Http().TipoConteudo = "application/json";
-    FPSP->Http().ConexaoNova = true;
     int status = 0;
     std::string resposta;
     FPSP->AcessarEndPoint("PATCH", FEndPoint, status, resposta);
@@ -426,6 +423,10 @@ bool TPSP::AcessarEndPoint(const std::string& metodo, const std::string& endPoin
 {
     resposta.clear();
     RegistrarLog("AcessarEndPoint( " + metodo + ", " + endPoint + " )", 2);
+    // A create, a revision or a refund must never be sent twice behind our back (a second charge, a refused
+    // repeat of our txid or refund id): an answer lost with a kept connection leaves it uncertain, for the caller
+    // to look up. A consult may go again freely.
+    FHttp.Unico = metodo != "GET";
     ConfigurarAutenticacao(metodo, endPoint);
     std::string url = CalcularURLEndPoint(metodo, endPoint);
     std::string metodoReq = metodo;

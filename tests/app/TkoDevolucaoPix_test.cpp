@@ -310,7 +310,8 @@ TEST_F(TDevolucaoTeste, UnknownOutcomeIsSettledByLookingUpTheSameIdNeverBySendin
     casos[3].Nome = "sem resposta nem à consulta";
     casos[3].Falha.Derrubar = true;
     casos[3].Falha.DepoisDeProcessar = true;
-    casos[3].Vezes = 2;
+    // Every try of the look-up fails, the library's own second try on a kept connection included.
+    casos[3].Vezes = 100;
     for (auto& c : casos) {
         FSimulador->Reiniciar();
         const TkoTransacao t = Recebida(1500);
@@ -325,6 +326,7 @@ TEST_F(TDevolucaoTeste, UnknownOutcomeIsSettledByLookingUpTheSameIdNeverBySendin
             EXPECT_NE(canal->Motivo.find("não peça outra devolução"), std::string::npos) << canal->Motivo;
             EXPECT_EQ(Guardada(d.Id).Status, kDevolucaoEmProcessamento) << c.Nome;
             EXPECT_FALSE(Guardada(d.Id).Confirmada) << c.Nome;
+            FSimulador->DescartarRespostas(); // the PSP answers again
             EXPECT_EQ(AcompanharAteMudar(), 1) << c.Nome;
         }
         else {

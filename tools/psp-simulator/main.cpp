@@ -201,6 +201,8 @@ int main(int argc, char** argv)
     psp.set_write_timeout(60, 0);
     psp.set_keep_alive_timeout(30);
     psp.set_keep_alive_max_count(100000);
+    // An answer written in pieces on a kept connection would otherwise wait for the client's delayed ACK (40 ms).
+    psp.set_tcp_nodelay(true);
     psp.new_task_queue = [] { return new httplib::ThreadPool(64); };
     httplib::Server controle;
     auto atender = [&simulador](const httplib::Request& req, httplib::Response& res) { simulador.Atender(req, res); };

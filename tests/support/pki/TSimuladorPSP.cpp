@@ -304,6 +304,11 @@ void TSimuladorPSP::ResponderProxima(const TRespostaForcada& r) const
     Controle("POST", "/controle/respostas", j.dump());
 }
 
+void TSimuladorPSP::DescartarRespostas() const
+{
+    Controle("DELETE", "/controle/respostas");
+}
+
 void TSimuladorPSP::RecusarListagem(int status) const
 {
     Controle("PUT", "/controle/listagem", json{{"status", status}}.dump());

@@ -104,6 +104,8 @@ public:
     void DefinirSaldo(const std::string& saldo) const;
 
     void ResponderProxima(const TRespostaForcada& r) const;
+    // Drops the instructions not used yet.
+    void DescartarRespostas() const;
     // Compresses every answer from now on ("gzip", "deflate", "zip"; "" turns it off).
     void Comprimir(const std::string& tipo) const;
     // Invalidates every token issued so far: API calls answer 401 until a new token is fetched.
