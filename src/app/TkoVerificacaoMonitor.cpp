@@ -2,6 +2,7 @@
 // and a create that was never confirmed; and what each answer does to the transaction.
 #include "app/TkoConsultaCobranca.h"
 #include "app/TkoTecoroCobrancaDemo.h"
+#include "domain/TkoExcecao.h"
 #include "domain/TkoRelogio.h"
 #include "domain/TkoUtil.h"
 #include "storage/TkoSQLite.h"
@@ -50,9 +51,11 @@ TkoServicoCobranca& TkoConsultaCobranca::ServicoDe(TkoMeioPgto* meio)
     if (!FFabrica) {
         throw std::logic_error("monitor sem serviço de cobrança");
     }
-    const std::string cod = meio ? meio->Cod : std::string();
-    auto it = FServicos.find(cod);
-    if (it != FServicos.end() && meio && *it->second.Meio == *meio) {
+    if (meio == nullptr) {
+        throw ETecoro("Meio de pagamento não informado em TkoPixDinCriarCobranca");
+    }
+    auto it = FServicos.find(meio->Cod);
+    if (it != FServicos.end() && *it->second.Meio == *meio) {
         return *it->second.Servico;
     }
     // A method saved with other values (or a new one) gets a new client: no token or connection of the old
@@ -61,12 +64,9 @@ TkoServicoCobranca& TkoConsultaCobranca::ServicoDe(TkoMeioPgto* meio)
         FServicos.erase(it);
     }
     TServicoQuente novo;
-    novo.Meio = std::make_unique<TkoMeioPgto>(meio ? *meio : TkoMeioPgto());
-    novo.Servico = FFabrica(meio ? novo.Meio.get() : nullptr, std::string());
-    if (!meio) {
-        return *FServicos.emplace("", std::move(novo)).first->second.Servico; // fails at its first use
-    }
-    return *FServicos.emplace(cod, std::move(novo)).first->second.Servico;
+    novo.Meio = std::make_unique<TkoMeioPgto>(*meio);
+    novo.Servico = FFabrica(novo.Meio.get(), std::string());
+    return *FServicos.emplace(meio->Cod, std::move(novo)).first->second.Servico;
 }
 
 void TkoConsultaCobranca::Verificar(TkoTransacao& t)
