@@ -13,6 +13,7 @@
 #include "forms/TkoErroPadrao.h"
 #include "forms/TkoModeloTabela.h"
 #include "forms/TkoQRCode.h"
+#include "platform/TkoFontes.h"
 #include "platform/TkoInstanciaUnica.h"
 #include "platform/TkoPlataforma.h"
 #include "storage/TkoCadIni.h"
@@ -218,6 +219,7 @@ TFrmPIX::~TFrmPIX()
 
 void TFrmPIX::Construir()
 {
+    plataforma::AguardarFontes(); // the font configuration read ahead at start, taken before the first text
     setWindowTitle(QStringLiteral("Tecoro - Varenta"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);

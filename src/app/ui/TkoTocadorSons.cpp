@@ -70,7 +70,8 @@ TkoSaidaSons* TkoTocadorSons::SaidaSistema()
         QLibrary modulo(QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kModuloSons)));
         const auto criar = reinterpret_cast<TkoCriarSaidaSons>(modulo.resolve(kCriarSaidaSons));
         if (criar == nullptr) {
-            qWarning("Tecoro: sons desligados, módulo de som ausente ou inválido: %s", qPrintable(modulo.errorString()));
+            qWarning("Tecoro: sons desligados, módulo de som ausente ou inválido: %s",
+                     qPrintable(modulo.errorString()));
             return nullptr;
         }
         // The module stays loaded for the process: QLibrary unloads only when asked.
