@@ -3,6 +3,7 @@
 #include "app/TkoConsultaCobranca.h"
 #include "app/TkoPixDinCriarCobranca.h"
 #include "app/ui/TkoAvisoCertificados.h"
+#include "app/ui/TkoAvisoDiscreto.h"
 #include "app/ui/TkoGridLayout.h"
 #include "domain/TkoAvisos.h"
 #include "domain/TkoClients.h"
@@ -482,6 +483,9 @@ void TFrmPIX::PrimeiraAtivacao()
             }
         }
     }
+    // Shows what the monitor records while the next charge is typed; its style sheet waits for the first frame.
+    FAvisoPagamento = new TkoAvisoDiscreto(centralWidget(), {20, 60, 530, 120});
+    FAvisoPagamento->setObjectName("AvisoPagamento");
     FThreadConsulta = std::make_unique<TkoConsultaCobranca>(FDemo, FabricaPixDin());
     LerLayoutGrid(*dbGridTransacoes, QString::fromStdString(PastaDoPrograma() + "grid.grd"));
 }
