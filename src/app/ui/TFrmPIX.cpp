@@ -130,6 +130,27 @@ private:
     int FCampoStatus = 0;
 };
 
+// The row numbers' header, whose width AjustarLargurasGrid fixes for the largest number the grid shows: it
+// does not measure the number of every row (twice, before the first frame) for a width it will not take.
+class TkoCabecalhoLinhas : public QHeaderView
+{
+public:
+    explicit TkoCabecalhoLinhas(QWidget* pai) : QHeaderView(Qt::Vertical, pai)
+    {
+        // As the table's own row header.
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+    QSize sizeHint() const override
+    {
+        if (minimumWidth() > 0 && minimumWidth() == maximumWidth()) {
+            return {minimumWidth(), defaultSectionSize()};
+        }
+        return QHeaderView::sizeHint();
+    }
+};
+
 struct TColunaGrid
 {
     const char* Campo;
@@ -337,6 +358,7 @@ void TFrmPIX::Construir()
     // 4. The transactions grid.
     dbGridTransacoes = new QTableView(centro);
     dbGridTransacoes->setObjectName("dbGridTransacoes");
+    dbGridTransacoes->setVerticalHeader(new TkoCabecalhoLinhas(dbGridTransacoes));
     dbGridTransacoes->setGeometry(0, 361, 894, 169);
     dbGridTransacoes->setFont(Verdana(16));
     dbGridTransacoes->horizontalHeader()->setFont(Verdana(17));
