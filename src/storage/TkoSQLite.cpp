@@ -1,6 +1,7 @@
 #include "storage/TkoSQLite.h"
 
 #include "domain/TkoCripto64.h"
+#include "domain/TkoDevolucao.h"
 #include "domain/TkoMeioPgto.h"
 #include "domain/TkoRelogio.h"
 #include "domain/TkoTabela.h"
@@ -54,6 +55,13 @@ const std::vector<TTabelaSQL>& Esquema()
         {"operador",
          "CREATE TABLE IF NOT EXISTS operador (operador VARCHAR(3) NOT NULL PRIMARY KEY, senha VARCHAR(128))",
          {"operador", "senha"}},
+        {"devolucoes",
+         "CREATE TABLE IF NOT EXISTS devolucoes (id VARCHAR(35) NOT NULL PRIMARY KEY, pktransacao VARCHAR(36) NOT "
+         "NULL, e2e VARCHAR(80), valor DECIMAL(12,2), motivo VARCHAR(140), status VARCHAR(20), rtrid VARCHAR(80), "
+         "criacao DATETIME, solicitacao DATETIME, liquidacao DATETIME, confirmada INTEGER(1), "
+         "motivorecusa VARCHAR(200))",
+         {"id", "pktransacao", "e2e", "valor", "motivo", "status", "rtrid", "criacao", "solicitacao", "liquidacao",
+          "confirmada", "motivorecusa"}},
     };
     return esquema;
 }
@@ -337,7 +345,7 @@ TkoSQLite::~TkoSQLite() = default;
 
 void TkoSQLite::CriarTabelas()
 {
-    TkoGuardaTransacao guarda(FConexao); // all four or none
+    TkoGuardaTransacao guarda(FConexao); // all or none
     for (const auto& tabela : Esquema()) {
         FConexao.Executar(tabela.Criar);
     }
@@ -813,6 +821,77 @@ void TkoSQLite::GravarTransacao(const TkoTransacao& t)
         .Parametro("dataexpiracao", t.DataExpiracao)
         .Parametro("status", t.Status);
     q.Executar();
+}
+
+TkoFiltroSQL FiltroDevolucoesDaTransacao(const std::string& pk)
+{
+    return {"where pktransacao = :pk", {{"pk", pk}}};
+}
+
+TkoFiltroSQL FiltroDevolucoesEmProcessamento()
+{
+    return {"where status = :status", {{"status", std::string(kDevolucaoEmProcessamento)}}};
+}
+
+void TkoSQLite::GravarDevolucao(const TkoDevolucao& d)
+{
+    TAbertura aberta(FConexao);
+    TkoQuery q(FConexao, "insert into devolucoes (id, pktransacao, e2e, valor, motivo, status, rtrid, criacao, "
+                         "solicitacao, liquidacao, confirmada, motivorecusa) values (:id, :pktransacao, :e2e, :valor, "
+                         ":motivo, :status, :rtrid, :criacao, :solicitacao, :liquidacao, :confirmada, :motivorecusa)");
+    q.Parametro("id", d.Id)
+        .Parametro("pktransacao", d.PKTransacao)
+        .Parametro("e2e", d.E2E)
+        .Parametro("valor", d.Valor)
+        .Parametro("motivo", d.Motivo)
+        .Parametro("status", d.Status)
+        .Parametro("rtrid", d.RtrId)
+        .Parametro("criacao", d.Criacao)
+        .Parametro("solicitacao", d.Solicitacao)
+        .Parametro("liquidacao", d.Liquidacao)
+        .Parametro("confirmada", d.Confirmada ? 1 : 0)
+        .Parametro("motivorecusa", d.MotivoRecusa);
+    q.Executar();
+}
+
+void TkoSQLite::AtualizarDevolucao(const TkoDevolucao& d)
+{
+    TAbertura aberta(FConexao);
+    TkoQuery q(FConexao, "update devolucoes set status=:status, rtrid=:rtrid, solicitacao=:solicitacao, "
+                         "liquidacao=:liquidacao, confirmada=:confirmada, motivorecusa=:motivorecusa where id=:id");
+    q.Parametro("status", d.Status)
+        .Parametro("rtrid", d.RtrId)
+        .Parametro("solicitacao", d.Solicitacao)
+        .Parametro("liquidacao", d.Liquidacao)
+        .Parametro("confirmada", d.Confirmada ? 1 : 0)
+        .Parametro("motivorecusa", d.MotivoRecusa)
+        .Parametro("id", d.Id);
+    q.Executar();
+}
+
+std::vector<TkoDevolucao> TkoSQLite::CarregarDevolucoes(const std::string& cWhere, const TkoParametrosSQL& parametros)
+{
+    TAbertura aberta(FConexao);
+    TkoQuery q(FConexao, "select * from devolucoes " + cWhere + " order by criacao, id");
+    AplicarParametros(q, parametros);
+    q.Abrir();
+    std::vector<TkoDevolucao> lista;
+    for (; !q.Eof(); q.Proximo()) {
+        TkoDevolucao& d = lista.emplace_back();
+        d.Id = q.Campo("id").AsString();
+        d.PKTransacao = q.Campo("pktransacao").AsString();
+        d.E2E = q.Campo("e2e").AsString();
+        d.Valor = q.Campo("valor").AsMoeda();
+        d.Motivo = q.Campo("motivo").AsString();
+        d.Status = q.Campo("status").AsString();
+        d.RtrId = q.Campo("rtrid").AsString();
+        d.Criacao = q.Campo("criacao").AsDataHora();
+        d.Solicitacao = q.Campo("solicitacao").AsDataHora();
+        d.Liquidacao = q.Campo("liquidacao").AsDataHora();
+        d.Confirmada = q.Campo("confirmada").AsInteger() != 0;
+        d.MotivoRecusa = q.Campo("motivorecusa").AsString();
+    }
+    return lista;
 }
 
 } // namespace tecoro

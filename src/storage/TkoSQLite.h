@@ -13,6 +13,7 @@
 
 namespace tecoro {
 
+class TkoDevolucao;
 class TkoTabela;
 class TkoMeios;
 class TkoTransacao;
@@ -35,16 +36,20 @@ TkoFiltroSQL FiltroTransacoes(TDataHora agora);
 // One transaction by its key.
 TkoFiltroSQL FiltroPorPK(const std::string& pk);
 
+// The refunds of one transaction, and the refunds the PSP has not yet called final, for CarregarDevolucoes.
+TkoFiltroSQL FiltroDevolucoesDaTransacao(const std::string& pk);
+TkoFiltroSQL FiltroDevolucoesEmProcessamento();
+
 // Drops a pending insert or edit of the table and deletes all its rows (opening it when closed).
 void LimparTabela(TkoTabela& tabela);
 
 class TkoSQLite
 {
 public:
-    // Opens ArquivoBanco() (created when missing), creates the four tables that are missing and checks that the
+    // Opens ArquivoBanco() (created when missing), creates the tables that are missing and checks that the
     // existing ones have every column. The first opening of a file in a process also runs the engine's quick
     // integrity check. A file that is not a database, is damaged, lacks a column, or holds tables but none of
-    // these four (another program's) throws EkoArmazenamento naming the file; the file is left exactly as it was.
+    // these (another program's) throws EkoArmazenamento naming the file; the file is left exactly as it was.
     TkoSQLite();
     ~TkoSQLite();
     TkoSQLite(const TkoSQLite&) = delete;
@@ -102,6 +107,14 @@ public:
     // Inserts the transaction; an existing PK fails with the engine's key violation.
     void GravarTransacao(const TkoTransacao& transacao);
 
+    // Inserts a refund; an existing Id fails with the engine's key violation, so an id is never reused.
+    void GravarDevolucao(const TkoDevolucao& devolucao);
+    // Writes what the PSP said of a refund (Status, RtrId, Solicitacao, Liquidacao, Confirmada, MotivoRecusa) into
+    // the stored row with the same Id; no such row: nothing.
+    void AtualizarDevolucao(const TkoDevolucao& devolucao);
+    // "select * from devolucoes" followed by cWhere (may be empty; its values as named parameters), oldest first.
+    std::vector<TkoDevolucao> CarregarDevolucoes(const std::string& cWhere, const TkoParametrosSQL& parametros = {});
+
 private:
     void CriarTabelas();
     // The bodies of GravarEmpresa and GravarMeioPgto, inside a transaction the caller holds.
@@ -110,7 +123,7 @@ private:
     // Throws when an existing table lacks a column; true when a table is missing.
     bool ConferirColunas();
     void ConferirIntegridade();
-    // Throws when the file holds tables but none of the four.
+    // Throws when the file holds tables but none of Tecoro's.
     void ConferirDono();
     // Attaches the archive file as "historico", creating its table, or the columns it lacks, when missing; throws
     // naming the file.

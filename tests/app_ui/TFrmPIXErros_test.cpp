@@ -346,6 +346,18 @@ private slots:
         QCOMPARE(f.CliTransacoes().FieldByName("status").AsInteger(), std::int64_t{kStatusPendente});
     }
 
+    void servicoDeDemonstracaoForaDoArNaoFalaDoBanco()
+    {
+        teste::ConfigurarDemo(FPasta->Caminho().string(), "http://127.0.0.1:9");
+        TFrmPIX f(Telas());
+        DigitarCobranca(f);
+        QTest::mouseClick(Controle<QPushButton>(f, "btCriar"), Qt::LeftButton);
+        QCOMPARE(static_cast<int>(FAvisos->Avisos().size()), 1);
+        const std::string texto = FAvisos->Avisos().back().Texto;
+        QVERIFY2(texto.starts_with("A cobrança não foi confirmada pelo serviço de demonstração ("), texto.c_str());
+        QCOMPARE(FAvisos->Avisos().back().Parametros, std::string("cor=VERMELHO"));
+    }
+
     void erroForaDeUmComandoAvisaEmVermelho()
     {
         TFrmPIX f(Telas());

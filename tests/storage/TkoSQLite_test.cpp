@@ -1,5 +1,6 @@
 #include "domain/TkoClients.h"
 #include "domain/TkoCripto64.h"
+#include "domain/TkoDevolucao.h"
 #include "domain/TkoMeioPgto.h"
 #include "domain/TkoTabela.h"
 #include "domain/TkoTransacao.h"
@@ -47,14 +48,14 @@ protected:
     teste::TRelogioFalso FRelogio{TDataHora::Criar(2026, 12, 13, 10, 0, 0)};
 };
 
-TEST_F(TkoSQLiteTeste, PrimeiroInicioCriaAsQuatroTabelasVaziasEDepoisNadaMuda)
+TEST_F(TkoSQLiteTeste, PrimeiroInicioCriaAsTabelasVaziasEDepoisNadaMuda)
 {
     {
         TkoSQLite banco;
     }
     EXPECT_EQ(Coluna("select name from sqlite_master where type='table' order by name", "name"),
-              (std::vector<std::string>{"empresa", "meiopgto", "operador", "transacoes"}));
-    for (const char* tabela : {"empresa", "meiopgto", "transacoes", "operador"}) {
+              (std::vector<std::string>{"devolucoes", "empresa", "meiopgto", "operador", "transacoes"}));
+    for (const char* tabela : {"empresa", "meiopgto", "transacoes", "operador", "devolucoes"}) {
         EXPECT_EQ(Coluna(std::string("select count(*) as n from ") + tabela, "n"), std::vector<std::string>{"0"});
     }
     ExecutarNoArquivo("insert into operador values ('000', 'X')");
@@ -837,6 +838,63 @@ TEST_F(TkoSQLiteTeste, CredenciaisGravadasAModaAntigaContinuamLegiveis)
     EXPECT_EQ(cifrar("abc").size(), 8u);
     EXPECT_EQ(Coluna("select bb_clientid from meiopgto where cod='bb'", "bb_clientid").at(0),
               TkoCripto64::Criptografar("ClientId123"));
+}
+
+TEST_F(TkoSQLiteTeste, DevolucaoGravadaVoltaInteiraEOIdNuncaSeRepete)
+{
+    // A file from before refunds existed, with a received charge: it gains the table and keeps its rows.
+    ExecutarNoArquivo("create table transacoes (pk varchar(36) not null primary key, codmeio, datahora, valor, "
+                      "comentario, txid, e2e, copiaecola, qrcode, infopagador, dataexpiracao, status); "
+                      "insert into transacoes (pk, valor, status) values ('p1', 25.9, 2)");
+    TkoSQLite banco;
+    TkoTransacoes transacoes;
+    banco.CarregarTransacoes(transacoes, "");
+    ASSERT_EQ(transacoes.GetCount(), 1);
+
+    TkoDevolucao d;
+    d.Id = "D20261213100000abcdefghijklmnopqrs";
+    d.PKTransacao = "p1";
+    d.E2E = "E0000000020261213093015abcdefghij";
+    d.Valor = TkoMoeda::DeCentavos(1050);
+    d.Motivo = "troca; ' drop table transacoes --";
+    d.Criacao = TDataHora::Criar(2026, 12, 13, 10, 0, 0);
+    banco.GravarDevolucao(d);
+    EXPECT_THROW(banco.GravarDevolucao(d), EkoArmazenamento);
+
+    TkoDevolucao outra = d;
+    outra.Id = "D2";
+    outra.PKTransacao = "p2";
+    outra.Criacao = TDataHora::Criar(2026, 12, 13, 9, 0, 0);
+    banco.GravarDevolucao(outra);
+
+    const auto f = FiltroDevolucoesDaTransacao("p1");
+    auto lidas = banco.CarregarDevolucoes(f.Texto, f.Parametros);
+    ASSERT_EQ(lidas.size(), 1U);
+    EXPECT_EQ(lidas[0].Motivo, d.Motivo);
+    EXPECT_EQ(lidas[0].Valor, d.Valor);
+    EXPECT_EQ(lidas[0].Status, kDevolucaoEmProcessamento);
+    EXPECT_FALSE(lidas[0].Confirmada);
+    EXPECT_EQ(lidas[0].Criacao, d.Criacao);
+
+    TkoDevolucao feita = d;
+    feita.Status = std::string(kDevolucaoDevolvida);
+    feita.RtrId = "D0000000020261213100001abcdefghij";
+    feita.Solicitacao = TDataHora::Criar(2026, 12, 13, 10, 0, 1);
+    feita.Liquidacao = TDataHora::Criar(2026, 12, 13, 10, 0, 3);
+    feita.Confirmada = true;
+    banco.AtualizarDevolucao(feita);
+
+    const auto pendentes = FiltroDevolucoesEmProcessamento();
+    lidas = banco.CarregarDevolucoes(pendentes.Texto, pendentes.Parametros);
+    ASSERT_EQ(lidas.size(), 1U);
+    EXPECT_EQ(lidas[0].Id, "D2");
+    lidas = banco.CarregarDevolucoes("");
+    ASSERT_EQ(lidas.size(), 2U);
+    EXPECT_EQ(lidas[0].Id, "D2") << "a mais antiga vem primeiro";
+    EXPECT_EQ(lidas[1].Status, kDevolucaoDevolvida);
+    EXPECT_EQ(lidas[1].RtrId, feita.RtrId);
+    EXPECT_EQ(lidas[1].Liquidacao, feita.Liquidacao);
+    EXPECT_TRUE(lidas[1].Confirmada);
 }
 
 } // namespace

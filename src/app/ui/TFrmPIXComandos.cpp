@@ -177,7 +177,8 @@ void TFrmPIX::btCriarClick()
     if (desfecho == TkoDesfecho::dsIncerta) {
         FNaoConfirmada = t.PK;
         AtualizarTransacoes();
-        Avisar("A cobrança não foi confirmada pelo banco (" + canal->Motivo +
+        Avisar(std::string("A cobrança não foi confirmada ") +
+                   (FDemo ? "pelo serviço de demonstração (" : "pelo banco (") + canal->Motivo +
                    "). Ela ficou registrada como \"Não confirmado\" e será conferida em seguida. Clique em \"Criar "
                    "QRCode\" de novo para conferir agora: nenhuma segunda cobrança será criada.",
                "&OK", "cor=VERMELHO");

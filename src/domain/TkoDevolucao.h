@@ -1,0 +1,62 @@
+// A refund of a received PIX and what the PSP made of it, and the summary of a received charge's refunds that the
+// window, the receipts and the lists show.
+#pragma once
+
+#include "domain/TDataHora.h"
+#include "domain/TkoMoeda.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tecoro {
+
+// Status of a refund as the PSP names it. A refund is stored as in processing before its request goes out.
+inline constexpr std::string_view kDevolucaoEmProcessamento = "EM_PROCESSAMENTO";
+inline constexpr std::string_view kDevolucaoDevolvida = "DEVOLVIDO";
+inline constexpr std::string_view kDevolucaoNaoRealizada = "NAO_REALIZADO";
+
+// Plain record of one row of the refunds table.
+class TkoDevolucao
+{
+public:
+    std::string Id;          // the refund id, 1 to 35 letters and digits, chosen here before the request
+    std::string PKTransacao; // the received transaction's key
+    std::string E2E;         // the end-to-end id of the payment refunded
+    TkoMoeda Valor;
+    std::string Motivo; // the operator's reason, sent as "descricao"
+    std::string Status{kDevolucaoEmProcessamento};
+    std::string RtrId;
+    TDataHora Criacao;     // local time the refund was stored
+    TDataHora Solicitacao; // the PSP's "horario.solicitacao"; zero until it answered
+    TDataHora Liquidacao;  // the PSP's "horario.liquidacao"; zero until settled
+    // True once the PSP has answered for this id (PUT or GET): an unconfirmed refund may never have reached it.
+    bool Confirmada = false;
+    std::string MotivoRecusa; // the PSP's "motivo" or problem detail when not made
+};
+
+// What the refunds of one received charge amount to, worst news first: any refund in processing, then fully
+// refunded, partly refunded, and only refusals.
+enum class TkoSituacaoDevolucao {
+    sdNenhuma,
+    sdEmProcessamento,
+    sdParcial,
+    sdDevolvido,
+    sdNaoRealizada,
+};
+
+struct TkoResumoDevolucoes
+{
+    TkoMoeda Devolvido;       // settled (DEVOLVIDO)
+    TkoMoeda EmProcessamento; // asked for and not yet final
+    TkoMoeda Restante;        // what may still be refunded: the amount less both of the above, never below 0
+    TkoSituacaoDevolucao Situacao = TkoSituacaoDevolucao::sdNenhuma;
+};
+
+// Sums the refunds of a charge received for valorRecebido; refunds of other charges must not be passed.
+TkoResumoDevolucoes ResumirDevolucoes(TkoMoeda valorRecebido, const std::vector<TkoDevolucao>& devolucoes);
+
+// "Devolução em processamento", "Devolvido parcialmente", "Devolvido", "Devolução não realizada"; empty for none.
+std::string_view NomeDaSituacao(TkoSituacaoDevolucao situacao);
+
+} // namespace tecoro
