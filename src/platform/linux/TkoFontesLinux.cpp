@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace tecoro::plataforma {
@@ -28,7 +29,12 @@ TkoPreparoFontes::TkoPreparoFontes()
     if (!LeituraFontes().joinable()) {
         // The library keeps the configuration it builds here as the process's current one, the same one the
         // toolkit asks for later.
-        LeituraFontes() = std::thread([] { FcInit(); });
+        try {
+            LeituraFontes() = std::thread([] { FcInit(); });
+        }
+        catch (const std::system_error&) {
+            // No thread to spare: the toolkit reads the configuration itself at the first text, as it would.
+        }
     }
 }
 
