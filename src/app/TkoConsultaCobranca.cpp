@@ -1,5 +1,6 @@
 #include "app/TkoConsultaCobranca.h"
 
+#include "app/TkoDevolucaoPix.h"
 #include "app/TkoPixDinCriarCobranca.h"
 #include "app/TkoTecoroCobrancaDemo.h"
 #include "domain/TkoClients.h"
@@ -120,6 +121,9 @@ void TkoConsultaCobranca::Executar()
                 break;
             }
             CarregarPendentes();
+            // Refunds in processing are followed once per pass; each one settled counts as an outcome.
+            FQtde.fetch_add(AcompanharDevolucoesPendentes(
+                FabricaCanalDevolucao(FDemo), [this] { return Parar(); }, [this](const std::string& l) { Log(l); }));
         }
         catch (const std::exception& e) {
             Log(e.what());

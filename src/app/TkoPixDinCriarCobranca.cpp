@@ -127,6 +127,12 @@ void TkoPixDinCriarCobranca::ConfigurarPSP()
     FPixCD->SetPSP(FPSP.get());
 }
 
+TPSP& TkoPixDinCriarCobranca::PrepararPSP()
+{
+    ConfigurarPSP();
+    return *FPSP;
+}
+
 std::string TkoPixDinCriarCobranca::NovoTxID()
 {
     std::string txid = GerarTxIdAleatorio();

@@ -59,6 +59,9 @@ public:
     bool CancelarCobranca() override;
 
     TPixCD& PixCD() { return *FPixCD; }
+    // The PSP configured afresh from the payment method, for the operations beyond charges (refunds). Throws
+    // for a missing method or an unknown PSP code.
+    TPSP& PrepararPSP();
 
 private:
     void ConfigurarPSP();

@@ -183,6 +183,39 @@ bool TkoTecoroCobrancaDemo::Cancelar()
     return false;
 }
 
+std::pair<int, std::string> TkoTecoroCobrancaDemo::Devolver(const std::string& id, TkoMoeda valor,
+                                                            const std::string& descricao)
+{
+    Autenticar();
+    nlohmann::ordered_json corpo;
+    corpo["txid"] = TxID;
+    corpo["id"] = id;
+    corpo["valor"] = valor.ArredondadoCentavos().FormatarPonto();
+    corpo["descricao"] = descricao;
+
+    TkoRestClient rest;
+    rest.URL = EnderecoServico("/v1/devolucao");
+    rest.Requisicao().Metodo = "PUT";
+    rest.Requisicao().Accept = "application/json";
+    rest.QueryParam("token", FToken, TkoTipoParametro::pkCabecalho);
+    rest.QueryParam("corpo", corpo.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                    TkoTipoParametro::pkCorpo);
+    ExigirResposta(rest, "pedir devolução");
+    return {rest.Resposta().StatusCode, rest.Resposta().Conteudo};
+}
+
+std::pair<int, std::string> TkoTecoroCobrancaDemo::ConsultarDevolucao(const std::string& id)
+{
+    Autenticar();
+    TkoRestClient rest;
+    rest.URL = EnderecoServico("/v1/devolucao?txid=" + CodificarFormulario(TxID) + "&id=" + CodificarFormulario(id));
+    rest.Requisicao().Metodo = "GET";
+    rest.Requisicao().Accept = "application/json";
+    rest.QueryParam("token", FToken, TkoTipoParametro::pkCabecalho);
+    ExigirResposta(rest, "consultar devolução");
+    return {rest.Resposta().StatusCode, rest.Resposta().Conteudo};
+}
+
 std::string EnderecoPaginaDemonstracao(const std::string& txid, TkoMoeda valor, const std::string& comentario)
 {
     std::string valorTexto = valor.ArredondadoCentavos().FormatarPonto();

@@ -32,6 +32,12 @@ public:
     bool Cancelar();
     // Whether the service has TxID registered. Throws ETecoro when it cannot be reached or gives no clear answer.
     bool Registrada();
+    // Asks the service to refund valor of the paid charge TxID on the refund id; answers the HTTP status and
+    // body (the refund as the PIX API writes it, or the refusal's text). Throws ETecoro when the service cannot
+    // be reached or its login answers 500.
+    std::pair<int, std::string> Devolver(const std::string& id, TkoMoeda valor, const std::string& descricao);
+    // The refund id of TxID as the service has it (404 when unknown); throws as Devolver.
+    std::pair<int, std::string> ConsultarDevolucao(const std::string& id);
 
 private:
     void Autenticar();

@@ -689,6 +689,7 @@ void TPIXComponentesValor::DoReadFromJSon(const TJson& obj)
 void TPIXHorario::Clear()
 {
     solicitacao = liquidacao = TDataHora();
+    solicitacaoOffset = liquidacaoOffset = -1;
 }
 
 void TPIXHorario::DoWriteToJSon(TJson& obj) const
@@ -699,8 +700,8 @@ void TPIXHorario::DoWriteToJSon(TJson& obj) const
 
 void TPIXHorario::DoReadFromJSon(const TJson& obj)
 {
-    solicitacao = LerDataHora(obj, "solicitacao");
-    liquidacao = LerDataHora(obj, "liquidacao");
+    solicitacao = LerDataHora(obj, "solicitacao", solicitacaoOffset);
+    liquidacao = LerDataHora(obj, "liquidacao", liquidacaoOffset);
 }
 
 void TPIXDevolucaoSolicitada::Clear()

@@ -363,7 +363,8 @@ protected:
     void DoReadFromJSon(const TJson& obj) override;
 };
 
-// "horario" of a refund: date-times without zone; 0 is written as empty text.
+// "horario" of a refund: written as date-times without zone (0 as empty text); the zone a PSP sends is kept
+// apart when read (minutes from local time to UTC, -1 for none), like a payment's.
 class TPIXHorario : public TPIXSchema
 {
 public:
@@ -373,7 +374,9 @@ public:
     bool IsEmpty() const override { return solicitacao.Zero() && liquidacao.Zero(); }
 
     TDataHora solicitacao;
+    int solicitacaoOffset = -1;
     TDataHora liquidacao;
+    int liquidacaoOffset = -1;
 
 protected:
     void DoWriteToJSon(TJson& obj) const override;

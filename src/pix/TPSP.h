@@ -95,13 +95,31 @@ public:
     TPIXCobCompleta CobCompleta;
 };
 
-// "/pix" and "/cobv" are not used by this system; they exist so every PSP offers the same endpoints.
+// "/pix": refunds of a received payment, on an id of the caller's own ("/pix/{e2eid}/devolucao/{id}"). The
+// PSP takes each id once, so an unanswered request is settled by a GET on the same id. Same contract as the
+// charge operations: true with Devolucao filled, false with Problema filled, EPixException for bad arguments
+// before any traffic.
 class TPixEndPointPix : public TPixEndPoint
 {
 public:
     explicit TPixEndPointPix(TPSP* psp) : TPixEndPoint(psp, "/pix") {}
+    void Clear() override;
+
+    // PUT of DevolucaoSolicitada; 201 (or 200, which some PSPs answer or their variant rewrites to) fills
+    // Devolucao. The request record is emptied.
+    bool SolicitarDevolucao(const std::string& e2eid, const std::string& idDevolucao);
+    // GET of one refund; 200 fills Devolucao.
+    bool ConsultarDevolucao(const std::string& e2eid, const std::string& idDevolucao);
+
+    TPIXDevolucaoSolicitada DevolucaoSolicitada;
+    TPIXDevolucao Devolucao;
+
+private:
+    // The e2eid and id checks shared by both operations.
+    static void ConferirParametros(const std::string& e2eid, const std::string& idDevolucao);
 };
 
+// "/cobv" is not used by this system; it exists so every PSP offers the same endpoints.
 class TPixEndPointCobV : public TPixEndPoint
 {
 public:

@@ -5,6 +5,7 @@
 
 #include "app/TkoConsultaCobranca.h"
 #include "app/ui/TFrmPIX.h"
+#include "domain/TkoDevolucao.h"
 #include "domain/TkoRelogio.h"
 #include "domain/TkoTransacao.h"
 #include "storage/TkoSQLite.h"
@@ -15,6 +16,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
 #include <QTest>
@@ -51,14 +53,17 @@ private slots:
 
     void gradeCabeValoresDatasEDezenasDeLinhas()
     {
-        int larguraOriginal = 0;
-        {
-            TFrmPIX vazia;
-            larguraOriginal = LarguraTotal(*vazia.findChild<QTableView*>("dbGridTransacoes"));
+        for (int i = 1; i <= 10; ++i) {
+            Gravar("t" + std::to_string(i), i == 10 ? 9999999 : 100000 + i);
         }
-        for (int i = 1; i <= 12; ++i) {
-            Gravar("t" + std::to_string(i), i == 12 ? 9999999 : 100000 + i);
-        }
+        // The longest status texts: a create not yet confirmed and a refund the bank has not settled.
+        Gravar("t11", 2000, kStatusNaoConfirmado);
+        Gravar("t12", 3000);
+        TkoDevolucao devolucao;
+        devolucao.Id = "D12";
+        devolucao.PKTransacao = "t12";
+        devolucao.Valor = TkoMoeda::DeCentavos(1000);
+        TkoSQLite().GravarDevolucao(devolucao);
         TFrmPIX f;
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
@@ -91,6 +96,17 @@ private slots:
         QVERIFY2(grade->columnWidth(1) >= QFontMetrics(grade->font()).horizontalAdvance(dataHora) + margemCelula,
                  qPrintable(dataHora + " " + QString::number(grade->columnWidth(1))));
 
+        // Every status is read whole, "Não confirmado" and "Devolução em processamento" among them.
+        QStringList status;
+        for (int r = 0; r < 12; ++r) {
+            const QString t = grade->model()->index(r, 4).data().toString();
+            QVERIFY2(grade->columnWidth(4) >= QFontMetrics(grade->font()).horizontalAdvance(t) + margemCelula,
+                     qPrintable(t + " " + QString::number(grade->columnWidth(4))));
+            status << t;
+        }
+        QVERIFY2(status.contains(QStringLiteral("Não confirmado")), qPrintable(status.join(',')));
+        QVERIFY2(status.contains(QStringLiteral("Devolução em processamento")), qPrintable(status.join(',')));
+
         QHeaderView* linhas = grade->verticalHeader();
         const int margemCabecalho = 2 * grade->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, linhas);
         QVERIFY2(linhas->width() >=
@@ -103,8 +119,15 @@ private slots:
         QCOMPARE(medida.count(), 12);
         QVERIFY2(linhas->width() >= medida.sizeHint().width(), qPrintable(QString::number(medida.sizeHint().width())));
 
-        QCOMPARE(LarguraTotal(*grade), larguraOriginal);
-        QCOMPARE(larguraOriginal, 14 + 107 + 120 + 69 + 307 + 119);
+        // The columns gain their room from the grid's free space first, and never run past the grid.
+        const int util = grade->width() - 2 * grade->frameWidth() -
+                         grade->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grade->verticalScrollBar());
+        QVERIFY2(LarguraTotal(*grade) <= util, qPrintable(QString::number(LarguraTotal(*grade))));
+        QVERIFY2(LarguraTotal(*grade) > 14 + 107 + 120 + 69 + 307 + 119, "a sobra da grade não foi usada");
+        // The comment gives up only what the free room could not hold, and stays readable.
+        QVERIFY2(grade->columnWidth(3) == 307 || LarguraTotal(*grade) == util,
+                 qPrintable(QString::number(grade->columnWidth(3))));
+        QVERIFY2(grade->columnWidth(3) >= 150, qPrintable(QString::number(grade->columnWidth(3))));
     }
 
     // The first frame comes without the pictures, the purge and the monitor; they follow it at once.

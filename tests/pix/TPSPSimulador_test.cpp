@@ -560,5 +560,96 @@ TEST_F(TPSPContraSimulador, ItauCorrelacaoPorRequisicaoESemSandboxEmProducao)
     EXPECT_FALSE(rs[1].Cabecalho("x-sandbox-token").has_value());
 }
 
+// Refunds: a charge made and paid at the simulator, then refunded on an id of the caller's own.
+class TDevolucaoCadaPSP : public TCadaPSP
+{
+protected:
+    std::string PagamentoRecebido()
+    {
+        PreencherCobranca();
+        EXPECT_TRUE(FPSP->epCob().CriarCobrancaImediata()) << FPSP->epCob().Problema.AsJSON();
+        const auto paga = FSim->Pagar(FPSP->epCob().CobGerada.txId());
+        FSim->LimparRequisicoes();
+        return paga["pix"][0]["endToEndId"].get<std::string>();
+    }
+    void PreencherDevolucao(int centavos)
+    {
+        auto& pedido = FPSP->epPix().DevolucaoSolicitada;
+        pedido.valor = TkoMoeda::DeCentavos(centavos);
+        pedido.natureza = TPIXNaturezaDevolucao::ndORIGINAL;
+        pedido.SetDescricao("Troca");
+    }
+};
+
+TEST_P(TDevolucaoCadaPSP, PedidaEConsultadaPeloIdERecusadaNoMesmoId)
+{
+    const TCasoPSP& c = GetParam();
+    Iniciar(c.codigo);
+    const std::string e2e = PagamentoRecebido();
+    FSim->RegraDevolucoes(60000);
+    auto& ep = FPSP->epPix();
+    PreencherDevolucao(1000);
+    ASSERT_TRUE(ep.SolicitarDevolucao(e2e, "Dev01")) << ep.Problema.AsJSON();
+    EXPECT_EQ(ep.Devolucao.id(), "Dev01");
+    EXPECT_EQ(ep.Devolucao.status, TPIXStatusDevolucao::stdEM_PROCESSAMENTO);
+    EXPECT_EQ(ep.Devolucao.valor, TkoMoeda::DeCentavos(1000));
+    EXPECT_EQ(ep.Devolucao.rtrId.size(), 32u);
+    EXPECT_TRUE(ep.DevolucaoSolicitada.IsEmpty());
+
+    auto rs = FSim->Requisicoes();
+    ASSERT_EQ(rs.size(), 1u);
+    EXPECT_EQ(rs[0].Metodo, "PUT");
+    EXPECT_EQ(rs[0].Caminho, std::string(c.baseAPI) + "/pix/" + e2e + "/devolucao/Dev01");
+    EXPECT_EQ(rs[0].Consulta, c.consultaAPI);
+    EXPECT_EQ(rs[0].Corpo, R"({"descricao":"Troca","natureza":"ORIGINAL","valor":"10.00"})");
+    EXPECT_EQ(rs[0].CertificadoCliente, c.certificado);
+
+    ASSERT_TRUE(ep.ConsultarDevolucao(e2e, "Dev01")) << ep.Problema.AsJSON();
+    EXPECT_EQ(ep.Devolucao.id(), "Dev01");
+    EXPECT_EQ(ep.Devolucao.status, TPIXStatusDevolucao::stdEM_PROCESSAMENTO);
+    rs = FSim->Requisicoes();
+    ASSERT_EQ(rs.size(), 2u);
+    EXPECT_EQ(rs[1].Metodo, "GET");
+    EXPECT_EQ(rs[1].Caminho, rs[0].Caminho);
+
+    // The same id again is another request for the same refund: the PSP refuses it, and nothing is refunded twice.
+    PreencherDevolucao(1000);
+    EXPECT_FALSE(ep.SolicitarDevolucao(e2e, "Dev01"));
+    EXPECT_NE(ep.Problema.detail.find("utilizado"), std::string::npos) << ep.Problema.AsJSON();
+    EXPECT_FALSE(ep.ConsultarDevolucao(e2e, "Outra1"));
+    EXPECT_EQ(FPSP->Http().Status, 404);
+    EXPECT_EQ(FSim->Devolucoes().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seis, TDevolucaoCadaPSP, ::testing::ValuesIn(kCasos),
+                         [](const auto& info) { return std::string(info.param.codigo); });
+
+TEST_F(TPSPContraSimulador, DevolucaoComArgumentosInvalidosNaoSaiDaqui)
+{
+    Iniciar("SICOOB");
+    const std::string e2e = "E00000000202612131000abcdefghijk";
+    auto& ep = FPSP->epPix();
+    const struct
+    {
+        std::string E2E, Id;
+    } casos[] = {
+        {"", "D1"}, {"E123", "D1"}, {e2e, ""}, {e2e, "D-1"}, {e2e, " D1"}, {e2e, std::string(36, 'a')},
+    };
+    for (const auto& c : casos) {
+        ep.DevolucaoSolicitada.valor = TkoMoeda::DeCentavos(100);
+        EXPECT_THROW(ep.SolicitarDevolucao(c.E2E, c.Id), EPixException) << c.E2E << " / " << c.Id;
+        EXPECT_THROW(ep.ConsultarDevolucao(c.E2E, c.Id), EPixException) << c.E2E << " / " << c.Id;
+    }
+    ep.DevolucaoSolicitada.Clear();
+    try {
+        ep.SolicitarDevolucao(e2e, "D1");
+        FAIL();
+    }
+    catch (const EPixException& e) {
+        EXPECT_STREQ(e.what(), "Objeto DevolucaoSolicitada não preenchido");
+    }
+    EXPECT_TRUE(FSim->Requisicoes().empty());
+}
+
 } // namespace
 } // namespace tecoro

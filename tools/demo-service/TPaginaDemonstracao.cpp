@@ -72,7 +72,12 @@ const std::string& PaginaDemonstracao()
     })
     .then(function (j) {
       if (!j) { return; }
-      if (j.datapaga) { pago(j.datapaga); }
+      if (j.datapaga) {
+        pago(j.datapaga);
+        if (j.devolvido) {
+          mostrar(situacao.textContent + ' Devolvido ao pagador: R$ ' + j.devolvido.replace('.', ',') + '.', 'ok');
+        }
+      }
       else if (j.mensagem) { recusada(j.mensagem); }
       else { botao.disabled = false; }
     })

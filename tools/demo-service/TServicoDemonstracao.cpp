@@ -1,5 +1,6 @@
 #include "TServicoDemonstracao.h"
 
+#include "TDevolucoesDemonstracao.h"
 #include "TLimiteTentativas.h"
 
 #include <cctype>
@@ -358,6 +359,14 @@ struct TServicoDemonstracao::TEstado
         if (const std::string motivo = MotivoRecusa(c["situacao"]); !motivo.empty()) {
             resposta["mensagem"] = motivo;
         }
+        std::string devolvido;
+        {
+            std::lock_guard l(Mutex);
+            devolvido = TextoDevolvido(Db, txid);
+        }
+        if (!devolvido.empty()) {
+            resposta["devolvido"] = devolvido;
+        }
         JsonResposta(res, 200, resposta);
     }
 
@@ -436,6 +445,7 @@ TServicoDemonstracao::TServicoDemonstracao(TOpcoesServico opcoes) : F(std::make_
     // Data files of earlier versions lack these columns; adding an existing one fails harmlessly.
     sqlite3_exec(F->Db, "ALTER TABLE cobrancas ADD COLUMN cancelada TEXT", nullptr, nullptr, nullptr);
     sqlite3_exec(F->Db, "ALTER TABLE cobrancas ADD COLUMN expira INTEGER", nullptr, nullptr, nullptr);
+    PrepararDevolucoes(F->Db);
 
     if (o.Certificado.empty()) {
         F->Servidor = std::make_unique<httplib::Server>();
@@ -479,6 +489,8 @@ TServicoDemonstracao::TServicoDemonstracao(TOpcoesServico opcoes) : F(std::make_
     s.Delete("/v1/demonstracao", [e](const auto& req, auto& res) { e->Cancelar(req, res); });
     s.Get("/v1/demonstracao/situacao", [e](const auto& req, auto& res) { e->Situacao(req, res); });
     s.Post("/v1/demonstracao/pagamento", [e](const auto& req, auto& res) { e->ConfirmarPagamento(req, res); });
+    RegistrarRotasDevolucao(s, {e->Db, &e->Mutex, [e](const httplib::Request& req) { return e->TokenValido(req); },
+                                [e] { return e->AgoraTexto(); }});
     s.Get("/demonstracao/", [](const auto&, auto& res) {
         res.set_header("Content-Security-Policy",
                        "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; connect-src 'self'");

@@ -5,7 +5,8 @@
 // Registry: POST registers {"txid","valor","comentario","expiracao"} ("expiracao": optional seconds during
 // which the charge may be paid), GET answers {"dados":[charge]} for a txid, DELETE cancels a txid (409 once
 // paid). The page confirms a payment only for a charge neither cancelled nor expired (410 otherwise).
-// Repeated wrong logins from one address are slowed down (429 with Retry-After).
+// Refunds of paid charges: see TDevolucoesDemonstracao.h. Repeated wrong logins from one address are slowed
+// down (429 with Retry-After).
 #pragma once
 
 #include <chrono>

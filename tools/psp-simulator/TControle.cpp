@@ -105,7 +105,8 @@ void TSimulador::RegistrarControle(httplib::Server& s)
                    p.EndToEndId =
                        corpo->value("endToEndId", "E00000000" + HorarioCompacto(agora) + TextoAleatorio(FGerador, 11));
                    p.Valor = corpo->value("valor", c.Valor);
-                   p.Horario = HorarioISO(agora);
+                   p.Quando = agora - std::chrono::hours(24) * corpo->value("diasAtras", 0);
+                   p.Horario = HorarioISO(p.Quando);
                    p.InfoPagador = corpo->value("infoPagador", "");
                    c.Pagamento = p;
                    c.Status = "CONCLUIDA";
@@ -200,8 +201,13 @@ void TSimulador::RegistrarControle(httplib::Server& s)
         FRecebidas.clear();
         FCompressao.clear();
         FValidadeToken = 300;
+        FDevolucoes.clear();
+        FRegraDevolucao = {};
+        FSaldoCentavos.reset();
         res.status = 204;
     });
+
+    RegistrarControleDevolucoes(s);
 }
 
 } // namespace tecoro::simulador

@@ -63,6 +63,8 @@ std::vector<TPerfilPSP> CriarPerfis()
     sicoob.SomenteClientId = true;
     sicoob.ExigeCabecalhoClientId = true;
     sicoob.ExigeEscopo = true;
+    // Sicoob answers a refund with 200 where the standard says 201.
+    sicoob.StatusDevolucao = 200;
     perfis.push_back(sicoob);
 
     TPerfilPSP pagseguro;

@@ -29,6 +29,7 @@ struct TPerfilPSP
     bool ExigeCabecalhoClientId = false; // "client_id" header on every API call
     int StatusCriacao = 201;
     int StatusRevisao = 200;
+    int StatusDevolucao = 201; // answer to a refund's PUT
     TFormaErro FormaErro = TFormaErro::Problema;
 };
 

@@ -406,6 +406,9 @@ TSimulador::TResposta TSimulador::API(const httplib::Request& req, const std::st
         }
         return Erro(405, "OperacaoInvalida", "Método não permitido", "Método " + m + " não aceito em /cob/{txid}.");
     }
+    if (ComecaCom(resto, "/pix/")) {
+        return Pix(req, resto);
+    }
     return Erro(404, "NaoEncontrado", "Não Encontrado", "Recurso não encontrado: " + resto);
 }
 
@@ -536,6 +539,9 @@ TJson TSimulador::MontarCobranca(TCobranca& c, bool completa)
                      {"horario", c.Pagamento->Horario}};
         if (!c.Pagamento->InfoPagador.empty()) {
             pix["infoPagador"] = c.Pagamento->InfoPagador;
+        }
+        if (TJson devolucoes = DevolucoesDoPix(c.Pagamento->EndToEndId); !devolucoes.empty()) {
+            pix["devolucoes"] = std::move(devolucoes);
         }
         j["pix"] = TJson::array({pix});
     }

@@ -69,6 +69,21 @@ private:
     struct TPagamento
     {
         std::string EndToEndId, Valor, Horario, InfoPagador;
+        TRelogio::time_point Quando; // when it was paid: refunds are taken only within 90 days of it
+    };
+    // A refund of a payment: in processing until Final, then Resultado.
+    struct TDevolucao
+    {
+        std::string EndToEndId, Id, RtrId, Valor, Natureza, Descricao;
+        TRelogio::time_point Solicitacao, Final;
+        std::string Resultado = "DEVOLVIDO", Motivo;
+    };
+    // What becomes of the refunds asked for from now on.
+    struct TRegraDevolucao
+    {
+        int AtrasoMs = 0; // time in processing
+        std::string Resultado = "DEVOLVIDO";
+        std::string Motivo; // given with NAO_REALIZADO
     };
     struct TCobranca
     {
@@ -93,6 +108,14 @@ private:
     TResposta Criar(const std::string& txid, const std::string& corpo, bool textoImagem);
     TResposta Consultar(const std::string& txid);
     TResposta Revisar(const std::string& txid, const std::string& corpo);
+    // "/pix/{e2eid}/devolucao/{id}": PUT asks for a refund, GET consults it.
+    TResposta Pix(const httplib::Request& req, const std::string& resto);
+    TResposta Devolver(const std::string& e2eid, const std::string& id, const std::string& corpo);
+    TResposta ConsultarDevolucao(const std::string& e2eid, const std::string& id);
+    TJson MontarDevolucao(const TDevolucao& d) const;
+    // The refunds of one payment, as a consult of its charge lists them.
+    TJson DevolucoesDoPix(const std::string& e2eid) const;
+    void RegistrarControleDevolucoes(httplib::Server& servidor);
 
     TResposta Erro(int status, const std::string& tipo, const std::string& titulo, const std::string& detalhe,
                    const std::vector<std::pair<std::string, std::string>>& violacoes = {});
@@ -117,6 +140,9 @@ private:
     std::string FCompressao; // applied to every answer when set
     int FValidadeToken = 300;
     long long FProximoLoc = 1;
+    std::vector<TDevolucao> FDevolucoes; // in the order they were asked for
+    TRegraDevolucao FRegraDevolucao;
+    std::optional<long long> FSaldoCentavos; // the account's balance for refunds; none: unlimited
 };
 
 } // namespace tecoro::simulador

@@ -4,6 +4,7 @@
 #include "app/TkoPixDinCriarCobranca.h"
 #include "app/ui/TkoAvisoCertificados.h"
 #include "app/ui/TkoAvisoDiscreto.h"
+#include "app/ui/TkoExibicaoDevolucao.h"
 #include "app/ui/TkoGridLayout.h"
 #include "domain/TkoAvisos.h"
 #include "domain/TkoClients.h"
@@ -90,21 +91,25 @@ QFrame* Painel(QWidget* pai, const QRect& geo, const QColor& fundo)
     return f;
 }
 
-// Colours every cell by its row's status, as the counter reads them at a glance.
+// Colours every cell by its row's status, as the counter reads them at a glance. A received row with refunds
+// shows their situation instead: the row stays received in the store, the refunds are its own table's.
 class TkoCoresPorStatus : public QIdentityProxyModel
 {
 public:
-    TkoCoresPorStatus(TkoTabela& tabela, QObject* pai) : QIdentityProxyModel(pai), FTabela(tabela)
+    TkoCoresPorStatus(TkoTabela& tabela, const std::map<std::string, TkoResumoDevolucoes>& devolucoes, QObject* pai)
+        : QIdentityProxyModel(pai), FTabela(tabela), FDevolucoes(devolucoes)
     {
         FCampoStatus = tabela.FieldByName("status").Indice();
+        FCampoPK = tabela.FieldByName("pk").Indice();
     }
 
     QVariant data(const QModelIndex& indice, int papel) const override
     {
         if (papel == Qt::BackgroundRole) {
-            const auto v = FTabela.ValorEm(indice.row(), FCampoStatus);
-            const std::int64_t* s = std::get_if<std::int64_t>(&v);
-            const std::int64_t status = s != nullptr ? *s : 0;
+            const std::int64_t status = Status(indice.row());
+            if (status == kStatusRecebido && Devolucao(indice.row()) != nullptr) {
+                return CorDaDevolucao();
+            }
             if (status == kStatusPendente) {
                 return kAmarelo;
             }
@@ -122,12 +127,47 @@ public:
         if (papel == Qt::ForegroundRole) {
             return QColor(Qt::black);
         }
+        if ((papel == Qt::DisplayRole || papel == Qt::ToolTipRole) && EhColunaStatus(indice.column()) &&
+            Status(indice.row()) == kStatusRecebido) {
+            if (const TkoResumoDevolucoes* r = Devolucao(indice.row())) {
+                return papel == Qt::DisplayRole ? TextoSituacao(r->Situacao) : TextoBannerDevolucao(*r);
+            }
+        }
         return QIdentityProxyModel::data(indice, papel);
     }
 
 private:
+    std::int64_t Status(int linha) const
+    {
+        const auto v = FTabela.ValorEm(linha, FCampoStatus);
+        const std::int64_t* s = std::get_if<std::int64_t>(&v);
+        return s != nullptr ? *s : 0;
+    }
+
+    const TkoResumoDevolucoes* Devolucao(int linha) const
+    {
+        if (FDevolucoes.empty()) {
+            return nullptr;
+        }
+        const auto v = FTabela.ValorEm(linha, FCampoPK);
+        const std::string* pk = std::get_if<std::string>(&v);
+        if (pk == nullptr) {
+            return nullptr;
+        }
+        const auto achado = FDevolucoes.find(*pk);
+        return achado == FDevolucoes.end() ? nullptr : &achado->second;
+    }
+
+    bool EhColunaStatus(int coluna) const
+    {
+        const auto* modelo = static_cast<const TkoModeloTabela*>(sourceModel());
+        return modelo != nullptr && coluna == modelo->ColunaDoCampo("status_int");
+    }
+
     TkoTabela& FTabela;
+    const std::map<std::string, TkoResumoDevolucoes>& FDevolucoes;
     int FCampoStatus = 0;
+    int FCampoPK = 0;
 };
 
 // The row numbers' header, whose width AjustarLargurasGrid fixes for the largest number the grid shows: it
@@ -163,6 +203,23 @@ constexpr TColunaGrid kColunas[] = {{"codmeio_int", "Meio Pgto.", 107},
                                     {"valor", "Valor", 69},
                                     {"comentario", "Comentario", 307},
                                     {"status_int", "Status", 119}};
+
+// Every text the status column shows: a charge's status or what its refunds came to.
+QStringList TextosDeStatus()
+{
+    QStringList textos;
+    auto juntar = [&textos](std::string_view nome) {
+        textos << QString::fromUtf8(nome.data(), static_cast<qsizetype>(nome.size()));
+    };
+    for (int status = kStatusPendente; status <= kStatusFalhou; ++status) {
+        juntar(NomeDoStatus(status));
+    }
+    for (auto s : {TkoSituacaoDevolucao::sdEmProcessamento, TkoSituacaoDevolucao::sdParcial,
+                   TkoSituacaoDevolucao::sdDevolvido, TkoSituacaoDevolucao::sdNaoRealizada}) {
+        juntar(NomeDaSituacao(s));
+    }
+    return textos;
+}
 
 } // namespace
 
@@ -203,6 +260,7 @@ TFrmPIX::TFrmPIX(TkoTelasPrincipal telas, QWidget* parent) : QMainWindow(parent)
         banco.CarregarMeioPgto(*FCliMeios, false);
         const auto filtro = FiltroTransacoes(Agora());
         banco.CarregarTransacoes(*FCliTransacoes, filtro.Texto, filtro.Parametros);
+        CarregarDevolucoesDaGrade(banco);
     }
     FCliTransacoes->First();
 
@@ -375,13 +433,14 @@ void TFrmPIX::Construir()
     pg.setColor(QPalette::HighlightedText, Qt::white);
     dbGridTransacoes->setPalette(pg);
     FModelo = new TkoModeloTabela(*FCliTransacoes, this);
-    auto* cores = new TkoCoresPorStatus(*FCliTransacoes, this);
+    auto* cores = new TkoCoresPorStatus(*FCliTransacoes, FDevolucoes, this);
     cores->setSourceModel(FModelo);
     dbGridTransacoes->setModel(cores);
     for (int i = 0; i < static_cast<int>(std::size(kColunas)); ++i) {
         dbGridTransacoes->setColumnWidth(i, kColunas[i].Largura);
     }
-    AjustarLargurasGrid(*dbGridTransacoes, 2, 3, 1);
+    AjustarLargurasGrid(*dbGridTransacoes, {{1, {MaiorDataHoraGrid()}}, {2, {MaiorValorGrid()}}, {4, TextosDeStatus()}},
+                        3);
     connect(dbGridTransacoes->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& atual) {
                 Protegido([this, atual] {
@@ -430,6 +489,7 @@ void TFrmPIX::ConstruirMenu()
     acao(util, QStringLiteral("Selecionar meio de Pagamento"), "actSelecionarMeio", [this] {
         SelecionarMeio();
     })->setShortcut(Qt::Key_F10);
+    acao(util, QStringLiteral("Devolver"), "actDevolver", [this] { btDevolverClick(); })->setShortcut(Qt::Key_F8);
     QMenu* rel = menuBar()->addMenu(QStringLiteral("Relatórios"));
     acao(rel, QStringLiteral("Lista de Conferência"), "actLista", [this] { ListaClick(); });
     QMenu* conf = menuBar()->addMenu(QStringLiteral("Configuração"));
@@ -594,6 +654,7 @@ void TFrmPIX::AtualizarTransacoes()
         TkoSQLite banco;
         const auto filtro = FiltroTransacoes(Agora());
         banco.CarregarTransacoes(*FCliTransacoes, filtro.Texto, filtro.Parametros);
+        CarregarDevolucoesDaGrade(banco);
     }
     FCliTransacoes->First();
     if (!pk.empty()) {
@@ -712,6 +773,9 @@ void TFrmPIX::MostrarLinhaAtual()
     }
     LbCamera->hide();
     LimparQRCode();
+    if (status == kStatusRecebido && MostrarDevolucaoAtual()) {
+        return;
+    }
     if (status == kStatusRecebido) {
         DefinirBanner("PIX Recebido com sucesso: R$ " +
                           QString::fromStdString(atual.FieldByName("valor").AsMoeda().FormatarSemGrupo()),

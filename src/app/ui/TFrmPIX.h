@@ -5,6 +5,7 @@
 
 #ifndef Q_MOC_RUN
 #include "domain/TDataHora.h"
+#include "domain/TkoDevolucao.h"
 #include "domain/TkoMeioPgto.h"
 #include "domain/TkoRitmoDeFalhas.h"
 #include "domain/TkoTabela.h"
@@ -15,6 +16,7 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,9 +31,11 @@ class QAction;
 namespace tecoro {
 
 class TkoAvisoDiscreto;
+class TkoCanalDevolucao;
 class TkoConsultaCobranca;
 class TkoEditCampo;
 class TkoModeloTabela;
+class TkoSQLite;
 
 enum class TkoSituacao { kotBrowse, kotNovo, kotCancelar, kotConfigurar };
 
@@ -46,6 +50,8 @@ struct TkoTelasPrincipal
     std::function<void(const std::string& tipo, TDataHora ini, TDataHora fin, const std::string& codMeio, int codStatus,
                        const QImage& logo)>
         Lista;
+    // The receipt of one refund, by its id, on the roll or as an A4 page.
+    std::function<void(const std::string& idDevolucao, const QImage& logo)> ImprimirDevolucao;
 };
 
 class TFrmPIX : public QMainWindow
@@ -84,6 +90,7 @@ public:
     void ConfigurarClick();
     void SairClick();
     void SalvarGridClick();
+    void btDevolverClick();
 
 protected:
     void showEvent(QShowEvent* evento) override;
@@ -119,6 +126,18 @@ private:
     void MostrarVencida();
     bool ConfirmarSaida(bool perguntarSempre);
 
+    // Refunds (TFrmPIXDevolucao.cpp): the summaries of the received rows in view, in one query, and the banner
+    // of a received row that has refunds (false when it has none).
+    void CarregarDevolucoesDaGrade(TkoSQLite& banco);
+    bool MostrarDevolucaoAtual();
+    // Has the refund made through canal (its id stored before the request), refreshes the view and tells the
+    // outcome: refusals and unknown outcomes in red with the PSP's detail; a refund made offers its receipt.
+    void SolicitarDevolucao(TkoCanalDevolucao& canal, const TkoTransacao& transacao, TkoMoeda valor,
+                            const std::string& motivo);
+    // For a received row with refunds, asks which receipt to print and prints a refund's; true when the question
+    // was asked and the payment's receipt is not wanted.
+    bool ImprimirDevolucaoAtual();
+
     TkoTelasPrincipal FTelas;
     bool FDemo = false;
     TkoSituacao FSituacao = TkoSituacao::kotBrowse;
@@ -137,6 +156,8 @@ private:
     int FEsperaTentativas = 250000;
     int FEsperaIntervaloMs = 1;
     TkoRitmoDeFalhas FRitmoAtualizacao; // the timer's refresh while the store fails
+    // What the refunds of the received rows in view amount to, by transaction key; reloaded with the view.
+    std::map<std::string, TkoResumoDevolucoes> FDevolucoes;
 
     QFrame* PnStatus = nullptr;
     QLabel* LbStatus = nullptr;

@@ -7,6 +7,7 @@
 #include "app/TkoRestClient.h"
 #include "app/TkoTecoroCobrancaDemo.h"
 #include "app/ui/TFrmPIX.h"
+#include "app/ui/TkoPausaMonitor.h"
 #include "app/ui/TkoPerguntas.h"
 #include "domain/TkoAvisos.h"
 #include "domain/TkoRelogio.h"
@@ -25,29 +26,6 @@
 #include <QTableView>
 
 namespace tecoro {
-
-namespace {
-
-// Pauses the monitor for the life of the object and always lets it go again.
-class TkoPausaMonitor
-{
-public:
-    explicit TkoPausaMonitor(TkoConsultaCobranca* monitor) : FMonitor(monitor) {}
-    ~TkoPausaMonitor()
-    {
-        if (FMonitor != nullptr) {
-            FMonitor->SairdaDaEspera();
-        }
-    }
-    TkoPausaMonitor(const TkoPausaMonitor&) = delete;
-    TkoPausaMonitor& operator=(const TkoPausaMonitor&) = delete;
-    bool Entrar() { return FMonitor == nullptr || FMonitor->EntrarNaEspera(); }
-
-private:
-    TkoConsultaCobranca* FMonitor;
-};
-
-} // namespace
 
 bool TFrmPIX::SelecionarMeio()
 {
@@ -284,6 +262,9 @@ void TFrmPIX::btImprimirClick()
     // A pending row past its expiry is no longer payable, though the monitor has not recorded it yet.
     if ((status != kStatusPendente && status != kStatusRecebido) || Vencida()) {
         Avisar("Impressão não permitida.");
+        return;
+    }
+    if (status == kStatusRecebido && ImprimirDevolucaoAtual()) {
         return;
     }
     if (!FTelas.Imprimir) {

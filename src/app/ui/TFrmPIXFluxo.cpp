@@ -48,7 +48,7 @@ void TFrmPIX::PrepararTeclado()
 {
     // Owned by the central widget, created after the buttons: it goes after them.
     auto* foco = new TkoEstiloFoco(centralWidget());
-    for (QPushButton* b : {btNovo, btCriar, btImprimir, btCancelar, btWhatsApp, btCopiaECola}) {
+    for (QPushButton* b : centralWidget()->findChildren<QPushButton*>()) {
         b->setStyle(foco);
     }
     btCopiaECola->setShortcut(QKeySequence(Qt::Key_F6));

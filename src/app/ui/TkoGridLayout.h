@@ -2,6 +2,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <initializer_list>
 
 class QTableView;
 
@@ -12,10 +15,20 @@ bool GravarLayoutGrid(const QTableView& grid, const QString& arquivo);
 // Applies the layout saved in arquivo; a missing, foreign or damaged file leaves the grid as it is (false).
 bool LerLayoutGrid(QTableView& grid, const QString& arquivo);
 
-// Widens the column colunaValor to hold the amount "99.999,99", the column colunaDataHora (when not negative)
-// to hold a full date and time, and the row header to hold three-digit row numbers at the grid's fonts, taking
-// the width they gain from the column colunaFolga, so the grid's total width stays as laid out. Call after the
-// columns have their designed widths.
-void AjustarLargurasGrid(QTableView& grid, int colunaValor, int colunaFolga, int colunaDataHora = -1);
+// A column and the texts it must show whole (the widest of them decides).
+struct TkoColunaAjustada
+{
+    int Coluna;
+    QStringList Textos;
+};
+// The widest texts of the usual columns: the amount "99.999,99" and a full date and time.
+QString MaiorValorGrid();
+QString MaiorDataHoraGrid();
+
+// Widens each column to hold each of its texts, and the row header to hold three-digit row numbers, at the grid's
+// fonts. The width they gain comes from the grid's free room to the right of its last column (less a vertical
+// scroll bar) and, once that is used up, from the column colunaFolga, so the columns never run past the grid.
+// Call after the grid has its size and the columns their designed widths.
+void AjustarLargurasGrid(QTableView& grid, std::initializer_list<TkoColunaAjustada> colunas, int colunaFolga);
 
 } // namespace tecoro

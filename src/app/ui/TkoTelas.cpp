@@ -1,6 +1,7 @@
 #include "app/ui/TkoTelas.h"
 
 #include "printing/ui/TkoComprovante.h"
+#include "printing/ui/TkoComprovanteDevolucao.h"
 #include "printing/ui/TkoConfigurarImpressora.h"
 #include "printing/ui/TkoRelLista.h"
 #include "settings/TkoSenhaMestre.h"
@@ -24,6 +25,7 @@ TkoTelasPrincipal TelasDoPrograma()
     };
     telas.Lista = [](const std::string& tipo, TDataHora ini, TDataHora fin, const std::string& codMeio, int codStatus,
                      const QImage& logo) { ExecutarListaConferencia(tipo, ini, fin, codMeio, codStatus, logo); };
+    telas.ImprimirDevolucao = [](const std::string& id, const QImage& logo) { ImprimirComprovanteDevolucao(id, logo); };
     return telas;
 }
 

@@ -1,13 +1,16 @@
 #include "printing/ui/TkoCargaDocumentos.h"
 
 #include "domain/TkoClients.h"
+#include "domain/TkoDevolucao.h"
 #include "domain/TkoExcecao.h"
 #include "domain/TkoMeioPgto.h"
 #include "domain/TkoTransacao.h"
 #include "domain/TkoUtil.h"
+#include "printing/ui/TkoComprovanteDevolucao.h"
 #include "storage/TkoSQLite.h"
 
 #include <map>
+#include <vector>
 
 namespace tecoro {
 
@@ -50,6 +53,13 @@ std::vector<TkoLinhaLista> CarregarLinhasLista(TkoSQLite& banco, const TkoFiltro
     // Display texts are cut to their table fields' sizes, as the grid shows them.
     const int tamanhoMeio = tabela->FieldByName("codmeio_int").Size();
     const int tamanhoStatus = tabela->FieldByName("status_int").Size();
+    // Refunds are few beside charges: one query for all that count, matched to the received rows below.
+    std::map<std::string, std::vector<TkoDevolucao>> devolucoes;
+    for (auto& d : banco.CarregarDevolucoes("where status in (:devolvido, :processamento)",
+                                            {{"devolvido", std::string(kDevolucaoDevolvida)},
+                                             {"processamento", std::string(kDevolucaoEmProcessamento)}})) {
+        devolucoes[d.PKTransacao].push_back(std::move(d));
+    }
     std::vector<TkoLinhaLista> linhas;
     linhas.reserve(static_cast<std::size_t>(tabela->RecordCount()));
     for (tabela->First(); !tabela->Eof(); tabela->Next()) {
@@ -67,7 +77,25 @@ std::vector<TkoLinhaLista> CarregarLinhasLista(TkoSQLite& banco, const TkoFiltro
         const auto meio = nomes.find(l.CodMeio);
         l.CodMeio_int =
             meio == nomes.end() ? std::string() : CortarTexto(meio->second, static_cast<std::size_t>(tamanhoMeio));
-        linhas.push_back(std::move(l));
+        const auto achadas = l.Status == kStatusRecebido ? devolucoes.find(l.PK) : devolucoes.end();
+        linhas.push_back(l);
+        if (achadas == devolucoes.end()) {
+            continue;
+        }
+        for (const TkoDevolucao& d : achadas->second) {
+            TkoLinhaLista r = l;
+            r.Devolucao = true;
+            r.DataHora = !d.Liquidacao.Zero() ? d.Liquidacao : !d.Solicitacao.Zero() ? d.Solicitacao : d.Criacao;
+            r.Valor = -d.Valor;
+            // Listed under the charge's day; a refund of another day says which.
+            r.Comentario =
+                r.DataHora.Data() == l.Data ? "Devolução" : "Devolução em " + r.DataHora.Formatar("dd/mm/yyyy");
+            if (!Aparar(d.Motivo).empty()) {
+                r.Comentario += ": " + Aparar(d.Motivo);
+            }
+            r.Status_int = CortarTexto(NomeDoStatusDevolucao(d.Status), static_cast<std::size_t>(tamanhoStatus));
+            linhas.push_back(std::move(r));
+        }
     }
     return linhas;
 }

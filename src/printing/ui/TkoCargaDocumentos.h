@@ -18,6 +18,7 @@ TkoDadosComprovante CarregarDadosComprovante(TkoSQLite& banco, const std::string
 // The transactions that match the filter, in the store's order, each with its day, its status name (its
 // number when unknown) and its payment method's description (deleted methods included; empty when unknown).
 // When inicio (the filter's first date; zero: none) reaches past the archive's cut, archived rows count too.
+// Each received charge is followed by its refunds that are settled or in processing (see TkoLinhaLista).
 std::vector<TkoLinhaLista> CarregarLinhasLista(TkoSQLite& banco, const TkoFiltroSQL& filtro, TDataHora inicio);
 
 } // namespace tecoro

@@ -17,9 +17,12 @@
 
 namespace tecoro {
 
-// One listed charge, with its day and the names shown for its payment method and status.
+// One listed charge, with its day and the names shown for its payment method and status; or one refund of the
+// received charge listed just before it, with the charge's day, its own time and its amount taken off (negative),
+// so that the sums of the day and of the list are net.
 struct TkoLinhaLista
 {
+    bool Devolucao = false;
     std::string PK;
     std::string CodMeio;
     std::string CodMeio_int; // the payment method's description; empty when unknown

@@ -237,9 +237,13 @@ json TSimuladorPSP::Cobranca(const std::string& txid) const
     return json::parse(Controle("GET", "/controle/cobrancas/" + txid));
 }
 
-json TSimuladorPSP::Pagar(const std::string& txid, const std::string& infoPagador, const std::string& valor) const
+json TSimuladorPSP::Pagar(const std::string& txid, const std::string& infoPagador, const std::string& valor,
+                          int diasAtras) const
 {
     json corpo = json::object();
+    if (diasAtras != 0) {
+        corpo["diasAtras"] = diasAtras;
+    }
     if (!infoPagador.empty()) {
         corpo["infoPagador"] = infoPagador;
     }
@@ -257,6 +261,22 @@ json TSimuladorPSP::Expirar(const std::string& txid) const
 void TSimuladorPSP::Excluir(const std::string& txid) const
 {
     Controle("DELETE", "/controle/cobrancas/" + txid);
+}
+
+json TSimuladorPSP::Devolucoes() const
+{
+    return json::parse(Controle("GET", "/controle/devolucoes"));
+}
+
+void TSimuladorPSP::RegraDevolucoes(int atrasoMs, const std::string& resultado, const std::string& motivo) const
+{
+    Controle("PUT", "/controle/devolucoes",
+             json{{"atrasoMs", atrasoMs}, {"resultado", resultado}, {"motivo", motivo}}.dump());
+}
+
+void TSimuladorPSP::DefinirSaldo(const std::string& saldo) const
+{
+    Controle("PUT", "/controle/saldo", json{{"saldo", saldo.empty() ? json(nullptr) : json(saldo)}}.dump());
 }
 
 void TSimuladorPSP::ResponderProxima(const TRespostaForcada& r) const

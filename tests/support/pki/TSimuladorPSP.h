@@ -85,12 +85,22 @@ public:
     nlohmann::json Cobrancas() const;
     nlohmann::json Cobranca(const std::string& txid) const;
     // Pays an active charge; empty texts take the simulator's defaults (the charge's amount, no message).
-    nlohmann::json Pagar(const std::string& txid, const std::string& infoPagador = "",
-                         const std::string& valor = "") const;
+    // diasAtras dates the payment back (a refund is refused 90 days after it).
+    nlohmann::json Pagar(const std::string& txid, const std::string& infoPagador = "", const std::string& valor = "",
+                         int diasAtras = 0) const;
     // Active -> REMOVIDA_PELO_PSP.
     nlohmann::json Expirar(const std::string& txid) const;
     // Forgets the charge: the PSP answers 404 for it afterwards.
     void Excluir(const std::string& txid) const;
+
+    // Every refund asked for, in order, as a consult answers it plus its "endToEndId".
+    nlohmann::json Devolucoes() const;
+    // Refunds asked for from now on stay EM_PROCESSAMENTO for atrasoMs, then become resultado ("DEVOLVIDO" or
+    // "NAO_REALIZADO", with motivo).
+    void RegraDevolucoes(int atrasoMs, const std::string& resultado = "DEVOLVIDO",
+                         const std::string& motivo = "") const;
+    // The account's balance for refunds ("10.00"); empty: unlimited.
+    void DefinirSaldo(const std::string& saldo) const;
 
     void ResponderProxima(const TRespostaForcada& r) const;
     // Compresses every answer from now on ("gzip", "deflate", "zip"; "" turns it off).

@@ -1,0 +1,201 @@
+#include "printing/ui/TkoComprovanteDevolucao.h"
+
+#include "domain/TkoDevolucao.h"
+#include "domain/TkoExcecao.h"
+#include "domain/TkoUtil.h"
+#include "printing/TTextoLiteral.h"
+#include "printing/ui/TkoCargaDocumentos.h"
+#include "printing/ui/TkoComprovante.h"
+#include "printing/ui/TkoDocumento.h"
+#include "printing/ui/TkoImpressaoBobina.h"
+#include "storage/TkoConfig.h"
+#include "storage/TkoSQLite.h"
+
+namespace tecoro {
+
+namespace {
+
+std::vector<std::pair<std::string, std::string>> Valores(const TkoDadosComprovanteDevolucao& d)
+{
+    return {
+        {"[#nome#]", TextoLiteral(d.Nome)},
+        {"[#motivo#]", TextoLiteral(d.Motivo)},
+        {"[#valor#]", "R$ " + d.Valor.Formatar()},
+        {"[#inicio#]", "Data/Hora: " + d.DataHora.Formatar("dd/mm/yy hh:nn:ss")},
+        {"[#situacao#]", "Situação.: " + NomeDoStatusDevolucao(d.Status)},
+        {"[#recusa#]", TextoLiteral(d.MotivoRecusa)},
+        {"[#id#]", "Id...: " + TextoLiteral(d.Id)},
+        {"[#rtrId#]", "RtrId: " + TextoLiteral(d.RtrId)},
+        {"[#pagamento#]", "Pago em..: " + d.DataHoraPagamento.Formatar("dd/mm/yy hh:nn:ss")},
+        {"[#valorPago#]", "Valor pago: R$ " + d.ValorPagamento.Formatar()},
+        {"[#e2e#]", "E2e..: " + TextoLiteral(d.E2E)},
+    };
+}
+
+TkoElementoRel Rotulo(const std::string& texto, double topo, double tamanho, bool negrito = false)
+{
+    TkoElementoRel e;
+    e.Texto = QString::fromStdString(texto);
+    e.Topo = topo;
+    e.Ancora = TkoAncora::kaLargura;
+    e.Alinhamento = Qt::AlignHCenter;
+    e.TamanhoFonte = tamanho;
+    e.Negrito = negrito;
+    return e;
+}
+
+TkoElementoRel Relogio(TkoTipoElemento tipo, double topo)
+{
+    TkoElementoRel e;
+    e.Tipo = tipo;
+    e.Topo = topo;
+    e.Largura = 75;
+    e.Ancora = TkoAncora::kaDireita;
+    e.Alinhamento = Qt::AlignHCenter;
+    e.TamanhoFonte = 8;
+    return e;
+}
+
+} // namespace
+
+std::string NomeDoStatusDevolucao(const std::string& status)
+{
+    if (status == kDevolucaoDevolvida) {
+        return "Devolvido";
+    }
+    if (status == kDevolucaoEmProcessamento) {
+        return "Em processamento";
+    }
+    if (status == kDevolucaoNaoRealizada) {
+        return "Não realizada";
+    }
+    return status;
+}
+
+std::string TextoComprovanteDevolucaoBobina(const TkoDadosComprovanteDevolucao& dados)
+{
+    std::vector<std::string> linhas{
+        "</zera></ce><a><e></fn>PIX</e></a>",   "</ce></linha_dupla>", "<n>[#nome#]</n>",
+        "</ce><a>Comprovante de Devolução</a>", "</ae>  [#inicio#]",   "</ae>  [#situacao#]",
+    };
+    if (!Aparar(dados.MotivoRecusa).empty()) {
+        linhas.push_back("</ae>  [#recusa#]");
+    }
+    linhas.push_back("</ae>  [#id#]");
+    if (!Aparar(dados.RtrId).empty()) {
+        linhas.push_back("</ae>  [#rtrId#]");
+    }
+    linhas.insert(linhas.end(), {"</ce></linha_dupla>", "</ae>  [#pagamento#]", "</ae>  [#valorPago#]",
+                                 "</ae>  [#e2e#]", "</ce></linha_dupla>", "<e><a>[#valor#]</a></e>"});
+    if (!Aparar(dados.Motivo).empty()) {
+        linhas.push_back("<a>  [#motivo#]</a>");
+    }
+    linhas.push_back(std::string("</ce>") + kEnderecoComprovante);
+    linhas.push_back("");
+    linhas.push_back("</corte_parcial>");
+    std::string modelo;
+    for (std::size_t i = 0; i < linhas.size(); ++i) {
+        modelo += (i > 0 ? "\n" : "") + linhas[i];
+    }
+    return PreencherModelo(modelo, Valores(dados));
+}
+
+TkoRelatorio RelatorioComprovanteDevolucaoA4(const TkoDadosComprovanteDevolucao& dados, const QImage& logo)
+{
+    TkoRelatorio rel;
+    rel.Titulo = QStringLiteral("Comprovante de Devolução");
+    rel.Fonte = QStringLiteral("Lucida Console");
+    rel.TamanhoFonte = 8;
+    rel.Papel = QPageSize::A4;
+    rel.MargensMm = QMarginsF(5, 5, 5, 10);
+    rel.Zoom = 1.0;
+
+    TkoElementoRel logotipo;
+    logotipo.Tipo = TkoTipoElemento::keImagem;
+    logotipo.Largura = 212;
+    logotipo.Altura = 84;
+    logotipo.Imagem = logo;
+    logotipo.Esticar = true;
+    logotipo.Proporcional = true;
+    TkoElementoRel nome = Rotulo(dados.Nome, 30, 16);
+    nome.Esquerda = 6;
+    rel.Titulos.push_back(
+        TkoBandaRel{110,
+                    {},
+                    {},
+                    false,
+                    {logotipo, Relogio(TkoTipoElemento::keData, 12), Relogio(TkoTipoElemento::keHora, 22), nome,
+                     Rotulo("Comprovante de Devolução", 62, 12, true),
+                     Rotulo("Data/Hora: " + dados.DataHora.Formatar("dd/mm/yyyy hh:nn"), 84, 8),
+                     Rotulo("Situação: " + NomeDoStatusDevolucao(dados.Status), 96, 8)}});
+    rel.Titulos.push_back(TkoBandaRel{25, {}, {}, false, {Rotulo("R$ " + dados.Valor.Formatar(), 3, 16, true)}});
+
+    std::vector<TkoElementoRel> detalhes;
+    double topo = 2;
+    auto linha = [&detalhes, &topo](const std::string& texto) {
+        detalhes.push_back(Rotulo(texto, topo, 9));
+        topo += 14;
+    };
+    const std::string motivo = Aparar(dados.Motivo);
+    if (!motivo.empty()) {
+        linha("Motivo: " + motivo);
+    }
+    if (!Aparar(dados.MotivoRecusa).empty()) {
+        linha(dados.MotivoRecusa);
+    }
+    linha("Identificador da devolução: " + dados.Id);
+    if (!Aparar(dados.RtrId).empty()) {
+        linha("RtrId: " + dados.RtrId);
+    }
+    linha("PIX pago em " + dados.DataHoraPagamento.Formatar("dd/mm/yyyy hh:nn") + ": R$ " +
+          dados.ValorPagamento.Formatar());
+    if (!Aparar(dados.Comentario).empty()) {
+        linha(Aparar(dados.Comentario));
+    }
+    linha("E2E: " + dados.E2E);
+    topo += 6;
+    detalhes.push_back(Rotulo(kEnderecoComprovante, topo, 7));
+    rel.Titulos.push_back(TkoBandaRel{topo + 12, {}, {}, false, std::move(detalhes)});
+    return rel;
+}
+
+TkoDadosComprovanteDevolucao CarregarDadosComprovanteDevolucao(TkoSQLite& banco, const std::string& id)
+{
+    const auto devolucoes = banco.CarregarDevolucoes("where id = :id", {{"id", id}});
+    if (devolucoes.empty()) {
+        throw ETecoro("Devolução não encontrada.");
+    }
+    const TkoDevolucao& dev = devolucoes.front();
+    const TkoDadosComprovante pagamento = CarregarDadosComprovante(banco, dev.PKTransacao);
+    TkoDadosComprovanteDevolucao d;
+    d.Nome = pagamento.Nome;
+    d.DataHoraPagamento = pagamento.DataHora;
+    d.ValorPagamento = pagamento.Valor;
+    d.Comentario = pagamento.Comentario;
+    d.E2E = Aparar(dev.E2E).empty() ? pagamento.E2E : dev.E2E;
+    d.Id = dev.Id;
+    d.RtrId = dev.RtrId;
+    d.Valor = dev.Valor;
+    d.Motivo = dev.Motivo;
+    d.Status = dev.Status;
+    d.DataHora = !dev.Liquidacao.Zero() ? dev.Liquidacao : !dev.Solicitacao.Zero() ? dev.Solicitacao : dev.Criacao;
+    d.MotivoRecusa = dev.MotivoRecusa;
+    return d;
+}
+
+void ImprimirComprovanteDevolucao(const std::string& id, const QImage& logo)
+{
+    const TkoImpressao impressao = LerTipoImpressao(LerConfig(config::wImpressao));
+    TkoDadosComprovanteDevolucao dados;
+    {
+        TkoSQLite banco;
+        dados = CarregarDadosComprovanteDevolucao(banco, id);
+    }
+    if (impressao == TkoImpressao::koiBobina) {
+        ImprimirNaBobina(LerConfigBobina(true), TextoComprovanteDevolucaoBobina(dados));
+        return;
+    }
+    RelatorioComprovanteDevolucaoA4(dados, logo).Visualizar();
+}
+
+} // namespace tecoro
