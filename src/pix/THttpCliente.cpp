@@ -3,6 +3,8 @@
 #include "pix/TCurl.h"
 #include "pix/THttpCredenciais.h"
 #include "pix/THttpFalhas.h"
+#include "pix/TSsl.h"
+#include "platform/TkoCripto.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,12 +16,12 @@
 #include <iomanip>
 #include <locale>
 #include <mutex>
-#include <openssl/evp.h>
 #include <openssl/ssl.h>
-#include <openssl/x509.h>
 #include <sstream>
 
 namespace tecoro {
+
+using plataforma::Cripto;
 
 namespace {
 
@@ -154,7 +156,7 @@ CURLcode PrepararContexto(CURL* /*curl*/, void* sslctx, void* dados)
     auto* ctx = static_cast<SSL_CTX*>(sslctx);
     estado->ErroTLS = CarregarCredenciais(ctx, estado->TLSAplicado);
     // An expired certificate is still presented (the server decides), but it names the likely refusal.
-    estado->ClienteVencidoEm = estado->ErroTLS.Vazia() ? VencimentoPassado(SSL_CTX_get0_certificate(ctx)) : "";
+    estado->ClienteVencidoEm = estado->ErroTLS.Vazia() ? VencimentoPassado(Ssl()->Get0Certificate(ctx)) : "";
     return estado->ErroTLS.Vazia() ? CURLE_OK : CURLE_SSL_CERTPROBLEM;
 }
 
@@ -455,8 +457,9 @@ int THttpCliente::EsperaPedida() const
 std::string CodificarBase64Padrao(const std::string& dados)
 {
     std::string saida(4 * ((dados.size() + 2) / 3) + 1, '\0');
-    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(saida.data()),
-                                  reinterpret_cast<const unsigned char*>(dados.data()), static_cast<int>(dados.size()));
+    const int n =
+        Cripto().EVP_EncodeBlock(reinterpret_cast<unsigned char*>(saida.data()),
+                                 reinterpret_cast<const unsigned char*>(dados.data()), static_cast<int>(dados.size()));
     saida.resize(static_cast<size_t>(n));
     return saida;
 }

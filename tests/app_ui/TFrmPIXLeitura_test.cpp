@@ -12,6 +12,7 @@
 #include "support/TkoTesteAmbiente.h"
 #endif
 
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -111,8 +112,12 @@ private slots:
         QVERIFY2(linhas->width() >=
                      QFontMetrics(linhas->font()).horizontalAdvance(QStringLiteral("999")) + margemCabecalho,
                  qPrintable(QString::number(linhas->width())));
-        // What the header itself asks for its twelve numbers.
-        QVERIFY(linhas->width() >= linhas->sizeHint().width());
+        // What a plain row header asks for these twelve numbers.
+        QHeaderView medida(Qt::Vertical);
+        medida.setFont(linhas->font());
+        medida.setModel(grade->model());
+        QCOMPARE(medida.count(), 12);
+        QVERIFY2(linhas->width() >= medida.sizeHint().width(), qPrintable(QString::number(medida.sizeHint().width())));
 
         // The columns gain their room from the grid's free space first, and never run past the grid.
         const int util = grade->width() - 2 * grade->frameWidth() -
@@ -144,6 +149,15 @@ private slots:
         QVERIFY(!f.findChild<QLabel*>("ImgLogo")->pixmap().isNull());
         QVERIFY(!f.findChild<QPushButton*>("btWhatsApp")->icon().isNull());
         QVERIFY(!f.findChild<QPushButton*>("btCopiaECola")->icon().isNull());
+        // Nor does the start load what only a sound, a PSP, the master password or a printer needs.
+        QFile mapas(QStringLiteral("/proc/self/maps"));
+        QVERIFY(mapas.open(QIODevice::ReadOnly));
+        const QByteArray carregadas = mapas.readAll();
+        QVERIFY(carregadas.contains("libQt6Widgets.so"));
+        for (const char* biblioteca :
+             {"libQt6Multimedia.so", "libssl.so", "libcrypto.so", "libcurl.so", "libcups.so", "libbluetooth.so"}) {
+            QVERIFY2(!carregadas.contains(biblioteca), biblioteca);
+        }
     }
 
 private:
