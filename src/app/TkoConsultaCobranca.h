@@ -55,7 +55,8 @@ public:
     TkoConsultaCobranca& operator=(const TkoConsultaCobranca&) = delete;
 
     // Window's side of the pause: false (and nothing changes) when the thread already waits, else asks it
-    // to wait at its next check and answers true.
+    // to wait and answers true. A request under way gives way within about 50 ms; its charge is checked again
+    // after the pause.
     bool EntrarNaEspera();
     // False (and nothing changes) when the thread is not waiting, else asks it to go on and answers true.
     bool SairdaDaEspera();
