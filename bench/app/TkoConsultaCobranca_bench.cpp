@@ -89,33 +89,56 @@ double SegundosDeCPU()
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-// One pending charge at a time: confirmed on the page at a random moment of the monitor's cycle, then timed
-// until its row holds status 2.
+// A demonstration charge registered at the service and stored pending; an older one was created ten minutes ago.
+std::string RegistrarPendente(bool antiga)
+{
+    const std::string txid = NovoGuid();
+    TkoTecoroCobrancaDemo cobranca;
+    cobranca.TxID = txid;
+    cobranca.Valor = TkoMoeda::DeCentavos(1000);
+    if (!cobranca.CriarCobranca()) {
+        return {};
+    }
+    TkoTransacao t;
+    t.PK = "pk-" + txid;
+    t.CodMeio = "m";
+    t.DataHora = antiga ? Agora().IncMinutos(-10) : Agora();
+    t.Valor = cobranca.Valor;
+    t.TxID = txid;
+    t.DataExpiracao = Agora().IncMinutos(60);
+    t.Status = kStatusPendente;
+    TkoSQLite().GravarTransacao(t);
+    return txid;
+}
+
+// state.range(0) charges pending: range(0) - 1 older ones and each iteration's new charge, confirmed on the page at a
+// random moment of the monitor's cycle, then timed until its row holds status 2.
 void BM_DeteccaoDoPagamento(benchmark::State& state)
 {
     TAmbienteDemo ambiente;
+    for (int i = 0; i + 1 < state.range(0); ++i) {
+        if (RegistrarPendente(true).empty()) {
+            state.SkipWithError("registro recusado");
+            return;
+        }
+    }
     TkoConsultaCobranca monitor(true, {});
     httplib::Client pagina("127.0.0.1", ambiente.Porta());
     std::mt19937 sorteio(42);
     std::vector<double> amostras;
     for (auto _ : state) {
-        const std::string txid = NovoGuid();
-        TkoTecoroCobrancaDemo cobranca;
-        cobranca.TxID = txid;
-        cobranca.Valor = TkoMoeda::DeCentavos(1000);
-        if (!cobranca.CriarCobranca()) {
+        monitor.EntrarNaEspera();
+        while (!monitor.EmEspera()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        const std::string txid = RegistrarPendente(false);
+        monitor.SairdaDaEspera();
+        if (txid.empty()) {
             state.SkipWithError("registro recusado");
             return;
         }
         TkoTransacao t;
         t.PK = "pk-" + txid;
-        t.CodMeio = "m";
-        t.DataHora = Agora();
-        t.Valor = cobranca.Valor;
-        t.TxID = txid;
-        t.DataExpiracao = Agora().IncMinutos(10);
-        t.Status = kStatusPendente;
-        TkoSQLite().GravarTransacao(t);
         std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<>(0, 2500)(sorteio)));
 
         const auto inicio = Relogio::now();
@@ -136,7 +159,13 @@ void BM_DeteccaoDoPagamento(benchmark::State& state)
     state.counters["p95_s"] = amostras[p95];
     state.counters["max_s"] = amostras.back();
 }
-BENCHMARK(BM_DeteccaoDoPagamento)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeteccaoDoPagamento)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(50)
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
 
 // No pending charge: the monitor's share of one core (the benchmark thread only sleeps meanwhile).
 // TECORO_BENCH_OCIOSO_S sets the length of the run (default 60 s).

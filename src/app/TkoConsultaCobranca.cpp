@@ -33,7 +33,7 @@ TkoFabricaCanal CanalPadrao(bool demo)
 TkoConsultaCobranca::TkoConsultaCobranca(bool demo, TkoFabricaServico fabrica, TkoTemposMonitor tempos,
                                          TkoFabricaCanal canal)
     : FDemo(demo), FFabrica(std::move(fabrica)), FTempos(tempos),
-      FFabricaCanal(canal ? std::move(canal) : CanalPadrao(demo)), FThread([this] { Executar(); })
+      FFabricaCanal(canal ? std::move(canal) : CanalPadrao(demo)), FAgenda(FTempos), FThread([this] { Executar(); })
 {
 }
 
@@ -110,8 +110,8 @@ void TkoConsultaCobranca::Log(const std::string& texto) const
 
 void TkoConsultaCobranca::Executar()
 {
-    // A request in flight gives way once the owner asks the thread to end.
-    THttpCliente::DefinirInterrupcao(&FTerminar);
+    // A request in flight gives way once the owner asks the thread to end or to pause: the operator is waiting.
+    THttpCliente::DefinirInterrupcao(&FTerminar, &FEntrarNaEspera);
     while (!FTerminar.load()) {
         try {
             if (FEntrarNaEspera.load()) {
@@ -133,44 +133,63 @@ void TkoConsultaCobranca::Executar()
         if (Parar()) {
             continue;
         }
-        Log("  Inicio For");
         // Every idle wait gives way to the window's pause request: the operator is waiting for it.
-        if (FTransacoes.GetCount() == 0) {
-            Dormir(FTempos.SemPendentes, &FEntrarNaEspera);
+        Dormir(FTransacoes.GetCount() == 0 ? FTempos.SemPendentes : Passar(), &FEntrarNaEspera);
+    }
+    THttpCliente::DefinirInterrupcao(nullptr);
+}
+
+int TkoConsultaCobranca::Passar()
+{
+    const TDataHora agora = Agora();
+    const auto real = TRelogioReal::now();
+    // One charge that keeps failing (its method deleted, its PSP down) must not keep the others from being checked.
+    auto protegido = [this](auto&& acao) {
+        try {
+            acao();
         }
-        for (const auto& t : FTransacoes) {
-            if (Parar()) {
-                break;
-            }
-            // One charge that keeps failing (its method deleted, its PSP down) must not keep the charges
-            // after it from being checked.
-            try {
-                TkoMeioPgto* meio = FMeios.GetCod(t->CodMeio);
-                if (t->Status == kStatusPendente || t->Status == kStatusNaoConfirmado) {
-                    if (t->Status == kStatusNaoConfirmado) {
-                        VerificarNaoConfirmada(*t, meio);
-                    }
-                    else if (FDemo) {
-                        VerificarDemo(*t, meio);
-                    }
-                    else {
-                        VerificarPSP(*t, meio);
-                    }
-                    for (int i = 0; i < 4 && !Parar(); ++i) {
-                        Dormir(FTempos.EntreCobrancas, &FEntrarNaEspera);
-                    }
-                }
-            }
-            catch (const std::exception& e) {
-                Log(e.what());
-                Dormir(FTempos.AposErro, &FEntrarNaEspera);
-            }
+        catch (const std::exception& e) {
+            Log(e.what());
+        }
+    };
+    TkoTransacao* prioritaria = FAgenda.Prioritaria(FTransacoes, agora);
+    if (prioritaria && (prioritaria->PK != FUltimaPrioritaria || real >= FProximaPrioritaria) &&
+        !FAgenda.EmEspera(PSPDe(*prioritaria), agora)) {
+        FUltimaPrioritaria = prioritaria->PK;
+        FProximaPrioritaria = real + std::chrono::milliseconds(FTempos.Prioritaria);
+        protegido([&] { Verificar(*prioritaria); });
+    }
+    if (!Parar() && real >= FProximoPasso) {
+        FProximoPasso = real + std::chrono::milliseconds(FTempos.Rodada);
+        bool novaRodada = false;
+        TkoTransacao* t = FAgenda.ProximaDaRodada(
+            FTransacoes, prioritaria, agora, [&](const TkoTransacao& c) { return !FAgenda.EmEspera(PSPDe(c), agora); },
+            novaRodada);
+        if (t && novaRodada) {
+            Log("  Inicio For");
+        }
+        if (t) {
+            protegido([&] { PassoDaRodada(*t); });
+            // A check cut short by a pause is done again after it; a failing one must not hold the round.
             if (!Parar()) {
-                Dormir(FTempos.EntreLinhas, &FEntrarNaEspera);
+                FAgenda.Avancar(*t);
             }
         }
     }
-    THttpCliente::DefinirInterrupcao(nullptr);
+    if (!Parar()) {
+        if (TkoTransacao* lenta = FAgenda.LentaDevida(FTransacoes, agora);
+            lenta && !FAgenda.EmEspera(PSPDe(*lenta), agora)) {
+            FAgenda.LentaVerificada(lenta->PK, agora);
+            protegido([&] { Verificar(*lenta); });
+        }
+    }
+    const auto depois = TRelogioReal::now();
+    auto proxima = FProximoPasso;
+    if (prioritaria) {
+        proxima = std::min(proxima, FProximaPrioritaria);
+    }
+    const auto falta = std::chrono::duration_cast<std::chrono::milliseconds>(proxima - depois).count();
+    return static_cast<int>(std::clamp<long long>(falta, FTempos.EntreLinhas, FTempos.SemPendentes));
 }
 
 void TkoConsultaCobranca::Esperar()
@@ -193,6 +212,7 @@ void TkoConsultaCobranca::CarregarPendentes()
     if (FReserva.Filtrar(banco, FTransacoes)) {
         FQtde.fetch_add(1); // another counter wrote a charge: the window reloads its grid
     }
+    FAgenda.Podar(FTransacoes);
     for (const auto& t : FTransacoes) {
         if (t->Status == kStatusNaoConfirmado) {
             auto empresa = TkoClients::CriaCliEmpresa();
@@ -225,110 +245,6 @@ std::vector<TkoConclusao> TkoConsultaCobranca::TomarConclusoes()
     std::vector<TkoConclusao> r(FConclusoes.begin(), FConclusoes.end());
     FConclusoes.clear();
     return r;
-}
-
-namespace {
-
-std::string LinhaDaCobranca(const TkoTransacao& t, const TkoMeioPgto* meio)
-{
-    return "  " + (meio ? meio->Descricao : std::string()) + " | " + t.TxID + " | " + t.Valor.Formatar() + " | " +
-           t.Comentario;
-}
-
-} // namespace
-
-void TkoConsultaCobranca::VerificarPSP(TkoTransacao& t, TkoMeioPgto* meio)
-{
-    if (!FFabrica) {
-        throw std::logic_error("monitor sem serviço de cobrança");
-    }
-    auto servico = FFabrica(meio, t.TxID);
-    Log(LinhaDaCobranca(t, meio));
-    switch (servico->ConsultarCobranca()) {
-    case TPIXStatusCobranca::stcCONCLUIDA:
-        if (!Aparar(servico->E2E).empty()) {
-            Log("  Concluido");
-            t.Status = kStatusRecebido;
-            t.E2E = servico->E2E;
-            t.infoPagador = servico->InfoPagador;
-        }
-        else {
-            Log("  Removida");
-            t.Status = kStatusExpirado;
-            t.E2E.clear();
-            t.infoPagador.clear();
-        }
-        Gravar(t);
-        break;
-    case TPIXStatusCobranca::stcATIVA:
-        Log("  Ativa");
-        // PagSeguro and Santander charges are left to expire at the PSP itself.
-        if (meio && std::string(";BB;SICOOB;SICRED;ITAU;").find(meio->Convenio) != std::string::npos &&
-            Agora() > t.DataExpiracao && servico->CancelarCobranca()) {
-            t.Status = kStatusExpirado;
-            t.E2E.clear();
-            t.infoPagador.clear();
-            Gravar(t);
-        }
-        break;
-    case TPIXStatusCobranca::stcREMOVIDA_PELO_USUARIO_RECEBEDOR:
-    case TPIXStatusCobranca::stcREMOVIDA_PELO_PSP:
-        Log("  Removida");
-        t.Status = kStatusExpirado;
-        t.E2E.clear();
-        t.infoPagador.clear();
-        Gravar(t);
-        break;
-    default:
-        Log("VERIFICAR");
-        break;
-    }
-}
-
-void TkoConsultaCobranca::VerificarNaoConfirmada(TkoTransacao& t, TkoMeioPgto* meio)
-{
-    Log(LinhaDaCobranca(t, meio) + " | não confirmada");
-    auto canal = FFabricaCanal(meio, FNomeEmpresa, FCidadeEmpresa);
-    switch (RetomarTransacao(*canal, t, false)) {
-    case TkoDesfecho::dsCriada:
-        Log("  Confirmada");
-        FQtde.fetch_add(1);
-        break;
-    case TkoDesfecho::dsRecusada:
-        if (t.Status == kStatusFalhou) {
-            Log("  Falhou: " + canal->Motivo);
-            FQtde.fetch_add(1);
-        }
-        else if (Agora() - t.DataHora > std::chrono::seconds(FTempos.CarenciaNaoConfirmada)) {
-            MarcarFalha(t);
-            Log("  Falhou: o banco não tem a cobrança");
-            FQtde.fetch_add(1);
-        }
-        break;
-    case TkoDesfecho::dsIncerta:
-        Log("  Sem confirmação: " + canal->Motivo);
-        break;
-    }
-}
-
-void TkoConsultaCobranca::VerificarDemo(TkoTransacao& t, TkoMeioPgto* meio)
-{
-    TkoTecoroCobrancaDemo demo;
-    demo.TxID = t.TxID;
-    Log(LinhaDaCobranca(t, meio));
-    if (demo.Pagou()) {
-        Log("  Concluido");
-        t.Status = kStatusRecebido;
-        t.E2E = "Pagto: " + Agora().Formatar("dd/mm/yyyy hh:nn:ss");
-        t.infoPagador = "demonstração de pagamento";
-        Gravar(t);
-    }
-    else if (Agora() > t.DataExpiracao) {
-        t.Status = kStatusExpirado;
-        t.E2E.clear();
-        t.infoPagador.clear();
-        Gravar(t);
-    }
 }
 
 } // namespace tecoro

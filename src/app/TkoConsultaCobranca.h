@@ -1,9 +1,16 @@
 // The charge monitor: a background thread that keeps the pending charges in step with the PSPs (or, in
 // demonstration mode, with the demonstration service), records what became of them in the store and counts
 // the outcomes for the window. It shares nothing with the window but the database file, the counter, the
-// queue of outcomes and the pause flags. Its log is "LogTecoroThread.txt" in the program folder.
+// queue of outcomes, the pause flags and the charge on screen. Its log is "LogTecoroThread.txt" in the program
+// folder.
+//
+// Each pass loads the pending charges, checks the charge of the priority lane (the one on screen, or the newest)
+// about every 1.5 s, takes one step of the round of the older charges (one listing per method where the PSP lists,
+// else one charge; the round resumes where it stopped) and one charge of the slow lane (past expiry) when due.
+// It keeps one warm service per payment method, made again when the method changes.
 #pragma once
 
+#include "app/TkoAgendaMonitor.h"
 #include "app/TkoCriacaoCobranca.h"
 #include "app/TkoReservaCobranca.h"
 #include "app/TkoServicoCobranca.h"
@@ -11,27 +18,17 @@
 #include "domain/TkoTransacao.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace tecoro {
-
-// Pauses of the monitor in milliseconds; the defaults are the production values.
-struct TkoTemposMonitor
-{
-    int EntreCobrancas = 625; // slept four times after each check: about 2.5 s between two charges
-    int AposErro = 1000;
-    int SemPendentes = 1000;
-    int EmEspera = 500;
-    int EntreLinhas = 10;
-    // A create that was not confirmed and that the PSP does not know is marked failed only once this many
-    // seconds have passed since it was made: its request may still be on its way to the PSP.
-    int CarenciaNaoConfirmada = 120;
-};
 
 // One outcome the monitor recorded: what the window announces (chime or tone, and a notice).
 struct TkoConclusao
@@ -45,7 +42,8 @@ struct TkoConclusao
 class TkoConsultaCobranca
 {
 public:
-    // Starts the thread at once. In PSP mode every pending charge is checked through a service from fabrica.
+    // Starts the thread at once. In PSP mode the pending charges are checked through services from fabrica, one per
+    // payment method (made with an empty txid), kept across passes.
     // Charges not yet confirmed are looked up through a channel from canal (empty: the PSP's, or the
     // demonstration service's in demonstration mode).
     TkoConsultaCobranca(bool demo, TkoFabricaServico fabrica, TkoTemposMonitor tempos = {}, TkoFabricaCanal canal = {});
@@ -58,7 +56,8 @@ public:
     TkoConsultaCobranca& operator=(const TkoConsultaCobranca&) = delete;
 
     // Window's side of the pause: false (and nothing changes) when the thread already waits, else asks it
-    // to wait at its next check and answers true.
+    // to wait and answers true. A request under way gives way within about 50 ms; its charge is checked again
+    // after the pause.
     bool EntrarNaEspera();
     // False (and nothing changes) when the thread is not waiting, else asks it to go on and answers true.
     bool SairdaDaEspera();
@@ -79,20 +78,44 @@ public:
     // Asks the thread to end; does not wait.
     void Terminar();
 
+    // The pending charge whose QR the window shows (its pk; empty: none). Any thread.
+    void DefinirNaTela(const std::string& pk) { FAgenda.DefinirNaTela(pk); }
+
     static std::string ArquivoLog();
 
 private:
+    using TRelogioReal = std::chrono::steady_clock;
+
     void Executar();
+    // One pass over the loaded charges; answers the milliseconds to sleep before the next one.
+    int Passar();
     void Esperar();
     void CarregarPendentes();
+    // Checks one charge by itself (a consult, a demonstration look-up or a not-confirmed create's look-up).
+    void Verificar(TkoTransacao& t);
+    // One step of the round: the listing of t's method, or t alone.
+    void PassoDaRodada(TkoTransacao& t);
     void VerificarPSP(TkoTransacao& t, TkoMeioPgto* meio);
+    void AplicarStatus(TkoTransacao& t, TkoMeioPgto* meio, TkoServicoCobranca& servico, TPIXStatusCobranca status);
+    // One listing of the method's charges; false when the PSP does not list (then nothing was checked).
+    bool ListarMeio(TkoMeioPgto* meio);
     void VerificarDemo(TkoTransacao& t, TkoMeioPgto* meio);
     void VerificarNaoConfirmada(TkoTransacao& t, TkoMeioPgto* meio);
+    // The warm service of the method: kept across passes, made again when the method changed.
+    TkoServicoCobranca& ServicoDe(TkoMeioPgto* meio);
+    // The PSP (its code) the charge's checks go to; empty in demonstration mode.
+    std::string PSPDe(const TkoTransacao& t);
     void Gravar(TkoTransacao& t);
     void Log(const std::string& texto) const;
     // Sleeps ms milliseconds; wakes early on termination and when *tambem (if given) turns true.
     void Dormir(int ms, const std::atomic<bool>* tambem);
     bool Parar() const { return FTerminar.load() || FEntrarNaEspera.load(); }
+
+    struct TServicoQuente
+    {
+        std::unique_ptr<TkoMeioPgto> Meio; // the method as the service was made for it
+        std::unique_ptr<TkoServicoCobranca> Servico;
+    };
 
     const bool FDemo;
     TkoFabricaServico FFabrica;
@@ -101,6 +124,10 @@ private:
     std::string FNomeEmpresa, FCidadeEmpresa; // receiver of the BR Code of an adopted charge
     TkoTransacoes FTransacoes;
     TkoMeios FMeios;
+    TkoAgendaMonitor FAgenda;
+    std::map<std::string, TServicoQuente> FServicos; // by method code
+    std::string FUltimaPrioritaria;                  // pk of the charge last checked in the priority lane
+    TRelogioReal::time_point FProximaPrioritaria{}, FProximoPasso{};
     std::atomic<bool> FEmEspera = false;
     std::atomic<bool> FEntrarNaEspera = false;
     std::atomic<bool> FSairDaEspera = false;

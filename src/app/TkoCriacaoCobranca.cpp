@@ -35,40 +35,43 @@ public:
     int Minutos() const override { return MinutosDe(FMeio); }
     TkoDesfecho Criar(TkoTransacao& t) override
     {
-        auto s = Servico();
-        s->TxID = t.TxID;
-        s->Valor = t.Valor;
-        s->SetComentario(t.Comentario);
-        const TkoDesfecho d = s->CriarCobranca();
-        Motivo = s->Motivo;
+        auto& s = Servico();
+        s.TxID = t.TxID;
+        s.Valor = t.Valor;
+        s.SetComentario(t.Comentario);
+        const TkoDesfecho d = s.CriarCobranca();
+        Motivo = s.Motivo;
         if (d == TkoDesfecho::dsCriada) {
-            t.TxID = s->TxID;
-            t.CopiaECola = s->CopiaECola;
-            t.qrCode = s->qrCode;
+            t.TxID = s.TxID;
+            t.CopiaECola = s.CopiaECola;
+            t.qrCode = s.qrCode;
         }
         return d;
     }
     TkoDesfecho Procurar(TkoTransacao& t) override
     {
-        auto s = Servico();
-        s->TxID = t.TxID;
-        const TkoDesfecho d = s->ProcurarCobranca();
-        Motivo = s->Motivo;
+        auto& s = Servico();
+        s.TxID = t.TxID;
+        const TkoDesfecho d = s.ProcurarCobranca();
+        Motivo = s.Motivo;
         if (d == TkoDesfecho::dsCriada) {
-            t.CopiaECola = s->CopiaECola;
-            t.qrCode = s->qrCode;
+            t.CopiaECola = s.CopiaECola;
+            t.qrCode = s.qrCode;
         }
         return d;
     }
 
 private:
-    std::unique_ptr<TkoPixDinCriarCobranca> Servico() const
+    // The thread's warm service of the method: a create soon after the last one reuses its token and connection.
+    TkoPixDinCriarCobranca& Servico() const
     {
-        auto s = std::make_unique<TkoPixDinCriarCobranca>();
-        s->MeioDePagamento = FMeio;
-        s->Recebedor_Nome = FNome;
-        s->Recebedor_Cidade = FCidade;
-        s->TempoLimiteCriacao = FTempoLimiteMs;
+        if (FMeio == nullptr) {
+            throw ETecoro("Meio de pagamento não informado em TkoPixDinCriarCobranca");
+        }
+        auto& s = ServicoDoMeio(*FMeio);
+        s.Recebedor_Nome = FNome;
+        s.Recebedor_Cidade = FCidade;
+        s.TempoLimiteCriacao = FTempoLimiteMs;
         return s;
     }
 

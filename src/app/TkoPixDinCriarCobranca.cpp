@@ -18,21 +18,39 @@
 #include "storage/TkoConfig.h"
 #include "storage/TkoIni.h"
 
+#include <map>
 #include <set>
 
 namespace tecoro {
 
 TkoPixDinCriarCobranca::TkoPixDinCriarCobranca() : FPixCD(std::make_unique<TPixCD>())
 {
-    if (LerConfig(config::wLog) == "SIM") {
-        FPixCD->ArqLOG = PastaDoPrograma() + "logPix.txt";
-        FPixCD->NivelLog = 4;
-    }
+    LerConfiguracao();
+}
+
+void TkoPixDinCriarCobranca::LerConfiguracao()
+{
+    const bool log = LerConfig(config::wLog) == "SIM";
+    FPixCD->ArqLOG = log ? PastaDoPrograma() + "logPix.txt" : std::string();
+    FPixCD->NivelLog = log ? 4 : 1;
     const TkoIni ini(ArquivoConfig());
+    const TPixConfiguracao padrao;
     for (const auto& chave : ChavesConfiguracaoPix()) {
-        auto& campo = FPixCD->Configuracao.*chave.Campo;
-        campo = ini.LerString("PSP", chave.Chave, campo);
+        FPixCD->Configuracao.*chave.Campo = ini.LerString("PSP", chave.Chave, padrao.*chave.Campo);
     }
+}
+
+void TkoPixDinCriarCobranca::Reiniciar()
+{
+    TkoServicoCobranca::Reiniciar();
+    Valor = TkoMoeda();
+    FComentario.clear();
+    CopiaECola.clear();
+    qrCode.clear();
+    Recebedor_Nome.clear();
+    Recebedor_Cidade.clear();
+    TempoLimiteCriacao = 10000;
+    LerConfiguracao();
 }
 
 TkoPixDinCriarCobranca::~TkoPixDinCriarCobranca()
@@ -55,8 +73,14 @@ void TkoPixDinCriarCobranca::ConfigurarPSP()
     FPixCD->Ambiente = TPixCDAmbiente::ambProducao;
     FPixCD->Recebedor.SetNome(Recebedor_Nome);
     FPixCD->Recebedor.SetCidade(Recebedor_Cidade);
+    FPixCD->TimeOut = TPixCD().TimeOut;
+    EsperaPedida = 0;
 
     const TkoMeioPgto& m = *MeioDePagamento;
+    // The same method under the same settings keeps its PSP object: its token and its open connection.
+    if (FPSP && FMeioAplicado && *FMeioAplicado == m && FConfiguracaoAplicada == FPixCD->Configuracao) {
+        return;
+    }
     std::unique_ptr<TPSP> psp;
     if (m.Convenio == "BB") {
         auto p = std::make_unique<TPSPBancoDoBrasil>();
@@ -118,6 +142,7 @@ void TkoPixDinCriarCobranca::ConfigurarPSP()
         psp = std::move(p);
     }
     else {
+        FMeioAplicado.reset();
         throw ETecoro("Convenio não previsto");
     }
     if (FPSP) {
@@ -125,6 +150,8 @@ void TkoPixDinCriarCobranca::ConfigurarPSP()
     }
     FPSP = std::move(psp);
     FPixCD->SetPSP(FPSP.get());
+    FMeioAplicado = std::make_unique<TkoMeioPgto>(m);
+    FConfiguracaoAplicada = FPixCD->Configuracao;
 }
 
 TPSP& TkoPixDinCriarCobranca::PrepararPSP()
@@ -188,20 +215,26 @@ TkoDesfecho TkoPixDinCriarCobranca::CriarCobranca()
         TxID = NovoTxID();
     }
     auto& cob = FPSP->epCob();
-    cob.CobSolicitada.SetChave(FChaveCobranca);
-    cob.CobSolicitada.valor.original = Valor;
-    if (!Aparar(FComentario).empty()) {
-        auto& info = cob.CobSolicitada.infoAdicionais.New();
-        info.SetNome("comentario");
-        info.SetValor(FComentario);
-    }
-    cob.CobSolicitada.calendario.expiracao = MeioDePagamento->GetTimeOut() * 60;
-    cob.CobSolicitada.valor.modalidadeAlteracao = false;
+    auto preencher = [&] {
+        cob.CobSolicitada.SetChave(FChaveCobranca);
+        cob.CobSolicitada.valor.original = Valor;
+        if (!Aparar(FComentario).empty()) {
+            auto& info = cob.CobSolicitada.infoAdicionais.New();
+            info.SetNome("comentario");
+            info.SetValor(FComentario);
+        }
+        cob.CobSolicitada.calendario.expiracao = MeioDePagamento->GetTimeOut() * 60;
+        cob.CobSolicitada.valor.modalidadeAlteracao = false;
+    };
     FPixCD->TimeOut = TempoLimiteCriacao;
     // The token first, on its own: when it fails, the charge request has surely not gone out.
     FPSP->VerificarAutenticacao();
     try {
-        if (!cob.CriarCobrancaImediata(proprio ? TxID : std::string())) {
+        const bool criada = ComNovoToken([&] {
+            preencher();
+            return cob.CriarCobrancaImediata(proprio ? TxID : std::string());
+        });
+        if (!criada) {
             Motivo = CausaIncerta();
             if (!Motivo.empty()) {
                 return TkoDesfecho::dsIncerta;
@@ -228,7 +261,7 @@ TkoDesfecho TkoPixDinCriarCobranca::ProcurarCobranca()
     ConfigurarPSP();
     auto& cob = FPSP->epCob();
     try {
-        if (cob.ConsultarCobrancaImediata(TxID, 0)) {
+        if (ComNovoToken([&] { return cob.ConsultarCobrancaImediata(TxID, 0); })) {
             TomarPayload(cob.CobCompleta);
             Motivo.clear();
             return TkoDesfecho::dsCriada;
@@ -249,19 +282,25 @@ TkoDesfecho TkoPixDinCriarCobranca::ProcurarCobranca()
 
 TPIXStatusCobranca TkoPixDinCriarCobranca::ConsultarCobranca()
 {
+    E2E.clear();
+    InfoPagador.clear();
+    Pagamentos = 0;
+    ValorRecebido = TkoMoeda();
     try {
         ConfigurarPSP();
         auto& cob = FPSP->epCob();
-        if (!cob.ConsultarCobrancaImediata(TxID, 0)) {
+        if (!ComNovoToken([&] { return cob.ConsultarCobrancaImediata(TxID, 0); })) {
+            EsperaPedida = FPSP->Http().EsperaPedida();
             throw ETecoro("Erro ao consultar cobrança\r\n" + cob.Problema.title + "\r\n" + cob.Problema.detail);
         }
-        if (cob.CobCompleta.pix.Count() > 0) {
-            E2E = cob.CobCompleta.pix[0].endToEndId();
-            InfoPagador = cob.CobCompleta.pix[0].infoPagador();
+        const auto& pix = cob.CobCompleta.pix;
+        Pagamentos = pix.Count();
+        for (int i = 0; i < pix.Count(); ++i) {
+            ValorRecebido += pix[i].valor;
         }
-        else {
-            E2E.clear();
-            InfoPagador.clear();
+        if (Pagamentos > 0) {
+            E2E = pix[0].endToEndId();
+            InfoPagador = pix[0].infoPagador();
         }
         return cob.CobCompleta.status;
     }
@@ -269,9 +308,66 @@ TPIXStatusCobranca TkoPixDinCriarCobranca::ConsultarCobranca()
         throw;
     }
     catch (const std::exception& e) {
+        // A token request refused with 429 or 503 asks for a pause as well.
+        EsperaPedida = FPSP ? FPSP->Http().EsperaPedida() : 0;
         // The monitor and the window handle one kind of failure: the message is what counts.
         throw ETecoro(e.what());
     }
+}
+
+TkoListagem TkoPixDinCriarCobranca::ListarCobrancas(TDataHora inicio, TDataHora fim,
+                                                    std::vector<TkoCobrancaListada>& cobrancas)
+{
+    cobrancas.clear();
+    try {
+        ConfigurarPSP();
+        // A refused token is a failure of this attempt, not a sign that the PSP lacks the listing.
+        FPSP->VerificarAutenticacao();
+    }
+    catch (const std::exception& e) {
+        EsperaPedida = FPSP ? FPSP->Http().EsperaPedida() : 0;
+        Motivo = e.what();
+        return TkoListagem::lsFalhou;
+    }
+    auto& cob = FPSP->epCob();
+    constexpr int kItensPorPagina = 100, kMaximoDePaginas = 100;
+    for (int pagina = 0; pagina < kMaximoDePaginas; ++pagina) {
+        bool ok = false;
+        try {
+            ok = ComNovoToken([&] {
+                return cob.ConsultarCobrancas(inicio, fim, TPIXStatusCobranca::stcNENHUM, pagina, kItensPorPagina);
+            });
+        }
+        catch (const std::exception& e) {
+            // An answer that is not the listing's document: this PSP's "/cob" does not list.
+            Motivo = e.what();
+            return TkoListagem::lsNaoSuportada;
+        }
+        if (!ok) {
+            const THttpCliente& http = FPSP->Http();
+            EsperaPedida = http.EsperaPedida();
+            const int s = http.Status;
+            if (http.Falha == TFalhaTransporte::ftNenhuma &&
+                (s == 400 || s == 403 || s == 404 || s == 405 || s == 501)) {
+                Motivo = cob.Problema.AsJSON();
+                return TkoListagem::lsNaoSuportada;
+            }
+            Motivo = CausaIncerta();
+            if (Motivo.empty()) {
+                Motivo = cob.Problema.AsJSON();
+            }
+            return TkoListagem::lsFalhou;
+        }
+        const auto& lista = cob.CobsConsultadas.cobs;
+        for (int i = 0; i < lista.Count(); ++i) {
+            cobrancas.push_back({lista[i].txId(), lista[i].status});
+        }
+        if (cob.CobsConsultadas.paginacao.quantidadeDePaginas <= pagina + 1 || lista.Count() == 0) {
+            return TkoListagem::lsFeita;
+        }
+    }
+    Motivo = "listagem com páginas demais";
+    return TkoListagem::lsFalhou;
 }
 
 bool TkoPixDinCriarCobranca::CancelarCobranca()
@@ -281,8 +377,11 @@ bool TkoPixDinCriarCobranca::CancelarCobranca()
             return false;
         }
         auto& cob = FPSP->epCob();
-        cob.CobRevisada.status = TPIXStatusCobranca::stcREMOVIDA_PELO_USUARIO_RECEBEDOR;
-        if (!cob.RevisarCobrancaImediata(TxID)) {
+        const bool revisada = ComNovoToken([&] {
+            cob.CobRevisada.status = TPIXStatusCobranca::stcREMOVIDA_PELO_USUARIO_RECEBEDOR;
+            return cob.RevisarCobrancaImediata(TxID);
+        });
+        if (!revisada) {
             return false;
         }
         const auto status = ConsultarCobranca();
@@ -292,6 +391,34 @@ bool TkoPixDinCriarCobranca::CancelarCobranca()
     catch (...) {
         return false;
     }
+}
+
+namespace {
+
+std::map<std::string, std::unique_ptr<TkoPixDinCriarCobranca>>& Quentes()
+{
+    thread_local std::map<std::string, std::unique_ptr<TkoPixDinCriarCobranca>> quentes;
+    return quentes;
+}
+
+} // namespace
+
+void DescartarServicos()
+{
+    Quentes().clear();
+}
+
+TkoPixDinCriarCobranca& ServicoDoMeio(TkoMeioPgto& meio)
+{
+    auto& servico = Quentes()[meio.Cod];
+    if (!servico) {
+        servico = std::make_unique<TkoPixDinCriarCobranca>();
+    }
+    else {
+        servico->Reiniciar();
+    }
+    servico->MeioDePagamento = &meio;
+    return *servico;
 }
 
 TkoFabricaServico FabricaPixDin()

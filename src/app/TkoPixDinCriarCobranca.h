@@ -1,17 +1,19 @@
-// The charge service: turns one payment method into a configured PIX client and creates, consults or cancels
-// one immediate charge. Made for one operation (or one cancellation) and freed after it; never shared between
-// threads. Every operation configures the PSP afresh from the payment method.
+// The charge service: turns one payment method into a configured PIX client and creates, consults, lists or
+// cancels immediate charges. Never shared between threads. An object may be kept for many operations of its method
+// (a warm client): its PSP object, with its token and its open connection, is kept while the method and the PSP
+// settings stay the same, and made anew as soon as either changed.
 #pragma once
 
 #include "app/TkoServicoCobranca.h"
 #include "domain/TkoMoeda.h"
+#include "pix/TPSP.h"
+#include "pix/TPixCD.h"
 
 #include <memory>
 #include <string>
 
 namespace tecoro {
 
-class TPixCD;
 class TPSP;
 class TkoMeioPgto;
 
@@ -30,10 +32,10 @@ public:
     // Stores the text folded to plain ASCII: only the PSP receives it so.
     void SetComentario(const std::string& v);
 
-    std::string TxID;       // the charge's txid: ours for a create (made when empty), else the PSP's
+    // TxID (in the base): ours for a create (made when empty), else the PSP's.
     std::string CopiaECola; // payload of a created or found charge
     std::string qrCode;     // text of the QR image of a created or found charge (same as CopiaECola)
-    std::string Motivo;     // why the last create or look-up was not dsCriada: the problem record (JSON) or the cause
+    // Motivo (in the base): why the last create, look-up or listing failed: the problem record (JSON) or the cause.
     int TempoLimiteCriacao = 10000; // milliseconds a create waits for the PSP's answer
 
     // A new txid of Tecoro's own: 32 upper-case hexadecimal digits (the PIX API takes 26 to 35 letters and digits).
@@ -57,6 +59,12 @@ public:
     TPIXStatusCobranca ConsultarCobranca() override;
     // True when the active charge TxID is now removed at the PSP. Never throws.
     bool CancelarCobranca() override;
+    // Every page of the PSP's listing of the period. Never throws.
+    TkoListagem ListarCobrancas(TDataHora inicio, TDataHora fim, std::vector<TkoCobrancaListada>& cobrancas) override;
+
+    // Empties the inputs and outputs of the last operation and reads the settings again ("config.ini"), so a kept
+    // object starts its next operation as a new one would; the PSP object stays while nothing it depends on changed.
+    void Reiniciar() override;
 
     TPixCD& PixCD() { return *FPixCD; }
     // The PSP configured afresh from the payment method, for the operations beyond charges (refunds). Throws
@@ -64,6 +72,16 @@ public:
     TPSP& PrepararPSP();
 
 private:
+    // Runs the request; when a kept token is refused (401, so nothing was done), runs it once more, which fetches
+    // a new token first: a PSP may revoke a token before its time.
+    template <typename F> bool ComNovoToken(F requisicao)
+    {
+        if (requisicao()) {
+            return true;
+        }
+        return FPSP->Http().Status == 401 && !FPSP->TokenNovo() && requisicao();
+    }
+    void LerConfiguracao();
     void ConfigurarPSP();
     // CopiaECola and qrCode from a charge as the PSP answered it.
     void TomarPayload(const TPIXCobGerada& cobranca);
@@ -72,11 +90,20 @@ private:
 
     std::unique_ptr<TPixCD> FPixCD;
     std::unique_ptr<TPSP> FPSP;
+    std::unique_ptr<TkoMeioPgto> FMeioAplicado; // the method and settings FPSP was made from
+    TPixConfiguracao FConfiguracaoAplicada;
     std::string FChaveCobranca;
     std::string FComentario;
 };
 
 // The monitor's service maker: a TkoPixDinCriarCobranca for the method and txid.
 TkoFabricaServico FabricaPixDin();
+
+// The calling thread's warm service for the method (one per method code and thread, kept until the thread ends),
+// reset with Reiniciar and pointed at meio, which must outlive the operation. The reference is good until the
+// next call on this thread.
+TkoPixDinCriarCobranca& ServicoDoMeio(TkoMeioPgto& meio);
+// Drops the calling thread's warm services (their tokens and connections): the next operation starts cold.
+void DescartarServicos();
 
 } // namespace tecoro

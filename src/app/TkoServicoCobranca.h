@@ -2,11 +2,14 @@
 // the PSP is reached.
 #pragma once
 
+#include "domain/TDataHora.h"
+#include "domain/TkoMoeda.h"
 #include "pix/TPIXCob.h"
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tecoro {
 
@@ -19,25 +22,69 @@ enum class TkoDesfecho {
     dsIncerta,  // no clear answer (none at all, a time-out, a 5xx): the charge may or may not exist
 };
 
+// One charge as a PSP's listing reports it.
+struct TkoCobrancaListada
+{
+    std::string TxID;
+    TPIXStatusCobranca Status = TPIXStatusCobranca::stcNENHUM;
+};
+
+// What became of a listing of charges.
+enum class TkoListagem {
+    lsFeita,        // the list covers every charge of the period
+    lsNaoSuportada, // the PSP does not offer it (404, 501, 403...): ask charge by charge
+    lsFalhou,       // no usable answer this time (connection, 5xx, 429...): try again later
+};
+
+// A service may be kept and used for many charges of its method, one operation at a time: TxID names the charge
+// of the next operation.
 class TkoServicoCobranca
 {
 public:
     virtual ~TkoServicoCobranca() = default;
-    // The charge's status at the PSP; fills E2E and InfoPagador from its first payment (empty without one).
-    // Throws ETecoro with the PSP's or the connection's message on failure.
+    // The charge TxID's status at the PSP; fills E2E and InfoPagador from its first payment (empty without one),
+    // Pagamentos and ValorRecebido from its list of payments. Throws ETecoro with the PSP's or the connection's
+    // message on failure.
     virtual TPIXStatusCobranca ConsultarCobranca() = 0;
     // True when the charge is now removed at the PSP. Never throws.
     virtual bool CancelarCobranca() = 0;
+    // Lists the charges created from inicio to fim (local times) into cobrancas. Never throws. The base offers no
+    // listing.
+    virtual TkoListagem ListarCobrancas(TDataHora inicio, TDataHora fim, std::vector<TkoCobrancaListada>& cobrancas)
+    {
+        (void)inicio;
+        (void)fim;
+        (void)cobrancas;
+        return TkoListagem::lsNaoSuportada;
+    }
 
+    // Empties the inputs and outputs of the last operation (a kept service starts each one as a new one would).
+    virtual void Reiniciar()
+    {
+        TxID.clear();
+        E2E.clear();
+        InfoPagador.clear();
+        Pagamentos = 0;
+        ValorRecebido = TkoMoeda();
+        EsperaPedida = 0;
+        Motivo.clear();
+    }
+
+    std::string TxID;
     std::string E2E;
     std::string InfoPagador;
+    int Pagamentos = 0;     // payments listed by the last consult
+    TkoMoeda ValorRecebido; // their sum
+    std::string Motivo;     // why the last operation did not succeed, for the log
+    // Seconds the PSP asked to be left alone (429 or 503 with Retry-After) in its last answer; 0 when it did not.
+    int EsperaPedida = 0;
     // The receiver of the BR Code built when a PSP's answer carries only the location; may stay empty when
     // only consulting.
     std::string Recebedor_Nome, Recebedor_Cidade;
 };
 
-// Makes the service for one charge (txid) of one payment method; the method belongs to the caller and lives
-// while the service does. May throw (for example for an unknown PSP code).
+// Makes a service for a payment method, its TxID set to txid; the method belongs to the caller and lives while the
+// service does. May throw (for example for an unknown PSP code).
 using TkoFabricaServico =
     std::function<std::unique_ptr<TkoServicoCobranca>(TkoMeioPgto* meio, const std::string& txid)>;
 

@@ -79,6 +79,9 @@ public:
     // The value as stored, before the minimum is applied.
     int TimeOutGravado() const { return FTimeOut; }
 
+    // Same values in every field (a method saved again unchanged is equal to its old copy).
+    bool operator==(const TkoMeioPgto&) const = default;
+
 private:
     int FTimeOut = kTimeOutPadrao;
 };

@@ -22,7 +22,12 @@ struct TCurlCarregada : TCurl
                    LigarFuncao(SlistAppend, b, "curl_slist_append") &&
                    LigarFuncao(SlistFreeAll, b, "curl_slist_free_all") && LigarFuncao(Url, b, "curl_url") &&
                    LigarFuncao(UrlSet, b, "curl_url_set") && LigarFuncao(UrlGet, b, "curl_url_get") &&
-                   LigarFuncao(UrlCleanup, b, "curl_url_cleanup") && LigarFuncao(Free, b, "curl_free");
+                   LigarFuncao(UrlCleanup, b, "curl_url_cleanup") && LigarFuncao(Free, b, "curl_free") &&
+                   LigarFuncao(MultiInit, b, "curl_multi_init") && LigarFuncao(MultiCleanup, b, "curl_multi_cleanup") &&
+                   LigarFuncao(MultiAddHandle, b, "curl_multi_add_handle") &&
+                   LigarFuncao(MultiRemoveHandle, b, "curl_multi_remove_handle") &&
+                   LigarFuncao(MultiPerform, b, "curl_multi_perform") && LigarFuncao(MultiPoll, b, "curl_multi_poll") &&
+                   LigarFuncao(MultiInfoRead, b, "curl_multi_info_read");
         if (Completa) {
             GlobalInit(CURL_GLOBAL_DEFAULT);
         }

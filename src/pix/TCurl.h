@@ -23,6 +23,14 @@ struct TCurl
     decltype(&::curl_url_get) UrlGet = nullptr;
     decltype(&::curl_url_cleanup) UrlCleanup = nullptr;
     decltype(&::curl_free) Free = nullptr;
+    // The multi interface drives a transfer in short steps, so a request gives way quickly when abandoned.
+    decltype(&::curl_multi_init) MultiInit = nullptr;
+    decltype(&::curl_multi_cleanup) MultiCleanup = nullptr;
+    decltype(&::curl_multi_add_handle) MultiAddHandle = nullptr;
+    decltype(&::curl_multi_remove_handle) MultiRemoveHandle = nullptr;
+    decltype(&::curl_multi_perform) MultiPerform = nullptr;
+    decltype(&::curl_multi_poll) MultiPoll = nullptr;
+    decltype(&::curl_multi_info_read) MultiInfoRead = nullptr;
 };
 
 // The bound and globally initialised library, or null when the system has no usable libcurl. Thread-safe.

@@ -3,18 +3,25 @@
 #include "pix/TCurl.h"
 #include "pix/THttpCredenciais.h"
 #include "pix/THttpFalhas.h"
+#include "pix/TSsl.h"
+#include "platform/TkoCripto.h"
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <curl/curl.h>
+#include <iomanip>
+#include <locale>
 #include <mutex>
-#include <openssl/evp.h>
 #include <openssl/ssl.h>
-#include <openssl/x509.h>
 #include <sstream>
 
 namespace tecoro {
+
+using plataforma::Cripto;
 
 namespace {
 
@@ -51,6 +58,7 @@ bool TemCabecalho(const std::vector<std::string>& linhas, const std::string& nom
 struct THttpCliente::TEstado
 {
     CURL* Curl = nullptr;
+    CURLM* Multi = nullptr;       // owns the connections kept open between requests
     TConfiguracaoTLS TLSAplicado; // what the live handle's connections and sessions were made with
     TFalhaCredencial ErroTLS;
     std::string ClienteVencidoEm; // "dd/mm/yyyy" when the client certificate presented has expired
@@ -62,6 +70,10 @@ struct THttpCliente::TEstado
         if (Curl) {
             tecoro::Curl()->EasyCleanup(Curl);
             Curl = nullptr;
+        }
+        if (Multi) {
+            tecoro::Curl()->MultiCleanup(Multi);
+            Multi = nullptr;
         }
     }
 };
@@ -103,12 +115,40 @@ size_t GravarCabecalho(char* dados, size_t tamanho, size_t n, void* destino)
     return tamanho * n;
 }
 
-thread_local const std::atomic<bool>* tInterromper = nullptr;
+// A body handed to the library piece by piece, once.
+struct TLeituraCorpo
+{
+    const char* Dados = nullptr;
+    size_t Falta = 0;
+};
+
+size_t LerCorpo(char* destino, size_t tamanho, size_t n, void* origem)
+{
+    auto* l = static_cast<TLeituraCorpo*>(origem);
+    const size_t k = std::min(tamanho * n, l->Falta);
+    std::memcpy(destino, l->Dados, k);
+    l->Dados += k;
+    l->Falta -= k;
+    return k;
+}
+
+// Flags that make the calling thread's transfers give way (either one suffices).
+struct TInterrupcao
+{
+    const std::atomic<bool>* A = nullptr;
+    const std::atomic<bool>* B = nullptr;
+    bool Pedida() const { return (A && A->load()) || (B && B->load()); }
+    bool Definida() const { return A || B; }
+};
+thread_local TInterrupcao tInterromper;
 
 int VerificarInterrupcao(void* dados, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
-    return static_cast<const std::atomic<bool>*>(dados)->load() ? 1 : 0;
+    return static_cast<const TInterrupcao*>(dados)->Pedida() ? 1 : 0;
 }
+
+// How long one wait for the peer lasts before the interruption flags are looked at again.
+constexpr int kPassoEsperaMs = 50;
 
 CURLcode PrepararContexto(CURL* /*curl*/, void* sslctx, void* dados)
 {
@@ -116,7 +156,7 @@ CURLcode PrepararContexto(CURL* /*curl*/, void* sslctx, void* dados)
     auto* ctx = static_cast<SSL_CTX*>(sslctx);
     estado->ErroTLS = CarregarCredenciais(ctx, estado->TLSAplicado);
     // An expired certificate is still presented (the server decides), but it names the likely refusal.
-    estado->ClienteVencidoEm = estado->ErroTLS.Vazia() ? VencimentoPassado(SSL_CTX_get0_certificate(ctx)) : "";
+    estado->ClienteVencidoEm = estado->ErroTLS.Vazia() ? VencimentoPassado(Ssl()->Get0Certificate(ctx)) : "";
     return estado->ErroTLS.Vazia() ? CURLE_OK : CURLE_SSL_CERTPROBLEM;
 }
 
@@ -137,11 +177,47 @@ long VersaoMinima(unsigned protocolos)
     return CURL_SSLVERSION_TLSv1_3;
 }
 
+// Runs the transfer through the handle's own multi stack (which keeps the connection for the next request),
+// looking at the interruption flags every kPassoEsperaMs while the peer is silent.
+CURLcode Transferir(const TCurl& curl, CURLM* multi, CURL* c, const TInterrupcao& interrupcao)
+{
+    if (curl.MultiAddHandle(multi, c) != CURLM_OK) {
+        return CURLE_FAILED_INIT;
+    }
+    CURLcode rc = CURLE_OK;
+    bool terminou = false;
+    for (;;) {
+        int ativas = 0;
+        if (curl.MultiPerform(multi, &ativas) != CURLM_OK) {
+            rc = CURLE_FAILED_INIT;
+            break;
+        }
+        int restantes = 0;
+        while (CURLMsg* m = curl.MultiInfoRead(multi, &restantes)) {
+            if (m->msg == CURLMSG_DONE && m->easy_handle == c) {
+                rc = m->data.result;
+                terminou = true;
+            }
+        }
+        if (terminou || ativas == 0) {
+            break;
+        }
+        if (interrupcao.Pedida()) {
+            rc = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        curl.MultiPoll(multi, nullptr, 0, kPassoEsperaMs, nullptr);
+    }
+    // A transfer left unfinished closes its connection here; a finished one stays cached for reuse.
+    curl.MultiRemoveHandle(multi, c);
+    return rc;
+}
+
 } // namespace
 
-void THttpCliente::DefinirInterrupcao(const std::atomic<bool>* interromper)
+void THttpCliente::DefinirInterrupcao(const std::atomic<bool>* interromper, const std::atomic<bool>* tambem)
 {
-    tInterromper = interromper;
+    tInterromper = {interromper, tambem};
 }
 
 THttpCliente::THttpCliente() : F(std::make_unique<TEstado>())
@@ -158,6 +234,7 @@ void THttpCliente::Limpar()
     TipoConteudo = "text/html";
     UsuarioBasico.clear();
     SenhaBasica.clear();
+    Unico = false;
 }
 
 bool THttpCliente::Executar(const std::string& metodo, const std::string& url)
@@ -184,7 +261,9 @@ bool THttpCliente::Executar(const std::string& metodo, const std::string& url)
     const TCurl& curl = *biblioteca;
     if (!F->Curl) {
         F->Curl = curl.EasyInit();
-        if (!F->Curl) {
+        F->Multi = F->Curl ? curl.MultiInit() : nullptr;
+        if (!F->Curl || !F->Multi) {
+            F->Descartar();
             Status = 500;
             ErroTransferencia = "curl_easy_init";
             Falha = TFalhaTransporte::ftOutra;
@@ -215,6 +294,10 @@ bool THttpCliente::Executar(const std::string& metodo, const std::string& url)
     curl.EasySetopt(c, CURLOPT_SSL_SESSIONID_CACHE, 0L);
     curl.EasySetopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl.EasySetopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    // The trusted authorities come from a store built once per process (PrepararContexto), not from files
+    // read again for every connection.
+    curl.EasySetopt(c, CURLOPT_CAINFO, nullptr);
+    curl.EasySetopt(c, CURLOPT_CAPATH, nullptr);
     curl.EasySetopt(c, CURLOPT_SSLVERSION, VersaoMinima(F->TLSAplicado.Protocolos));
     curl.EasySetopt(c, CURLOPT_SSL_CTX_FUNCTION, PrepararContexto);
     curl.EasySetopt(c, CURLOPT_SSL_CTX_DATA, F.get());
@@ -255,11 +338,23 @@ bool THttpCliente::Executar(const std::string& metodo, const std::string& url)
     }
     curl.EasySetopt(c, CURLOPT_HTTPHEADER, lista);
 
+    TLeituraCorpo leitura;
     if (metodo == "GET" && Corpo.empty()) {
         curl.EasySetopt(c, CURLOPT_HTTPGET, 1L);
     }
     else if (metodo == "HEAD") {
         curl.EasySetopt(c, CURLOPT_NOBODY, 1L);
+    }
+    else if (Unico) {
+        // Read through a callback that cannot rewind: a second sending of the body is impossible.
+        leitura = {Corpo.data(), Corpo.size()};
+        curl.EasySetopt(c, CURLOPT_POST, 1L);
+        curl.EasySetopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(Corpo.size()));
+        curl.EasySetopt(c, CURLOPT_READFUNCTION, LerCorpo);
+        curl.EasySetopt(c, CURLOPT_READDATA, &leitura);
+        if (metodo != "POST") {
+            curl.EasySetopt(c, CURLOPT_CUSTOMREQUEST, metodo.c_str());
+        }
     }
     else {
         curl.EasySetopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(Corpo.size()));
@@ -269,10 +364,11 @@ bool THttpCliente::Executar(const std::string& metodo, const std::string& url)
         }
     }
 
-    if (tInterromper) {
+    const TInterrupcao interrupcao = tInterromper;
+    if (interrupcao.Definida()) {
         curl.EasySetopt(c, CURLOPT_NOPROGRESS, 0L);
         curl.EasySetopt(c, CURLOPT_XFERINFOFUNCTION, VerificarInterrupcao);
-        curl.EasySetopt(c, CURLOPT_XFERINFODATA, tInterromper);
+        curl.EasySetopt(c, CURLOPT_XFERINFODATA, &interrupcao);
     }
 
     TRecepcaoCabecalhos recebidos;
@@ -281,11 +377,12 @@ bool THttpCliente::Executar(const std::string& metodo, const std::string& url)
     curl.EasySetopt(c, CURLOPT_HEADERFUNCTION, GravarCabecalho);
     curl.EasySetopt(c, CURLOPT_HEADERDATA, &recebidos);
 
-    const CURLcode rc = curl.EasyPerform(c);
+    const CURLcode rc = Transferir(curl, F->Multi, c, interrupcao);
     curl.SlistFreeAll(lista);
     // The header list and body are ours: do not leave the handle pointing at them.
     curl.EasySetopt(c, CURLOPT_HTTPHEADER, nullptr);
     curl.EasySetopt(c, CURLOPT_POSTFIELDS, nullptr);
+    curl.EasySetopt(c, CURLOPT_READDATA, nullptr);
 
     long codigo = 0;
     curl.EasyGetinfo(c, CURLINFO_RESPONSE_CODE, &codigo);
@@ -325,11 +422,44 @@ bool THttpCliente::Executar(const std::string& metodo, const std::string& url)
     return true;
 }
 
+int THttpCliente::EsperaPedida() const
+{
+    if (Status != 429 && Status != 503) {
+        return 0;
+    }
+    for (const auto& linha : CabecalhosResposta) {
+        if (!ComecaSemCaixa(linha, "Retry-After:")) {
+            continue;
+        }
+        std::string valor = linha.substr(12);
+        valor.erase(0, valor.find_first_not_of(" \t"));
+        while (!valor.empty() && (valor.back() == ' ' || valor.back() == '\t')) {
+            valor.pop_back();
+        }
+        if (!valor.empty() && std::all_of(valor.begin(), valor.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
+            return static_cast<int>(std::min<long>(std::strtol(valor.substr(0, 9).c_str(), nullptr, 10), 86400));
+        }
+        std::tm tm{};
+        std::istringstream texto(valor);
+        texto.imbue(std::locale::classic());
+        texto >> std::get_time(&tm, "%a, %d %b %Y %H:%M:%S");
+        if (!texto.fail()) {
+            const auto quando = std::chrono::system_clock::from_time_t(timegm(&tm));
+            const auto falta =
+                std::chrono::duration_cast<std::chrono::seconds>(quando - std::chrono::system_clock::now());
+            return static_cast<int>(std::clamp<long long>(falta.count(), 1, 86400));
+        }
+        return 0;
+    }
+    return 0;
+}
+
 std::string CodificarBase64Padrao(const std::string& dados)
 {
     std::string saida(4 * ((dados.size() + 2) / 3) + 1, '\0');
-    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(saida.data()),
-                                  reinterpret_cast<const unsigned char*>(dados.data()), static_cast<int>(dados.size()));
+    const int n =
+        Cripto().EVP_EncodeBlock(reinterpret_cast<unsigned char*>(saida.data()),
+                                 reinterpret_cast<const unsigned char*>(dados.data()), static_cast<int>(dados.size()));
     saida.resize(static_cast<size_t>(n));
     return saida;
 }

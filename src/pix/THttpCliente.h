@@ -78,6 +78,10 @@ public:
     std::string Corpo;
     std::string TipoConteudo = "text/html";
     std::string UsuarioBasico, SenhaBasica;
+    // The request must never be sent twice. On a kept connection that the peer closed without answering, the
+    // library sends a request again by itself; such a request then fails instead (no answer), and the caller,
+    // who knows whether the peer may have acted on it, decides.
+    bool Unico = false;
 
     // Kept by Limpar.
     TProxyHttp Proxy;
@@ -93,13 +97,13 @@ public:
     // the bytes as received.
     bool Executar(const std::string& metodo, const std::string& url);
 
-    // Empties body, header lines and basic auth, and sets TipoConteudo back to "text/html".
+    // Empties body, header lines, basic auth and Unico, and sets TipoConteudo back to "text/html".
     void Limpar();
 
-    // Every transfer made afterwards on the calling thread is abandoned (as "no answer") soon after the flag
-    // turns true, so a thread asked to end is not held by a slow peer. nullptr removes it. The flag must
-    // outlive the thread's transfers.
-    static void DefinirInterrupcao(const std::atomic<bool>* interromper);
+    // Every transfer made afterwards on the calling thread is abandoned (as "no answer") within about 50 ms
+    // of either flag turning true, so a thread asked to end or to pause is not held by a slow peer. nullptr
+    // removes a flag. The flags must outlive the thread's transfers.
+    static void DefinirInterrupcao(const std::atomic<bool>* interromper, const std::atomic<bool>* tambem = nullptr);
 
     // Answer of the last Executar.
     int Status = 0;
@@ -109,6 +113,10 @@ public:
     std::string ErroTransferencia; // technical detail of a failure (library or OpenSSL text)
     TFalhaTransporte Falha = TFalhaTransporte::ftNenhuma;
     std::string MotivoFalha; // the cause in Portuguese, naming the host or file ("conexão recusada por x:443")
+
+    // Seconds the peer asked us to wait before asking again ("Retry-After" in seconds, or as an HTTP date
+    // counted from the system clock) when the last answer was 429 or 503; 0 when it asked for nothing.
+    int EsperaPedida() const;
 
     // The failure as the operator reads it, naming the peer ("banco", "serviço de demonstração"): the
     // Portuguese cause, then (comDetalhe) the technical detail in parentheses. Empty when an answer arrived.

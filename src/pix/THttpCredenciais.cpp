@@ -1,17 +1,19 @@
 #include "pix/THttpCredenciais.h"
 
+#include "pix/TSsl.h"
+#include "platform/TkoCripto.h"
+
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <openssl/bio.h>
-#include <openssl/err.h>
-#include <openssl/evp.h>
-#include <openssl/pkcs12.h>
-#include <openssl/x509.h>
+#include <map>
+#include <mutex>
 
 namespace tecoro {
+
+using plataforma::Cripto;
 
 namespace {
 
@@ -19,12 +21,12 @@ namespace {
 std::string ErroOpenSSL()
 {
     std::string texto;
-    if (unsigned long e = ERR_peek_last_error()) {
+    if (unsigned long e = Cripto().ERR_peek_last_error()) {
         char buf[256];
-        ERR_error_string_n(e, buf, sizeof buf);
+        Cripto().ERR_error_string_n(e, buf, sizeof buf);
         texto = buf;
     }
-    ERR_clear_error();
+    Cripto().ERR_clear_error();
     return texto;
 }
 
@@ -54,7 +56,7 @@ bool ChaveCifrada(const std::string& caminho)
 // Whether the key just refused was refused for not matching the certificate already loaded.
 bool ChaveDeOutroCertificado()
 {
-    return ERR_GET_REASON(ERR_peek_last_error()) == X509_R_KEY_VALUES_MISMATCH;
+    return ERR_GET_REASON(Cripto().ERR_peek_last_error()) == X509_R_KEY_VALUES_MISMATCH;
 }
 
 // Hands the key password to OpenSSL while the context is being set up.
@@ -71,7 +73,7 @@ TFalhaCredencial Falhou(std::string motivo)
     return {std::move(motivo), ErroOpenSSL()};
 }
 
-TFalhaCredencial CarregarPFX(SSL_CTX* ctx, const TConfiguracaoTLS& c)
+TFalhaCredencial CarregarPFX(const TSsl& s, SSL_CTX* ctx, const TConfiguracaoTLS& c)
 {
     std::string bytes = c.PFX;
     if (bytes.empty()) {
@@ -82,42 +84,43 @@ TFalhaCredencial CarregarPFX(SSL_CTX* ctx, const TConfiguracaoTLS& c)
             return {"Arquivo do certificado PFX ilegível: " + c.ArquivoPFX, {}};
         }
     }
-    BIO* bio = BIO_new_mem_buf(bytes.data(), static_cast<int>(bytes.size()));
-    PKCS12* p12 = bio ? d2i_PKCS12_bio(bio, nullptr) : nullptr;
-    BIO_free(bio);
+    BIO* bio = Cripto().BIO_new_mem_buf(bytes.data(), static_cast<int>(bytes.size()));
+    PKCS12* p12 = bio ? Cripto().d2i_PKCS12_bio(bio, nullptr) : nullptr;
+    Cripto().BIO_free(bio);
     if (!p12) {
         return Falhou(c.ArquivoPFX.empty() ? "Certificado PFX inválido" : "Certificado PFX inválido: " + c.ArquivoPFX);
     }
     // An empty password may have been stored as no password at all.
-    if (PKCS12_mac_present(p12) && PKCS12_verify_mac(p12, c.Senha.c_str(), -1) != 1 &&
-        !(c.Senha.empty() && PKCS12_verify_mac(p12, nullptr, 0) == 1)) {
-        PKCS12_free(p12);
+    if (Cripto().PKCS12_mac_present(p12) && Cripto().PKCS12_verify_mac(p12, c.Senha.c_str(), -1) != 1 &&
+        !(c.Senha.empty() && Cripto().PKCS12_verify_mac(p12, nullptr, 0) == 1)) {
+        Cripto().PKCS12_free(p12);
         return Falhou("Senha do certificado PFX incorreta");
     }
     EVP_PKEY* chave = nullptr;
     X509* cert = nullptr;
     STACK_OF(X509)* cadeia = nullptr;
-    const bool lido = PKCS12_parse(p12, c.Senha.c_str(), &chave, &cert, &cadeia) == 1;
-    PKCS12_free(p12);
+    const bool lido = Cripto().PKCS12_parse(p12, c.Senha.c_str(), &chave, &cert, &cadeia) == 1;
+    Cripto().PKCS12_free(p12);
     TFalhaCredencial erro;
     if (!lido || !cert || !chave) {
         erro = Falhou("Certificado PFX sem certificado ou chave utilizáveis");
     }
-    else if (SSL_CTX_use_certificate(ctx, cert) != 1 || SSL_CTX_use_PrivateKey(ctx, chave) != 1) {
+    else if (s.UseCertificate(ctx, cert) != 1 || s.UsePrivateKey(ctx, chave) != 1) {
         erro = Falhou("Certificado ou chave do PFX recusados");
     }
     else {
-        SSL_CTX_clear_chain_certs(ctx);
-        for (int i = 0; cadeia && i < sk_X509_num(cadeia); ++i) {
-            if (SSL_CTX_add1_chain_cert(ctx, sk_X509_value(cadeia, i)) != 1) {
+        // What SSL_CTX_clear_chain_certs and SSL_CTX_add1_chain_cert expand to.
+        s.Ctrl(ctx, SSL_CTRL_CHAIN, 0, nullptr);
+        for (int i = 0; cadeia && i < Cripto().NumX509(cadeia); ++i) {
+            if (s.Ctrl(ctx, SSL_CTRL_CHAIN_CERT, 1, Cripto().X509Em(cadeia, i)) != 1) {
                 erro = Falhou("Cadeia do certificado PFX recusada");
                 break;
             }
         }
     }
-    EVP_PKEY_free(chave);
-    X509_free(cert);
-    sk_X509_pop_free(cadeia, X509_free);
+    Cripto().EVP_PKEY_free(chave);
+    Cripto().X509_free(cert);
+    Cripto().LiberarX509s(cadeia);
     return erro;
 }
 
@@ -126,12 +129,12 @@ TFalhaCredencial CarregarPFX(SSL_CTX* ctx, const TConfiguracaoTLS& c)
 // "dd/mm/yyyy" (local date) of the certificate's end of validity when it has passed; empty otherwise.
 std::string VencimentoPassado(const X509* cert)
 {
-    const ASN1_TIME* fim = cert ? X509_get0_notAfter(cert) : nullptr;
-    if (!fim || X509_cmp_current_time(fim) > 0) {
+    const ASN1_TIME* fim = cert ? Cripto().X509_get0_notAfter(cert) : nullptr;
+    if (!fim || Cripto().X509_cmp_current_time(fim) > 0) {
         return {};
     }
     std::tm utc{};
-    if (ASN1_TIME_to_tm(fim, &utc) != 1) {
+    if (Cripto().ASN1_TIME_to_tm(fim, &utc) != 1) {
         return "data desconhecida";
     }
     const std::time_t t = timegm(&utc);
@@ -144,28 +147,62 @@ std::string VencimentoPassado(const X509* cert)
 
 // Loads the client credentials into a fresh TLS context. Every step that is asked for and fails
 // fails the connection.
+TFalhaCredencial InstalarAutoridades(SSL_CTX* ctx, const std::string& arquivoCA)
+{
+    // Parsing the system's bundle costs more than a handshake on loopback; a store built once per bundle is
+    // shared (reference-counted, read-only) by every context of every thread.
+    static std::mutex mutex;
+    // Kept until the process ends: contexts of other threads may still use a store at exit.
+    static auto& lojas = *new std::map<std::string, X509_STORE*>();
+    if (!arquivoCA.empty() && !ArquivoExiste(arquivoCA)) {
+        return {"Arquivo de autoridades confiáveis não encontrado: " + arquivoCA, {}};
+    }
+    const TSsl* ssl = Ssl();
+    if (ssl == nullptr) {
+        return {"Biblioteca TLS (libssl.so.3) não encontrada", {}};
+    }
+    std::lock_guard trava(mutex);
+    X509_STORE*& loja = lojas[arquivoCA];
+    if (loja == nullptr) {
+        X509_STORE* nova = ssl->StoreNew();
+        if (nova == nullptr || ssl->StoreSetDefaultPaths(nova) != 1 ||
+            (!arquivoCA.empty() && ssl->StoreLoadFile(nova, arquivoCA.c_str()) != 1)) {
+            if (nova != nullptr) {
+                ssl->StoreFree(nova);
+            }
+            lojas.erase(arquivoCA);
+            return Falhou("Arquivo de autoridades confiáveis inválido: " + arquivoCA);
+        }
+        Cripto().ERR_clear_error(); // a missing system folder is no failure
+        loja = nova;
+    }
+    ssl->Set1CertStore(ctx, loja);
+    return {};
+}
+
 TFalhaCredencial CarregarCredenciais(SSL_CTX* ctx, const TConfiguracaoTLS& c)
 {
-    ERR_clear_error();
-    SSL_CTX_set_default_passwd_cb(ctx, SenhaDaChave);
-    SSL_CTX_set_default_passwd_cb_userdata(ctx, const_cast<std::string*>(&c.Senha));
+    const TSsl* ssl = Ssl();
+    if (ssl == nullptr) {
+        return {"Biblioteca TLS (libssl.so.3) não encontrada", {}};
+    }
+    const TSsl& s = *ssl;
+    Cripto().ERR_clear_error();
+    s.SetDefaultPasswdCb(ctx, SenhaDaChave);
+    s.SetDefaultPasswdCbUserdata(ctx, const_cast<std::string*>(&c.Senha));
     struct TLimparSenha
     {
+        const TSsl& S;
         SSL_CTX* Ctx;
         ~TLimparSenha()
         {
-            SSL_CTX_set_default_passwd_cb(Ctx, nullptr);
-            SSL_CTX_set_default_passwd_cb_userdata(Ctx, nullptr);
+            S.SetDefaultPasswdCb(Ctx, nullptr);
+            S.SetDefaultPasswdCbUserdata(Ctx, nullptr);
         }
-    } limparSenha{ctx};
+    } limparSenha{s, ctx};
 
-    if (!c.ArquivoCA.empty()) {
-        if (!ArquivoExiste(c.ArquivoCA)) {
-            return {"Arquivo de autoridades confiáveis não encontrado: " + c.ArquivoCA, {}};
-        }
-        if (SSL_CTX_load_verify_locations(ctx, c.ArquivoCA.c_str(), nullptr) != 1) {
-            return Falhou("Arquivo de autoridades confiáveis inválido: " + c.ArquivoCA);
-        }
+    if (TFalhaCredencial f = InstalarAutoridades(ctx, c.ArquivoCA); !f.Vazia()) {
+        return f;
     }
     if (c.Protocolos != 0) {
         long sem = 0;
@@ -181,7 +218,7 @@ TFalhaCredencial CarregarCredenciais(SSL_CTX* ctx, const TConfiguracaoTLS& c)
         if (!(c.Protocolos & ptlsTLS13)) {
             sem |= SSL_OP_NO_TLSv1_3;
         }
-        SSL_CTX_set_options(ctx, sem);
+        s.SetOptions(ctx, sem);
     }
 
     bool temCertificado = false, temChave = false;
@@ -190,11 +227,11 @@ TFalhaCredencial CarregarCredenciais(SSL_CTX* ctx, const TConfiguracaoTLS& c)
         if (!ArquivoExiste(c.ArquivoCertificado)) {
             return {"Arquivo do certificado do cliente não encontrado: " + c.ArquivoCertificado, {}};
         }
-        if (SSL_CTX_use_certificate_chain_file(ctx, arq) != 1) {
-            ERR_clear_error();
-            if (SSL_CTX_use_certificate_file(ctx, arq, SSL_FILETYPE_PEM) != 1) {
-                ERR_clear_error();
-                if (SSL_CTX_use_certificate_file(ctx, arq, SSL_FILETYPE_ASN1) != 1) {
+        if (s.UseCertificateChainFile(ctx, arq) != 1) {
+            Cripto().ERR_clear_error();
+            if (s.UseCertificateFile(ctx, arq, SSL_FILETYPE_PEM) != 1) {
+                Cripto().ERR_clear_error();
+                if (s.UseCertificateFile(ctx, arq, SSL_FILETYPE_ASN1) != 1) {
                     return Falhou("Certificado do cliente inválido: " + c.ArquivoCertificado);
                 }
             }
@@ -202,8 +239,8 @@ TFalhaCredencial CarregarCredenciais(SSL_CTX* ctx, const TConfiguracaoTLS& c)
         temCertificado = true;
     }
     if (!c.Certificado.empty()) {
-        if (SSL_CTX_use_certificate_ASN1(ctx, static_cast<int>(c.Certificado.size()),
-                                         reinterpret_cast<const unsigned char*>(c.Certificado.data())) != 1) {
+        if (s.UseCertificateASN1(ctx, static_cast<int>(c.Certificado.size()),
+                                 reinterpret_cast<const unsigned char*>(c.Certificado.data())) != 1) {
             return Falhou("Certificado do cliente inválido");
         }
         temCertificado = true;
@@ -213,15 +250,15 @@ TFalhaCredencial CarregarCredenciais(SSL_CTX* ctx, const TConfiguracaoTLS& c)
         if (!ArquivoExiste(c.ArquivoChavePrivada)) {
             return {"Arquivo da chave privada não encontrado: " + c.ArquivoChavePrivada, {}};
         }
-        if (SSL_CTX_use_PrivateKey_file(ctx, arq, SSL_FILETYPE_PEM) != 1) {
+        if (s.UsePrivateKeyFile(ctx, arq, SSL_FILETYPE_PEM) != 1) {
             if (ChaveDeOutroCertificado()) {
                 return Falhou("A chave privada não corresponde ao certificado do cliente");
             }
             TFalhaCredencial pem = Falhou(ChaveCifrada(c.ArquivoChavePrivada)
                                               ? "Senha da chave privada incorreta: " + c.ArquivoChavePrivada
                                               : "Chave privada inválida: " + c.ArquivoChavePrivada);
-            if (SSL_CTX_use_PrivateKey_file(ctx, arq, SSL_FILETYPE_ASN1) != 1) {
-                ERR_clear_error();
+            if (s.UsePrivateKeyFile(ctx, arq, SSL_FILETYPE_ASN1) != 1) {
+                Cripto().ERR_clear_error();
                 return pem;
             }
         }
@@ -230,12 +267,12 @@ TFalhaCredencial CarregarCredenciais(SSL_CTX* ctx, const TConfiguracaoTLS& c)
     if (!c.ChavePrivada.empty()) {
         const auto* p = reinterpret_cast<const unsigned char*>(c.ChavePrivada.data());
         const long n = static_cast<long>(c.ChavePrivada.size());
-        if (SSL_CTX_use_PrivateKey_ASN1(EVP_PKEY_RSA, ctx, p, n) != 1) {
+        if (s.UsePrivateKeyASN1(EVP_PKEY_RSA, ctx, p, n) != 1) {
             // Not a bare RSA key: accept PKCS#8 and other key types too.
-            ERR_clear_error();
-            EVP_PKEY* chave = d2i_AutoPrivateKey(nullptr, &p, n);
-            const bool ok = chave && SSL_CTX_use_PrivateKey(ctx, chave) == 1;
-            EVP_PKEY_free(chave);
+            Cripto().ERR_clear_error();
+            EVP_PKEY* chave = Cripto().d2i_AutoPrivateKey(nullptr, &p, n);
+            const bool ok = chave && s.UsePrivateKey(ctx, chave) == 1;
+            Cripto().EVP_PKEY_free(chave);
             if (!ok) {
                 return Falhou(ChaveDeOutroCertificado() ? "A chave privada não corresponde ao certificado do cliente"
                                                         : "Chave privada inválida");
@@ -244,12 +281,12 @@ TFalhaCredencial CarregarCredenciais(SSL_CTX* ctx, const TConfiguracaoTLS& c)
         temChave = true;
     }
     if (!c.PFX.empty() || !c.ArquivoPFX.empty()) {
-        if (auto erro = CarregarPFX(ctx, c); !erro.Vazia()) {
+        if (auto erro = CarregarPFX(s, ctx, c); !erro.Vazia()) {
             return erro;
         }
         temCertificado = temChave = true;
     }
-    if (temCertificado && temChave && SSL_CTX_check_private_key(ctx) != 1) {
+    if (temCertificado && temChave && s.CheckPrivateKey(ctx) != 1) {
         return Falhou("A chave privada não corresponde ao certificado do cliente");
     }
     return {};

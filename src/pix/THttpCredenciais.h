@@ -21,6 +21,10 @@ struct TFalhaCredencial
 // "Arquivo da chave privada não encontrado: ..."); an empty answer means success.
 TFalhaCredencial CarregarCredenciais(SSL_CTX* ctx, const TConfiguracaoTLS& c);
 
+// Makes ctx trust the system's authorities plus those of arquivoCA (a PEM bundle; empty for none). The store is
+// built once per bundle and process and then shared. Thread-safe.
+TFalhaCredencial InstalarAutoridades(SSL_CTX* ctx, const std::string& arquivoCA);
+
 // "dd/mm/yyyy" (local date) of the certificate's end of validity when it has passed; empty otherwise.
 std::string VencimentoPassado(const X509* cert);
 

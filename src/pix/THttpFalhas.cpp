@@ -99,6 +99,8 @@ TDiagnosticoFalha DiagnosticarFalha(const TVestigiosFalha& v)
         return {F::ftTLS, "falha ao negociar a conexão segura com " + host};
     case CURLE_GOT_NOTHING:
     case CURLE_RECV_ERROR:
+    // A kept connection the peer closed after taking a request that must not be sent twice.
+    case CURLE_SEND_FAIL_REWIND:
     case CURLE_SEND_ERROR:
     case CURLE_PARTIAL_FILE:
         return {F::ftConexaoEncerrada, "a conexão com " + host + " foi encerrada sem resposta"};

@@ -6,6 +6,7 @@
 #include "pix/TPixExcecoes.h"
 
 #include <algorithm>
+#include <ctime>
 
 namespace tecoro {
 
@@ -23,6 +24,15 @@ std::string Juntar(const std::vector<std::string>& linhas)
         r += l;
     }
     return r;
+}
+
+// The system zone's offset as the PIX date-times write it: minutes behind UTC (180 for Brasília).
+int OffsetLocalMinutos()
+{
+    std::tm tm{};
+    const std::time_t agora = std::time(nullptr);
+    localtime_r(&agora, &tm);
+    return static_cast<int>(-tm.tm_gmtoff / 60);
 }
 
 // A new masking key: the time of day as nine digits.
@@ -149,6 +159,7 @@ void TPixEndPointCob::Clear()
     CobGerada.Clear();
     CobRevisada.Clear();
     CobCompleta.Clear();
+    CobsConsultadas.Clear();
 }
 
 bool TPixEndPointCob::CriarCobrancaImediata(const std::string& TxId)
@@ -199,6 +210,31 @@ bool TPixEndPointCob::ConsultarCobrancaImediata(const std::string& TxId, int Rev
         return true;
     }
     FPSP->TratarRetornoComErro(status, resposta, Problema);
+    return false;
+}
+
+bool TPixEndPointCob::ConsultarCobrancas(TDataHora inicio, TDataHora fim, TPIXStatusCobranca status, int paginaAtual,
+                                         int itensPorPagina)
+{
+    FPSP->RegistrarLog("ConsultarCobrancas( " + inicio.FormatarISO() + ", " + fim.FormatarISO() + " )", 2);
+    Clear();
+    FPSP->PrepararHTTP();
+    const int offset = OffsetLocalMinutos();
+    FPSP->URLQueryParams.Values("inicio", FormatarDataHoraPIX(inicio, offset));
+    FPSP->URLQueryParams.Values("fim", FormatarDataHoraPIX(fim, offset));
+    if (status != TPIXStatusCobranca::stcNENHUM) {
+        FPSP->URLQueryParams.Values("status", std::string(kTextosStatusCobranca.Texto(status)));
+    }
+    FPSP->URLQueryParams.Values("paginacao.paginaAtual", std::to_string(paginaAtual));
+    FPSP->URLQueryParams.Values("paginacao.itensPorPagina", std::to_string(itensPorPagina));
+    int codigo = 0;
+    std::string resposta;
+    FPSP->AcessarEndPoint("GET", FEndPoint, codigo, resposta);
+    if (codigo == 200) {
+        CobsConsultadas.AsJSON(resposta);
+        return true;
+    }
+    FPSP->TratarRetornoComErro(codigo, resposta, Problema);
     return false;
 }
 
@@ -358,6 +394,7 @@ void TPSP::PrepararHTTP()
 {
     RegistrarLog("PrepararHTTP", 3);
     VerificarPixCD();
+    fpTokenNovo = false;
     VerificarAutenticacao();
     LimparHTTP();
 }
@@ -386,6 +423,10 @@ bool TPSP::AcessarEndPoint(const std::string& metodo, const std::string& endPoin
 {
     resposta.clear();
     RegistrarLog("AcessarEndPoint( " + metodo + ", " + endPoint + " )", 2);
+    // A create, a revision or a refund must never be sent twice behind our back (a second charge, a refused
+    // repeat of our txid or refund id): an answer lost with a kept connection leaves it uncertain, for the caller
+    // to look up. A consult may go again freely.
+    FHttp.Unico = metodo != "GET";
     ConfigurarAutenticacao(metodo, endPoint);
     std::string url = CalcularURLEndPoint(metodo, endPoint);
     std::string metodoReq = metodo;
@@ -464,6 +505,8 @@ void TPSP::ConfigurarHTTP()
     ConfigurarProxy();
     ConfigurarTimeOut();
     FHttp.TLS.ArquivoCA = Configuracao().ArquivoCA;
+    // HTTP/1.1 keeps the connection (and its mutual-TLS handshake) for the next request of this PSP object.
+    FHttp.VersaoProtocolo = "1.1";
 }
 
 void TPSP::ConfigurarProxy()
@@ -584,6 +627,7 @@ void TPSP::EnviarRequisicaoToken(const std::string& url, const std::function<voi
     fpToken = token;
     fpValidadeToken = expira > 0 ? Agora().IncSegundos(expira) : TDataHora();
     fpAutenticado = true;
+    fpTokenNovo = true;
 }
 
 } // namespace tecoro

@@ -6,6 +6,7 @@
 #include "domain/TDataHora.h"
 #include "pix/THttpCliente.h"
 #include "pix/TPIXCob.h"
+#include "pix/TPIXCobsConsultadas.h"
 #include "pix/TPixCD.h"
 #include "pix/TPixUtil.h"
 
@@ -88,11 +89,16 @@ public:
     bool ConsultarCobrancaImediata(const std::string& TxId, int Revisao = 0);
     // PATCH with CobRevisada; 200 fills CobGerada.
     bool RevisarCobrancaImediata(const std::string& TxId);
+    // GET "/cob" listing the charges created from inicio to fim (local times, sent with the local offset),
+    // optionally of one status, one page at a time (pages from 0); 200 fills CobsConsultadas.
+    bool ConsultarCobrancas(TDataHora inicio, TDataHora fim, TPIXStatusCobranca status = TPIXStatusCobranca::stcNENHUM,
+                            int paginaAtual = 0, int itensPorPagina = 100);
 
     TPIXCobSolicitada CobSolicitada;
     TPIXCobGerada CobGerada;
     TPIXCobRevisada CobRevisada;
     TPIXCobCompleta CobCompleta;
+    TPIXCobsConsultadas CobsConsultadas;
 };
 
 // "/pix": refunds of a received payment, on an id of the caller's own ("/pix/{e2eid}/devolucao/{id}"). The
@@ -189,6 +195,8 @@ public:
     bool Autenticado() const { return fpAutenticado; }
     const std::string& Token() const { return fpToken; }
     TDataHora ValidadeToken() const { return fpValidadeToken; }
+    // The token was fetched by the last endpoint operation (not kept from an earlier one).
+    bool TokenNovo() const { return fpTokenNovo; }
 
 protected:
     // Base URL of the API for the environment. The base raises EPixHttpException.
@@ -219,6 +227,7 @@ protected:
     std::string fpToken;
     std::string fpRefreshToken;
     TDataHora fpValidadeToken; // zero: no expiry known
+    bool fpTokenNovo = false;  // the token was fetched for the operation under way
 
     // Request adjustment: endpoint path, in-out URL, in-out method.
     std::function<void(const std::string&, std::string&, std::string&)> fpQuandoAcessarEndPoint;

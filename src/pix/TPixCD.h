@@ -75,6 +75,8 @@ struct TPixConfiguracao
     std::string PagSeguroSandbox = "https://secure.sandbox.api.pagseguro.com";
     // Extra trusted authorities (PEM bundle) added to the system's; empty: the system's only.
     std::string ArquivoCA;
+
+    bool operator==(const TPixConfiguracao&) const = default;
 };
 
 // One "config.ini" key of section "PSP" and the field it fills.

@@ -1,30 +1,28 @@
 #include "pix/TValidadeCertificado.h"
 
 #include "domain/TkoMeioPgto.h"
+#include "platform/TkoCripto.h"
 
 #include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <openssl/err.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/pkcs12.h>
-#include <openssl/x509.h>
 
 namespace tecoro {
 
+using plataforma::Cripto;
+
 namespace {
 
-template <auto F> struct TLiberar
+template <auto plataforma::TkoCripto::*F> struct TLiberar
 {
-    template <class P> void operator()(P* p) const { F(p); }
+    template <class P> void operator()(P* p) const { (Cripto().*F)(p); }
 };
-using TBio = std::unique_ptr<BIO, TLiberar<BIO_free>>;
-using TX509 = std::unique_ptr<X509, TLiberar<X509_free>>;
-using TChave = std::unique_ptr<EVP_PKEY, TLiberar<EVP_PKEY_free>>;
-using TPkcs12 = std::unique_ptr<PKCS12, TLiberar<PKCS12_free>>;
+using TBio = std::unique_ptr<BIO, TLiberar<&plataforma::TkoCripto::BIO_free>>;
+using TX509 = std::unique_ptr<X509, TLiberar<&plataforma::TkoCripto::X509_free>>;
+using TChave = std::unique_ptr<EVP_PKEY, TLiberar<&plataforma::TkoCripto::EVP_PKEY_free>>;
+using TPkcs12 = std::unique_ptr<PKCS12, TLiberar<&plataforma::TkoCripto::PKCS12_free>>;
 
 bool LerArquivo(const std::string& caminho, std::string& conteudo)
 {
@@ -38,7 +36,7 @@ bool LerArquivo(const std::string& caminho, std::string& conteudo)
 
 TBio Memoria(const std::string& conteudo)
 {
-    return TBio(BIO_new_mem_buf(conteudo.data(), static_cast<int>(conteudo.size())));
+    return TBio(Cripto().BIO_new_mem_buf(conteudo.data(), static_cast<int>(conteudo.size())));
 }
 
 // A callback that gives the password to an encrypted PEM key (and never asks on the terminal).
@@ -52,7 +50,7 @@ int Senha(char* buf, int tamanho, int, void* dados)
 
 TLeituraCertificado Falha(std::string motivo)
 {
-    ERR_clear_error();
+    Cripto().ERR_clear_error();
     TLeituraCertificado r;
     r.Motivo = std::move(motivo);
     return r;
@@ -60,10 +58,10 @@ TLeituraCertificado Falha(std::string motivo)
 
 TLeituraCertificado Validade(X509* certificado)
 {
-    ERR_clear_error(); // a PEM attempt before a DER success leaves its errors behind
+    Cripto().ERR_clear_error(); // a PEM attempt before a DER success leaves its errors behind
     TLeituraCertificado r;
     std::tm utc{};
-    if (ASN1_TIME_to_tm(X509_get0_notAfter(certificado), &utc) != 1) {
+    if (Cripto().ASN1_TIME_to_tm(Cripto().X509_get0_notAfter(certificado), &utc) != 1) {
         return Falha("data de validade ilegível");
     }
     const std::time_t t = timegm(&utc);
@@ -84,13 +82,13 @@ TLeituraCertificado LerCertificadoPFX(const std::string& arquivo, const std::str
         return Falha("arquivo não encontrado ou sem permissão de leitura: " + arquivo);
     }
     TBio bio = Memoria(conteudo);
-    TPkcs12 p12(d2i_PKCS12_bio(bio.get(), nullptr));
+    TPkcs12 p12(Cripto().d2i_PKCS12_bio(bio.get(), nullptr));
     if (!p12) {
         return Falha("não é um arquivo PFX (PKCS#12): " + arquivo);
     }
     EVP_PKEY* chave = nullptr;
     X509* certificado = nullptr;
-    if (PKCS12_parse(p12.get(), senha.c_str(), &chave, &certificado, nullptr) != 1) {
+    if (Cripto().PKCS12_parse(p12.get(), senha.c_str(), &chave, &certificado, nullptr) != 1) {
         return Falha("senha do PFX incorreta ou arquivo danificado: " + arquivo);
     }
     TChave chaveDono(chave);
@@ -108,9 +106,9 @@ TLeituraCertificado LerCertificadoArquivo(const std::string& certificado, const 
     if (!LerArquivo(certificado, conteudo)) {
         return Falha("arquivo não encontrado ou sem permissão de leitura: " + certificado);
     }
-    TX509 x509(PEM_read_bio_X509(Memoria(conteudo).get(), nullptr, nullptr, nullptr));
+    TX509 x509(Cripto().PEM_read_bio_X509(Memoria(conteudo).get(), nullptr, nullptr, nullptr));
     if (!x509) {
-        x509.reset(d2i_X509_bio(Memoria(conteudo).get(), nullptr));
+        x509.reset(Cripto().d2i_X509_bio(Memoria(conteudo).get(), nullptr));
     }
     if (!x509) {
         return Falha("não é um certificado (PEM ou DER): " + certificado);
@@ -121,14 +119,14 @@ TLeituraCertificado LerCertificadoArquivo(const std::string& certificado, const 
             return Falha("arquivo não encontrado ou sem permissão de leitura: " + chave);
         }
         std::string s = senha;
-        TChave pkey(PEM_read_bio_PrivateKey(Memoria(conteudoChave).get(), nullptr, &Senha, &s));
+        TChave pkey(Cripto().PEM_read_bio_PrivateKey(Memoria(conteudoChave).get(), nullptr, &Senha, &s));
         if (!pkey) {
-            pkey.reset(d2i_PrivateKey_bio(Memoria(conteudoChave).get(), nullptr));
+            pkey.reset(Cripto().d2i_PrivateKey_bio(Memoria(conteudoChave).get(), nullptr));
         }
         if (!pkey) {
             return Falha("não é uma chave privada legível (PEM ou DER; senha?): " + chave);
         }
-        if (X509_check_private_key(x509.get(), pkey.get()) != 1) {
+        if (Cripto().X509_check_private_key(x509.get(), pkey.get()) != 1) {
             return Falha("a chave privada não pertence ao certificado: " + chave);
         }
     }

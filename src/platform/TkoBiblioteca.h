@@ -1,11 +1,12 @@
 // Shared libraries loaded at their first use instead of at start: the print-queue client and the HTTP
-// client pull in dozens of libraries of their own, which would lengthen every start and its memory while a
-// session may never print to a queue or talk to a PSP. Thread-safe; a library stays loaded for the process.
+// client pull in dozens of libraries of their own, and each library loaded lengthens every start and its
+// memory, while a session may never print to a queue, reach a Bluetooth printer or talk to a PSP.
+// Thread-safe; a library stays loaded for the process.
 #pragma once
 
 namespace tecoro::plataforma {
 
-enum class TkoBibliotecaSistema { Curl, Cups };
+enum class TkoBibliotecaSistema { Curl, Cups, Bluetooth, Ssl, Cripto };
 
 // Address of the function nome of the library, loading it on the first call; nullptr when the library or the
 // function is missing on this system.

@@ -1,13 +1,15 @@
 #include "storage/TkoArquivos.h"
 
+#include "platform/TkoCripto.h"
 #include "storage/EkoArmazenamento.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <openssl/evp.h>
 
 namespace tecoro {
+
+using plataforma::Cripto;
 
 namespace {
 
@@ -55,7 +57,7 @@ std::string HashMD5(const std::string& texto)
     }
     unsigned char resumo[EVP_MAX_MD_SIZE];
     unsigned int tamanho = 0;
-    if (EVP_Digest(ascii.data(), ascii.size(), resumo, &tamanho, EVP_md5(), nullptr) != 1) {
+    if (Cripto().EVP_Digest(ascii.data(), ascii.size(), resumo, &tamanho, Cripto().EVP_md5(), nullptr) != 1) {
         throw EkoArmazenamento("Falha ao calcular o MD5");
     }
     static constexpr char kHex[] = "0123456789ABCDEF";

@@ -1,15 +1,15 @@
 #include "storage/TkoHashSenha.h"
 
 #include "domain/TkoUtil.h"
+#include "platform/TkoCripto.h"
 #include "storage/EkoArmazenamento.h"
 
 #include <charconv>
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
 #include <vector>
 
 namespace tecoro {
+
+using plataforma::Cripto;
 
 namespace {
 
@@ -22,10 +22,10 @@ constexpr int kIteracoesMaximas = 10000000;
 std::string Derivar(const std::string& senha, const std::string& sal, int iteracoes)
 {
     std::string hash(kTamanhoHash, '\0');
-    if (PKCS5_PBKDF2_HMAC(senha.data(), static_cast<int>(senha.size()),
-                          reinterpret_cast<const unsigned char*>(sal.data()), static_cast<int>(sal.size()), iteracoes,
-                          EVP_sha256(), static_cast<int>(hash.size()),
-                          reinterpret_cast<unsigned char*>(hash.data())) != 1) {
+    if (Cripto().PKCS5_PBKDF2_HMAC(senha.data(), static_cast<int>(senha.size()),
+                                   reinterpret_cast<const unsigned char*>(sal.data()), static_cast<int>(sal.size()),
+                                   iteracoes, Cripto().EVP_sha256(), static_cast<int>(hash.size()),
+                                   reinterpret_cast<unsigned char*>(hash.data())) != 1) {
         throw EkoArmazenamento("Falha ao calcular o hash da senha");
     }
     return hash;
@@ -69,7 +69,7 @@ bool Ler(const std::string& texto, THashLido& lido)
 std::string HashSenha(const std::string& senha, int iteracoes)
 {
     std::string sal(kTamanhoSal, '\0');
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(sal.data()), static_cast<int>(sal.size())) != 1) {
+    if (Cripto().RAND_bytes(reinterpret_cast<unsigned char*>(sal.data()), static_cast<int>(sal.size())) != 1) {
         throw EkoArmazenamento("Falha ao gerar o sal da senha");
     }
     return std::string(kAlgoritmo) + "$" + std::to_string(iteracoes) + "$" + CodificarBase64(sal) + "$" +
@@ -93,7 +93,7 @@ bool ConferirHashSenha(const std::string& senha, const std::string& guardada)
 
 bool IguaisTempoConstante(const std::string& a, const std::string& b)
 {
-    return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+    return a.size() == b.size() && Cripto().CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
 } // namespace tecoro

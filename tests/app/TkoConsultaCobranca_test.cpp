@@ -50,29 +50,31 @@ struct TPSPRoteiro
     }
 };
 
+// A PSP without the listing: the monitor asks charge by charge (TxID names the charge of each call).
 class TServicoRoteirizado : public TkoServicoCobranca
 {
 public:
-    TServicoRoteirizado(TPSPRoteiro& r, std::string txid) : FRoteiro(r), FTxid(std::move(txid)) {}
+    explicit TServicoRoteirizado(TPSPRoteiro& r) : FRoteiro(r) {}
     TPIXStatusCobranca ConsultarCobranca() override
     {
         std::lock_guard l(FRoteiro.Mutex);
-        ++FRoteiro.Consultas[FTxid];
-        const auto& c = FRoteiro.Cobrancas[FTxid];
+        ++FRoteiro.Consultas[TxID];
+        const auto& c = FRoteiro.Cobrancas[TxID];
         E2E = c.E2E;
         InfoPagador = c.InfoPagador;
+        Pagamentos = c.E2E.empty() ? 0 : 1;
+        ValorRecebido = TkoMoeda::DeCentavos(Pagamentos * 1234); // the amount of every charge here
         return c.Status;
     }
     bool CancelarCobranca() override
     {
         std::lock_guard l(FRoteiro.Mutex);
-        ++FRoteiro.Cancelamentos[FTxid];
-        return FRoteiro.Cobrancas[FTxid].Cancela;
+        ++FRoteiro.Cancelamentos[TxID];
+        return FRoteiro.Cobrancas[TxID].Cancela;
     }
 
 private:
     TPSPRoteiro& FRoteiro;
-    std::string FTxid;
 };
 
 TkoFabricaServico Fabrica(TPSPRoteiro& roteiro)
@@ -81,11 +83,19 @@ TkoFabricaServico Fabrica(TPSPRoteiro& roteiro)
         if (!meio || meio->Convenio.empty()) {
             throw ETecoro("Convenio não previsto");
         }
-        return std::make_unique<TServicoRoteirizado>(roteiro, txid);
+        auto s = std::make_unique<TServicoRoteirizado>(roteiro);
+        s->TxID = txid;
+        return s;
     };
 }
 
-constexpr TkoTemposMonitor kRapido{5, 20, 20, 20, 1};
+constexpr TkoTemposMonitor kRapido{.Rodada = 5,
+                                   .AposErro = 20,
+                                   .SemPendentes = 20,
+                                   .EmEspera = 20,
+                                   .EntreLinhas = 1,
+                                   .Prioritaria = 5,
+                                   .TentativasSemPix = 1000};
 
 class TMonitorTeste : public testing::Test
 {
@@ -162,15 +172,16 @@ const TCasoStatus kCasosStatus[] = {
      "obrigado",
      0,
      "  Concluido"},
+    // The PSP says it was paid: the charge waits for its payment list instead of being recorded as expired.
     {"concluida sem pagamento",
      "SICOOB",
      {TPIXStatusCobranca::stcCONCLUIDA, "  ", "x", false},
      10,
-     3,
+     1,
      "",
      "",
      0,
-     "  Removida"},
+     "  Concluido sem lista de pagamentos: nova consulta"},
     {"removida pelo recebedor",
      "ITAU",
      {TPIXStatusCobranca::stcREMOVIDA_PELO_USUARIO_RECEBEDOR, "", "", false},
@@ -280,6 +291,22 @@ TEST_F(TMonitorTeste, AFailingChargeDoesNotHoldBackTheOthers)
     EXPECT_NE(LerLog().find("Convenio não previsto"), std::string::npos);
 }
 
+TEST_F(TMonitorTeste, AChargeLongPastItsExpiryIsCheckedOnlyInTheSlowLane)
+{
+    GravarMeio("m", "PAGSEG"); // its charges stay active past expiry until the PSP settles them
+    GravarPendente("velha", "m", -10);
+    GravarPendente("nova", "m", 10);
+    TkoConsultaCobranca monitor(false, Fabrica(FPSP), kRapido);
+    ASSERT_TRUE(Aguardar([&] { return FPSP.ConsultasDe("nova") >= 10; }));
+    EXPECT_EQ(FPSP.ConsultasDe("velha"), 1);
+    FRelogio.Avancar(std::chrono::seconds(301));
+    ASSERT_TRUE(Aguardar([&] { return FPSP.ConsultasDe("velha") == 2; }));
+    const int nova = FPSP.ConsultasDe("nova");
+    ASSERT_TRUE(Aguardar([&] { return FPSP.ConsultasDe("nova") >= nova + 10; }));
+    EXPECT_EQ(FPSP.ConsultasDe("velha"), 2);
+    EXPECT_EQ(Ler("velha").Status, kStatusPendente);
+}
+
 TEST_F(TMonitorTeste, PauseHandshake)
 {
     GravarMeio("m", "BB");
@@ -363,7 +390,8 @@ TEST_F(TMonitorTeste, NoCompletionIsLostWhileTheWindowTakesTheCount)
     std::istringstream log(LerLog());
     for (std::string linha; std::getline(log, linha);) {
         const std::string texto = linha.substr(std::min<size_t>(18, linha.size()));
-        EXPECT_TRUE(texto == "  Inicio For\r" || texto == "  Concluido\r" || texto.rfind("  Meio m |", 0) == 0)
+        EXPECT_TRUE(texto == "  Inicio For\r" || texto == "  Concluido\r" || texto.rfind("  Meio m |", 0) == 0 ||
+                    texto == "  BB não lista cobranças: consulta uma a uma\r")
             << linha;
     }
     TkoTransacoes pendentes;

@@ -29,7 +29,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr TkoTemposMonitor kRapido{5, 20, 20, 20, 1};
+constexpr TkoTemposMonitor kRapido{
+    .Rodada = 5, .AposErro = 20, .SemPendentes = 20, .EmEspera = 20, .EntreLinhas = 1, .Prioritaria = 5};
 
 class TCriacaoTeste : public teste::TServicoPSPTeste
 {
@@ -90,6 +91,7 @@ protected:
     void Limpar()
     {
         FSimulador->Reiniciar();
+        DescartarServicos(); // a fresh simulator is another PSP: no token or connection of the old one
         TkoSQLite banco;
         banco.Conexao().Abrir();
         banco.Conexao().Executar("delete from transacoes");

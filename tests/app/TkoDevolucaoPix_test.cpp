@@ -18,10 +18,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <httplib.h>
 #include <optional>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <thread>
+
+extern char** environ;
 
 namespace tecoro {
 namespace {
@@ -62,6 +67,23 @@ protected:
         return t;
     }
     std::unique_ptr<TkoCanalDevolucao> Canal() { return CanalDevolucaoPSP(&FMeio, 1500); }
+    // The Sicredi method "m" in the store, for the monitor and for a process of its own.
+    void GravarMeioSicredi()
+    {
+        auto meios = TkoClients::CriaCliMeioPgto();
+        meios->Append();
+        meios->FieldByName("cod").SetAsString("m");
+        meios->FieldByName("descricao").SetAsString("Sicredi");
+        meios->FieldByName("convenio").SetAsString("SICRED");
+        meios->FieldByName("sicrediChavePIX").SetAsString(teste::kChave);
+        meios->FieldByName("sicrediClientID").SetAsString("cliente");
+        meios->FieldByName("sicrediClientSecret").SetAsString("segredo");
+        meios->FieldByName("sicrediArquivoChavePrivada").SetAsString(FPKI.ArquivoClienteChave());
+        meios->FieldByName("sicrediCertificado").SetAsString(FPKI.ArquivoClienteCertificado());
+        meios->FieldByName("timeout").SetAsInteger(10);
+        meios->Post();
+        TkoSQLite().GravarMeioPgto(*meios);
+    }
     TkoFabricaCanalDevolucao Fabrica()
     {
         return [this](TkoMeioPgto*) { return Canal(); };
@@ -310,7 +332,8 @@ TEST_F(TDevolucaoTeste, UnknownOutcomeIsSettledByLookingUpTheSameIdNeverBySendin
     casos[3].Nome = "sem resposta nem à consulta";
     casos[3].Falha.Derrubar = true;
     casos[3].Falha.DepoisDeProcessar = true;
-    casos[3].Vezes = 2;
+    // Every try of the look-up fails, the library's own second try on a kept connection included.
+    casos[3].Vezes = 100;
     for (auto& c : casos) {
         FSimulador->Reiniciar();
         const TkoTransacao t = Recebida(1500);
@@ -325,6 +348,7 @@ TEST_F(TDevolucaoTeste, UnknownOutcomeIsSettledByLookingUpTheSameIdNeverBySendin
             EXPECT_NE(canal->Motivo.find("não peça outra devolução"), std::string::npos) << canal->Motivo;
             EXPECT_EQ(Guardada(d.Id).Status, kDevolucaoEmProcessamento) << c.Nome;
             EXPECT_FALSE(Guardada(d.Id).Confirmada) << c.Nome;
+            FSimulador->DescartarRespostas(); // the PSP answers again
             EXPECT_EQ(AcompanharAteMudar(), 1) << c.Nome;
         }
         else {
@@ -373,19 +397,7 @@ TEST_F(TDevolucaoTeste, RequestThatNeverArrivedIsMarkedNotMadeOnlyAfterTheGraceP
 TEST_F(TDevolucaoTeste, TheChargeMonitorFollowsARefundInProcessingAndCountsItsEnd)
 {
     Iniciar("SICRED");
-    auto meios = TkoClients::CriaCliMeioPgto();
-    meios->Append();
-    meios->FieldByName("cod").SetAsString("m");
-    meios->FieldByName("descricao").SetAsString("Sicredi");
-    meios->FieldByName("convenio").SetAsString("SICRED");
-    meios->FieldByName("sicrediChavePIX").SetAsString(teste::kChave);
-    meios->FieldByName("sicrediClientID").SetAsString("cliente");
-    meios->FieldByName("sicrediClientSecret").SetAsString("segredo");
-    meios->FieldByName("sicrediArquivoChavePrivada").SetAsString(FPKI.ArquivoClienteChave());
-    meios->FieldByName("sicrediCertificado").SetAsString(FPKI.ArquivoClienteCertificado());
-    meios->FieldByName("timeout").SetAsInteger(10);
-    meios->Post();
-    TkoSQLite().GravarMeioPgto(*meios);
+    GravarMeioSicredi();
     FSimulador->RegraDevolucoes(500);
     const TkoTransacao t = Recebida(990);
     auto canal = Canal();
@@ -401,6 +413,56 @@ TEST_F(TDevolucaoTeste, TheChargeMonitorFollowsARefundInProcessingAndCountsItsEn
     EXPECT_EQ(monitor.ZerarQuantidade(), 1);
     EXPECT_EQ(Guardada(d.Id).Status, kDevolucaoDevolvida);
     EXPECT_EQ(FSimulador->Devolucoes().size(), 1u);
+    EXPECT_EQ(Pedidos(), 1);
+}
+
+TEST_F(TDevolucaoTeste, AProgramKilledWhileWaitingForTheRefundLeavesItToTheMonitorNeverToASecondRefund)
+{
+    Iniciar("SICRED");
+    GravarMeioSicredi();
+    const TkoTransacao t = Recebida(2000);
+    teste::TRespostaForcada lenta;
+    lenta.AtrasoMs = 60000;
+    lenta.DepoisDeProcessar = true;
+    lenta.Caminho = "/devolucao/";
+    FSimulador->ResponderProxima(lenta);
+
+    char programa[] = TECORO_FILHO_DEVOLUCAO;
+    std::string pk = t.PK;
+    char valor[] = "800";
+    char* argumentos[] = {programa, pk.data(), valor, nullptr};
+    pid_t filho = -1;
+    ASSERT_EQ(posix_spawn(&filho, programa, nullptr, nullptr, argumentos, environ), 0);
+    // The PSP has made the refund and the child waits for the answer: kill it there.
+    const auto fim = std::chrono::steady_clock::now() + 60s;
+    while (FSimulador->Devolucoes().empty() && std::chrono::steady_clock::now() < fim) {
+        std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_EQ(kill(filho, SIGKILL), 0);
+    int estado = 0;
+    ASSERT_EQ(waitpid(filho, &estado, 0), filho);
+    ASSERT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL) << "o filho terminou antes: " << estado;
+    auto guardadas = DevolucoesDaTransacao(t.PK);
+    ASSERT_EQ(guardadas.size(), 1u);
+    EXPECT_EQ(guardadas[0].Status, kDevolucaoEmProcessamento);
+    EXPECT_FALSE(guardadas[0].Confirmada);
+    // Nothing more may be refunded while the first one is unknown.
+    EXPECT_EQ(ResumoDevolucoes(t).Restante, TkoMoeda::DeCentavos(1200));
+
+    // The next start's monitor settles it by its id.
+    {
+        TkoConsultaCobranca monitor(false, FabricaPixDin(), TkoTemposMonitor{5, 20, 20, 20, 1});
+        const auto limite = std::chrono::steady_clock::now() + 30s;
+        while (monitor.Qtde() < 1 && std::chrono::steady_clock::now() < limite) {
+            std::this_thread::sleep_for(20ms);
+        }
+    }
+    const TkoDevolucao g = Guardada(guardadas[0].Id);
+    EXPECT_EQ(g.Status, kDevolucaoDevolvida);
+    EXPECT_TRUE(g.Confirmada);
+    EXPECT_EQ(g.Valor, TkoMoeda::DeCentavos(800));
+    ASSERT_EQ(FSimulador->Devolucoes().size(), 1u);
+    EXPECT_EQ(FSimulador->Devolucoes()[0]["id"], g.Id);
     EXPECT_EQ(Pedidos(), 1);
 }
 

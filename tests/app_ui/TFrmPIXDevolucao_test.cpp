@@ -472,7 +472,8 @@ private slots:
             falha.Derrubar = true;
             falha.DepoisDeProcessar = true;
             falha.Caminho = "/devolucao/";
-            falha.Vezes = preparo.endsWith('2') ? 2 : 1;
+            // "2": the look-ups get no answer either, the library's own second try on a kept connection included.
+            falha.Vezes = preparo.endsWith('2') ? 100 : 1;
             sim.ResponderProxima(falha);
         }
 

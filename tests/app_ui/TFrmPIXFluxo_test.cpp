@@ -210,7 +210,9 @@ private slots:
         FSons.reset();
         TkoTocadorSons alto;
         alto.Instalar();
+        QVERIFY(!alto.SaidaCarregada()); // nothing of the audio is loaded before the first sound
         TocarSom(TkoSom::Pagamento);
+        QVERIFY(alto.SaidaCarregada()); // the module beside the executable
         Bipe();
         QTest::qWait(200);
     }

@@ -12,9 +12,11 @@
 #include "support/TkoTesteAmbiente.h"
 #endif
 
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
 #include <QTest>
@@ -51,11 +53,6 @@ private slots:
 
     void gradeCabeValoresDatasEDezenasDeLinhas()
     {
-        int larguraOriginal = 0;
-        {
-            TFrmPIX vazia;
-            larguraOriginal = LarguraTotal(*vazia.findChild<QTableView*>("dbGridTransacoes"));
-        }
         for (int i = 1; i <= 10; ++i) {
             Gravar("t" + std::to_string(i), i == 10 ? 9999999 : 100000 + i);
         }
@@ -115,11 +112,22 @@ private slots:
         QVERIFY2(linhas->width() >=
                      QFontMetrics(linhas->font()).horizontalAdvance(QStringLiteral("999")) + margemCabecalho,
                  qPrintable(QString::number(linhas->width())));
-        // What the header itself asks for its twelve numbers.
-        QVERIFY(linhas->width() >= linhas->sizeHint().width());
+        // What a plain row header asks for these twelve numbers.
+        QHeaderView medida(Qt::Vertical);
+        medida.setFont(linhas->font());
+        medida.setModel(grade->model());
+        QCOMPARE(medida.count(), 12);
+        QVERIFY2(linhas->width() >= medida.sizeHint().width(), qPrintable(QString::number(medida.sizeHint().width())));
 
-        QCOMPARE(LarguraTotal(*grade), larguraOriginal);
-        QCOMPARE(larguraOriginal, 14 + 107 + 120 + 69 + 307 + 119);
+        // The columns gain their room from the grid's free space first, and never run past the grid.
+        const int util = grade->width() - 2 * grade->frameWidth() -
+                         grade->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grade->verticalScrollBar());
+        QVERIFY2(LarguraTotal(*grade) <= util, qPrintable(QString::number(LarguraTotal(*grade))));
+        QVERIFY2(LarguraTotal(*grade) > 14 + 107 + 120 + 69 + 307 + 119, "a sobra da grade não foi usada");
+        // The comment gives up only what the free room could not hold, and stays readable.
+        QVERIFY2(grade->columnWidth(3) == 307 || LarguraTotal(*grade) == util,
+                 qPrintable(QString::number(grade->columnWidth(3))));
+        QVERIFY2(grade->columnWidth(3) >= 150, qPrintable(QString::number(grade->columnWidth(3))));
     }
 
     // The first frame comes without the pictures, the purge and the monitor; they follow it at once.
@@ -141,6 +149,15 @@ private slots:
         QVERIFY(!f.findChild<QLabel*>("ImgLogo")->pixmap().isNull());
         QVERIFY(!f.findChild<QPushButton*>("btWhatsApp")->icon().isNull());
         QVERIFY(!f.findChild<QPushButton*>("btCopiaECola")->icon().isNull());
+        // Nor does the start load what only a sound, a PSP, the master password or a printer needs.
+        QFile mapas(QStringLiteral("/proc/self/maps"));
+        QVERIFY(mapas.open(QIODevice::ReadOnly));
+        const QByteArray carregadas = mapas.readAll();
+        QVERIFY(carregadas.contains("libQt6Widgets.so"));
+        for (const char* biblioteca :
+             {"libQt6Multimedia.so", "libssl.so", "libcrypto.so", "libcurl.so", "libcups.so", "libbluetooth.so"}) {
+            QVERIFY2(!carregadas.contains(biblioteca), biblioteca);
+        }
     }
 
 private:

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <ctime>
 #include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
@@ -290,6 +291,38 @@ TEST(THttpCliente, ClearingDropsRequestButKeepsConnectionSettings)
     EXPECT_FALSE(Contem(pedido, "X-Velho")) << pedido;
     EXPECT_FALSE(Contem(pedido, "\r\nAuthorization")) << pedido;
     EXPECT_EQ(pedido.substr(pedido.find("\r\n\r\n") + 4), "novo");
+}
+
+TEST(THttpClienteEspera, RetryAfterOfA429Or503)
+{
+    // An HTTP date one hour from now, as a server would write it.
+    const std::time_t daquiAUmaHora = std::time(nullptr) + 3600;
+    std::tm tm{};
+    gmtime_r(&daquiAUmaHora, &tm);
+    char data[64];
+    std::strftime(data, sizeof data, "%a, %d %b %Y %H:%M:%S GMT", &tm);
+    const struct
+    {
+        int Status;
+        std::string Cabecalho;
+        int Minimo, Maximo;
+    } casos[] = {
+        {429, "Retry-After: 120", 120, 120},
+        {503, "retry-after:   7  ", 7, 7},
+        {429, std::string("Retry-After: ") + data, 3590, 3600},
+        {429, "Retry-After: logo", 0, 0},
+        {429, "X-Outro: 5", 0, 0},
+        {500, "Retry-After: 120", 0, 0}, // only a 429 or a 503 asks for a pause
+        {200, "Retry-After: 120", 0, 0},
+    };
+    for (const auto& c : casos) {
+        THttpCliente http;
+        http.Status = c.Status;
+        http.CabecalhosResposta = {"Content-Type: application/json", c.Cabecalho};
+        const int espera = http.EsperaPedida();
+        EXPECT_GE(espera, c.Minimo) << c.Status << " " << c.Cabecalho;
+        EXPECT_LE(espera, c.Maximo) << c.Status << " " << c.Cabecalho;
+    }
 }
 
 } // namespace

@@ -257,7 +257,8 @@ TEST_P(TCadaPSP, TokenCriacaoConsultaERevisao)
     EXPECT_EQ(rs[5].Corpo, R"({"status":"REMOVIDA_PELO_USUARIO_RECEBEDOR"})");
     for (const auto& r : rs) {
         EXPECT_EQ(r.CertificadoCliente, c.certificado) << r.Caminho;
-        EXPECT_EQ(r.Versao, std::string(c.codigo) == "PAGSEG" ? "HTTP/1.1" : "HTTP/1.0") << r.Caminho;
+        // HTTP/1.1 for every PSP: the connection is kept for the next request.
+        EXPECT_EQ(r.Versao, "HTTP/1.1") << r.Caminho;
     }
 
     // Secrets never reach the diagnostic log.

@@ -96,6 +96,12 @@ TEST(TkoPortas, FalhasDosCanais)
     EXPECT_EQ(codigo([] { AbrirDispositivo("/naoexiste/lp0"); }).first, ENOENT);
     EXPECT_EQ(codigo([] { ConectarTCP("host.invalido.", "9100", 300); }).first, 0);
     EXPECT_EQ(MensagemDoSistema(ECONNREFUSED), "Conexão recusada");
+    // The stack's own reader, loaded at the first connection, refuses what is not an address before any
+    // socket is opened.
+    EXPECT_EQ(codigo([] {
+                  CriarBluetoothDoSistema()->Conectar({"Impressora", "00:11:22:33:44"}, 300);
+              }),
+              std::make_pair(EINVAL, std::string("Endereço Bluetooth inválido [00:11:22:33:44]")));
 }
 
 } // namespace

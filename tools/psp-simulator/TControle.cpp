@@ -147,6 +147,7 @@ void TSimulador::RegistrarControle(httplib::Server& s)
             r.DepoisDeProcessar = j->value("depoisDeProcessar", false);
             r.Caminho = j->value("caminho", "");
             r.Vezes = j->value("vezes", 1);
+            r.RetryAfter = j->value("retryAfter", -1);
         }
         catch (const nlohmann::json::exception& e) {
             return ResponderErro(res, 400, e.what());
@@ -193,6 +194,16 @@ void TSimulador::RegistrarControle(httplib::Server& s)
         res.status = 204;
     });
 
+    s.Put("/controle/listagem", [this](const httplib::Request& req, httplib::Response& res) {
+        const auto j = CorpoJson(req);
+        if (!j || !j->contains("status") || !(*j)["status"].is_number_integer()) {
+            return ResponderErro(res, 400, "informe status (0 para listar)");
+        }
+        std::lock_guard trava(FMutex);
+        FStatusListagem = (*j)["status"].get<int>();
+        res.status = 204;
+    });
+
     s.Post("/controle/reiniciar", [this](const httplib::Request&, httplib::Response& res) {
         std::lock_guard trava(FMutex);
         FCobrancas.clear();
@@ -201,6 +212,7 @@ void TSimulador::RegistrarControle(httplib::Server& s)
         FRecebidas.clear();
         FCompressao.clear();
         FValidadeToken = 300;
+        FStatusListagem = 0;
         FDevolucoes.clear();
         FRegraDevolucao = {};
         FSaldoCentavos.reset();

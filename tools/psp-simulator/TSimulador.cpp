@@ -4,6 +4,8 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <sys/socket.h>
@@ -219,6 +221,9 @@ void TSimulador::Atender(const httplib::Request& req, httplib::Response& res)
             resposta.Corpo = Comprimir(resposta.Corpo, compressao);
             res.set_header("Content-Encoding", CodificacaoDoConteudo(compressao));
         }
+        if (forcada && forcada->RetryAfter >= 0) {
+            res.set_header("Retry-After", std::to_string(forcada->RetryAfter));
+        }
         res.status = resposta.Status;
         res.set_content(resposta.Corpo, resposta.Tipo.c_str());
         r.Status = resposta.Status;
@@ -384,6 +389,9 @@ TSimulador::TResposta TSimulador::API(const httplib::Request& req, const std::st
     if (resto == "/cob" && m == "POST") {
         return Criar("", req.body, false);
     }
+    if ((resto == "/cob" || (bb && resto == "/cob/")) && m == "GET") {
+        return Listar(consulta);
+    }
     if (bb && resto == "/cob/" && (m == "PUT" || m == "POST")) {
         return Criar("", req.body, false);
     }
@@ -498,6 +506,97 @@ TSimulador::TResposta TSimulador::Revisar(const std::string& txid, const std::st
     CopiarOpcionais(*j, c.Solicitada);
     ++c.Revisao;
     return Json(FPerfil.StatusRevisao, MontarCobranca(c, false));
+}
+
+namespace {
+
+// An RFC 3339 date-time ("2026-12-13T10:00:00.123-03:00", "...Z"); std::nullopt when malformed.
+std::optional<TRelogio::time_point> LerHorario(const std::string& texto)
+{
+    std::tm tm{};
+    int lidos = 0;
+    if (std::sscanf(texto.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &tm.tm_hour,
+                    &tm.tm_min, &tm.tm_sec, &lidos) != 6) {
+        return std::nullopt;
+    }
+    tm.tm_year -= 1900;
+    tm.tm_mon -= 1;
+    size_t i = static_cast<size_t>(lidos);
+    long ms = 0;
+    if (i < texto.size() && texto[i] == '.') {
+        long fator = 100;
+        for (++i; i < texto.size() && std::isdigit(static_cast<unsigned char>(texto[i])); ++i, fator /= 10) {
+            ms += (texto[i] - '0') * fator;
+        }
+    }
+    long deslocamento = 0; // seconds east of UTC
+    if (i < texto.size() && (texto[i] == '+' || texto[i] == '-')) {
+        int h = 0, m = 0;
+        if (std::sscanf(texto.c_str() + i + 1, "%2d:%2d", &h, &m) != 2) {
+            return std::nullopt;
+        }
+        deslocamento = (texto[i] == '-' ? -1 : 1) * (h * 3600L + m * 60L);
+    }
+    else if (i >= texto.size() || (texto[i] != 'Z' && texto[i] != 'z')) {
+        return std::nullopt;
+    }
+    return TRelogio::from_time_t(timegm(&tm) - deslocamento) + std::chrono::milliseconds(ms);
+}
+
+} // namespace
+
+TSimulador::TResposta TSimulador::Listar(const std::string& consulta)
+{
+    if (FStatusListagem != 0) {
+        return Erro(FStatusListagem, "NaoEncontrado", "Não Encontrado", "Listagem de cobranças indisponível.");
+    }
+    const auto campos = LerFormulario(consulta);
+    const auto inicio = LerHorario(Campo(campos, "inicio"));
+    const auto fim = LerHorario(Campo(campos, "fim"));
+    TViolacoes violacoes;
+    if (!inicio) {
+        violacoes.emplace_back("O campo inicio não respeita o schema.", "inicio");
+    }
+    if (!fim) {
+        violacoes.emplace_back("O campo fim não respeita o schema.", "fim");
+    }
+    const std::string status = Campo(campos, "status");
+    const std::string textoPagina = Campo(campos, "paginacao.paginaAtual");
+    const std::string textoItens = Campo(campos, "paginacao.itensPorPagina");
+    const int pagina = textoPagina.empty() ? 0 : std::atoi(textoPagina.c_str());
+    const int itens = textoItens.empty() ? 100 : std::atoi(textoItens.c_str());
+    if (pagina < 0 || itens < 1 || itens > 1000) {
+        violacoes.emplace_back("A paginação não respeita o schema.", "paginacao");
+    }
+    if (!violacoes.empty()) {
+        return Erro(400, "ConsultaInvalida", "Consulta inválida.", "Os parâmetros da consulta não respeitam o schema.",
+                    violacoes);
+    }
+    std::vector<TCobranca*> achadas;
+    for (auto& [txid, c] : FCobrancas) {
+        AtualizarExpiracao(c);
+        if (c.Criacao >= *inicio && c.Criacao <= *fim && (status.empty() || c.Status == status)) {
+            achadas.push_back(&c);
+        }
+    }
+    std::sort(achadas.begin(), achadas.end(),
+              [](const TCobranca* a, const TCobranca* b) { return a->Criacao < b->Criacao; });
+    const int total = static_cast<int>(achadas.size());
+    TJson cobs = TJson::array();
+    for (int i = pagina * itens; i < total && i < (pagina + 1) * itens; ++i) {
+        // Without the payments, as the listing of many PSPs: a concluded charge is consulted for them.
+        cobs.push_back(MontarCobranca(*achadas[static_cast<size_t>(i)], false));
+    }
+    TJson j;
+    j["parametros"] = {{"inicio", HorarioISO(*inicio)},
+                       {"fim", HorarioISO(*fim)},
+                       {"paginacao",
+                        {{"paginaAtual", pagina},
+                         {"itensPorPagina", itens},
+                         {"quantidadeDePaginas", (total + itens - 1) / itens},
+                         {"quantidadeTotalDeItens", total}}}};
+    j["cobs"] = cobs;
+    return Json(200, j);
 }
 
 void TSimulador::AtualizarExpiracao(TCobranca& c) const

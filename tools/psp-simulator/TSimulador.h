@@ -42,7 +42,8 @@ struct TRespostaForcada
     // the work but its answer comes late or never.
     bool DepoisDeProcessar = false;
     std::string Caminho;
-    int Vezes = 1; // how many matching requests it applies to
+    int Vezes = 1;       // how many matching requests it applies to
+    int RetryAfter = -1; // seconds sent as "Retry-After" when 0 or more
 };
 
 struct TRequisicaoRecebida
@@ -108,6 +109,8 @@ private:
     TResposta Criar(const std::string& txid, const std::string& corpo, bool textoImagem);
     TResposta Consultar(const std::string& txid);
     TResposta Revisar(const std::string& txid, const std::string& corpo);
+    // GET {base}/cob with inicio, fim, status and paging: the charges created in the period, oldest first.
+    TResposta Listar(const std::string& consulta);
     // "/pix/{e2eid}/devolucao/{id}": PUT asks for a refund, GET consults it.
     TResposta Pix(const httplib::Request& req, const std::string& resto);
     TResposta Devolver(const std::string& e2eid, const std::string& id, const std::string& corpo);
@@ -139,6 +142,7 @@ private:
     unsigned long long FNumeroRecebidas = 0;
     std::string FCompressao; // applied to every answer when set
     int FValidadeToken = 300;
+    int FStatusListagem = 0; // the listing answers this status instead of listing (0: it lists)
     long long FProximoLoc = 1;
     std::vector<TDevolucao> FDevolucoes; // in the order they were asked for
     TRegraDevolucao FRegraDevolucao;

@@ -194,6 +194,16 @@ int main(int argc, char** argv)
     if (!psp.is_valid()) {
         Sair("não foi possível configurar o TLS");
     }
+    // Loaded test machines may take seconds to build a client's TLS context: the library's 5 s read time-out
+    // would drop a handshake still on its way. Kept-alive connections each hold a worker while idle, so warm
+    // clients of several PSPs and threads need more workers than the library's few.
+    psp.set_read_timeout(60, 0);
+    psp.set_write_timeout(60, 0);
+    psp.set_keep_alive_timeout(30);
+    psp.set_keep_alive_max_count(100000);
+    // An answer written in pieces on a kept connection would otherwise wait for the client's delayed ACK (40 ms).
+    psp.set_tcp_nodelay(true);
+    psp.new_task_queue = [] { return new httplib::ThreadPool(64); };
     httplib::Server controle;
     auto atender = [&simulador](const httplib::Request& req, httplib::Response& res) { simulador.Atender(req, res); };
     psp.Get(".*", atender);
@@ -227,9 +237,8 @@ int main(int argc, char** argv)
     }
     int sinal = 0;
     sigwait(&sinais, &sinal);
-    psp.stop();
-    controle.stop();
-    atendePSP.join();
-    atendeControle.join();
-    return 0;
+    // Workers waiting on an idle kept-alive connection or inside a delayed answer would hold a joining stop for
+    // up to their time-out; charges live in memory only, so there is nothing to finish.
+    std::fflush(nullptr);
+    std::_Exit(0);
 }

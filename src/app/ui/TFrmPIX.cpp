@@ -3,6 +3,7 @@
 #include "app/TkoConsultaCobranca.h"
 #include "app/TkoPixDinCriarCobranca.h"
 #include "app/ui/TkoAvisoCertificados.h"
+#include "app/ui/TkoAvisoDiscreto.h"
 #include "app/ui/TkoExibicaoDevolucao.h"
 #include "app/ui/TkoGridLayout.h"
 #include "domain/TkoAvisos.h"
@@ -14,6 +15,7 @@
 #include "forms/TkoErroPadrao.h"
 #include "forms/TkoModeloTabela.h"
 #include "forms/TkoQRCode.h"
+#include "platform/TkoFontes.h"
 #include "platform/TkoInstanciaUnica.h"
 #include "platform/TkoPlataforma.h"
 #include "storage/TkoCadIni.h"
@@ -168,6 +170,27 @@ private:
     int FCampoPK = 0;
 };
 
+// The row numbers' header, whose width AjustarLargurasGrid fixes for the largest number the grid shows: it
+// does not measure the number of every row (twice, before the first frame) for a width it will not take.
+class TkoCabecalhoLinhas : public QHeaderView
+{
+public:
+    explicit TkoCabecalhoLinhas(QWidget* pai) : QHeaderView(Qt::Vertical, pai)
+    {
+        // As the table's own row header.
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+    QSize sizeHint() const override
+    {
+        if (minimumWidth() > 0 && minimumWidth() == maximumWidth()) {
+            return {minimumWidth(), defaultSectionSize()};
+        }
+        return QHeaderView::sizeHint();
+    }
+};
+
 struct TColunaGrid
 {
     const char* Campo;
@@ -279,6 +302,7 @@ TFrmPIX::~TFrmPIX()
 
 void TFrmPIX::Construir()
 {
+    plataforma::AguardarFontes(); // the font configuration read ahead at start, taken before the first text
     setWindowTitle(QStringLiteral("Tecoro - Varenta"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -395,6 +419,7 @@ void TFrmPIX::Construir()
     // 4. The transactions grid.
     dbGridTransacoes = new QTableView(centro);
     dbGridTransacoes->setObjectName("dbGridTransacoes");
+    dbGridTransacoes->setVerticalHeader(new TkoCabecalhoLinhas(dbGridTransacoes));
     dbGridTransacoes->setGeometry(0, 361, 894, 169);
     dbGridTransacoes->setFont(Verdana(16));
     dbGridTransacoes->horizontalHeader()->setFont(Verdana(17));
@@ -547,6 +572,9 @@ void TFrmPIX::PrimeiraAtivacao()
             }
         }
     }
+    // Shows what the monitor records while the next charge is typed; its style sheet waits for the first frame.
+    FAvisoPagamento = new TkoAvisoDiscreto(centralWidget(), {20, 60, 530, 120});
+    FAvisoPagamento->setObjectName("AvisoPagamento");
     FThreadConsulta = std::make_unique<TkoConsultaCobranca>(FDemo, FabricaPixDin());
     LerLayoutGrid(*dbGridTransacoes, QString::fromStdString(PastaDoPrograma() + "grid.grd"));
 }
@@ -746,6 +774,11 @@ void TFrmPIX::MostrarLinhaAtual()
     }
     const int status = StatusAtual();
     FVencidaMostrada = false;
+    if (FThreadConsulta) {
+        // The charge whose QR the customer is looking at is checked first and most often.
+        FThreadConsulta->DefinirNaTela(status == kStatusPendente && !Vencida() ? atual.FieldByName("pk").AsString()
+                                                                               : std::string());
+    }
     if (status == kStatusPendente && Vencida()) {
         MostrarVencida();
         return;

@@ -230,9 +230,9 @@ void TFrmPIX::CancelarTransacao(const std::string& pk)
                         Avisar(demo.Erro, "&OK", "cor=VERMELHO");
                     }
                 }
-                else {
-                    TkoPixDinCriarCobranca servico;
-                    servico.MeioDePagamento = FMeios.GetCod(t->CodMeio);
+                else if (TkoMeioPgto* meio = FMeios.GetCod(t->CodMeio)) {
+                    // The window's warm client of the method: its token and connection serve the cancel too.
+                    auto& servico = ServicoDoMeio(*meio);
                     servico.Recebedor_Nome =
                         FCliEmpresa->RecordCount() > 0 ? FCliEmpresa->FieldByName("nome").AsString() : "";
                     servico.Recebedor_Cidade =

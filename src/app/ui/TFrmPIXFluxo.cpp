@@ -4,6 +4,7 @@
 #include "app/TkoConsultaCobranca.h"
 #include "app/ui/TFrmPIX.h"
 #include "app/ui/TkoAvisoDiscreto.h"
+#include "app/ui/TkoEstiloFoco.h"
 #include "domain/TkoAvisos.h"
 #include "domain/TkoRelogio.h"
 #include "domain/TkoTransacao.h"
@@ -45,11 +46,11 @@ void TFrmPIX::TratarConclusoes()
 
 void TFrmPIX::PrepararTeclado()
 {
-    // The platform styles draw no focus mark for a focus that did not come from the keyboard, and none at
-    // all on flat icons; the cashier must always see where Enter and Space go.
-    centralWidget()->setStyleSheet(
-        QStringLiteral("QPushButton:focus { border: 3px solid rgb(255, 140, 0); border-radius: 4px; "
-                       "background-color: rgb(255, 243, 214); color: black; }"));
+    // Owned by the central widget, created after the buttons: it goes after them.
+    auto* foco = new TkoEstiloFoco(centralWidget());
+    for (QPushButton* b : centralWidget()->findChildren<QPushButton*>()) {
+        b->setStyle(foco);
+    }
     btCopiaECola->setShortcut(QKeySequence(Qt::Key_F6));
     btCopiaECola->setToolTip(QStringLiteral("Copiar o Pix Copia e Cola (F6)"));
     btWhatsApp->setShortcut(QKeySequence(Qt::Key_F7));
@@ -61,8 +62,6 @@ void TFrmPIX::PrepararTeclado()
     for (std::size_t i = 1; i < std::size(ordem); ++i) {
         setTabOrder(ordem[i - 1], ordem[i]);
     }
-    FAvisoPagamento = new TkoAvisoDiscreto(centralWidget(), {20, 60, 530, 120});
-    FAvisoPagamento->setObjectName("AvisoPagamento");
 }
 
 void TFrmPIX::RecarregarCadastro()

@@ -6,6 +6,7 @@
 #include "app/ui/TkoTocadorSons.h"
 #include "forms/TAlerta2.h"
 #include "forms/TkoErroPadrao.h"
+#include "platform/TkoFontes.h"
 #include "platform/TkoInstanciaUnica.h"
 #include "platform/TkoPlataforma.h"
 
@@ -30,6 +31,8 @@ bool TkoAplicacao::notify(QObject* receptor, QEvent* evento)
 
 int ExecutarTecoro(int argc, char* argv[])
 {
+    // Read while the toolkit starts and the database opens; the window waits for it before its first text.
+    plataforma::TkoPreparoFontes fontes;
     TkoAplicacao app(argc, argv);
     // No display name: the windows' titles already name the program, and some window systems would append it.
     QApplication::setApplicationName(QStringLiteral("TecoroKO"));

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QSaveFile>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QTableView>
@@ -51,6 +52,18 @@ void AjustarLargurasGrid(QTableView& grid, std::initializer_list<TkoColunaAjusta
     // An item view draws its text inside the focus margin plus one pixel on each side, and the grid line
     // takes one more pixel of the column.
     const int margem = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1) + 1;
+    QHeaderView& linhas = *grid.verticalHeader();
+    const int linhasAntes = linhas.minimumWidth() > 0 ? linhas.minimumWidth() : linhas.sizeHint().width();
+    // The room the grid has to the right of its last column, keeping space for the vertical scroll bar that a
+    // long day brings.
+    int ocupado = linhasAntes;
+    for (int i = 0; i < grid.horizontalHeader()->count(); ++i) {
+        ocupado += grid.columnWidth(i);
+    }
+    const int util = grid.width() - 2 * grid.frameWidth() -
+                     grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid.verticalScrollBar());
+    const int livre = std::max(0, util - ocupado);
+
     int ganho = 0;
     auto caber = [&](int coluna, const QStringList& textos) {
         const int antes = grid.columnWidth(coluna);
@@ -64,12 +77,12 @@ void AjustarLargurasGrid(QTableView& grid, std::initializer_list<TkoColunaAjusta
     for (const auto& c : colunas) {
         caber(c.Coluna, c.Textos);
     }
-    QHeaderView& linhas = *grid.verticalHeader();
-    const int atual = linhas.minimumWidth() > 0 ? linhas.minimumWidth() : linhas.sizeHint().width();
-    const int cabecalho = std::max(atual, LarguraDoCabecalho(linhas, kMaiorLinha) + kFolgaTexto);
-    ganho += cabecalho - atual;
+    const int cabecalho = std::max(linhasAntes, LarguraDoCabecalho(linhas, kMaiorLinha) + kFolgaTexto);
+    ganho += cabecalho - linhasAntes;
     linhas.setFixedWidth(cabecalho);
-    grid.setColumnWidth(colunaFolga, std::max(grid.columnWidth(colunaFolga) - ganho, 40));
+    // The free room goes first; only what it cannot hold is taken from the column that can spare it.
+    const int tirar = std::max(0, ganho - livre);
+    grid.setColumnWidth(colunaFolga, std::max(grid.columnWidth(colunaFolga) - tirar, 40));
 }
 
 bool GravarLayoutGrid(const QTableView& grid, const QString& arquivo)

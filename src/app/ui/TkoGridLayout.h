@@ -26,8 +26,9 @@ QString MaiorValorGrid();
 QString MaiorDataHoraGrid();
 
 // Widens each column to hold each of its texts, and the row header to hold three-digit row numbers, at the grid's
-// fonts, taking the width they gain from the column colunaFolga, so the grid's total width stays as laid out.
-// Call after the columns have their designed widths.
+// fonts. The width they gain comes from the grid's free room to the right of its last column (less a vertical
+// scroll bar) and, once that is used up, from the column colunaFolga, so the columns never run past the grid.
+// Call after the grid has its size and the columns their designed widths.
 void AjustarLargurasGrid(QTableView& grid, std::initializer_list<TkoColunaAjustada> colunas, int colunaFolga);
 
 } // namespace tecoro

@@ -3,10 +3,10 @@
 #include "domain/TkoUtil.h"
 #include "storage/TkoConfig.h"
 
-#include <QSoundEffect>
-#include <QUrl>
-
-#include <memory>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibrary>
+#include <QtGlobal>
 
 // The sounds live in this static library; register them before the first sound.
 static void IniciarSons()
@@ -57,31 +57,27 @@ void TkoTocadorSons::Tocar(TkoSom som)
         FSaida(Recurso(som));
         return;
     }
-    QSoundEffect* efeito = Efeito(som);
-    if (efeito->status() != QSoundEffect::Loading) {
-        efeito->play();
-        return;
+    if (TkoSaidaSons* saida = SaidaSistema()) {
+        saida->Tocar(Recurso(som));
     }
-    auto conexao = std::make_shared<QMetaObject::Connection>();
-    *conexao = connect(efeito, &QSoundEffect::statusChanged, this, [efeito, conexao] {
-        if (efeito->status() == QSoundEffect::Loading) {
-            return;
-        }
-        QObject::disconnect(*conexao);
-        if (efeito->status() == QSoundEffect::Ready) {
-            efeito->play();
-        }
-    });
 }
 
-QSoundEffect* TkoTocadorSons::Efeito(TkoSom som)
+TkoSaidaSons* TkoTocadorSons::SaidaSistema()
 {
-    QSoundEffect*& efeito = FEfeitos[static_cast<std::size_t>(som)];
-    if (efeito == nullptr) {
-        efeito = new QSoundEffect(this);
-        efeito->setSource(QUrl(QStringLiteral("qrc") + Recurso(som)));
+    if (!FModuloProcurado) {
+        FModuloProcurado = true;
+        // Looked for beside the executable only: the program never loads code from a folder it was built in.
+        QLibrary modulo(QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kModuloSons)));
+        const auto criar = reinterpret_cast<TkoCriarSaidaSons>(modulo.resolve(kCriarSaidaSons));
+        if (criar == nullptr) {
+            qWarning("Tecoro: sons desligados, módulo de som ausente ou inválido: %s",
+                     qPrintable(modulo.errorString()));
+            return nullptr;
+        }
+        // The module stays loaded for the process: QLibrary unloads only when asked.
+        FSaidaSistema.reset(criar());
     }
-    return efeito;
+    return FSaidaSistema.get();
 }
 
 } // namespace tecoro

@@ -1,16 +1,15 @@
 // The program's player of sounds: the WAV resources of the chime, the expiry tone and the alert, played
-// through Qt Multimedia. Window thread only.
+// through Qt Multimedia by the sound module beside the executable (TkoSaidaSons.h). Window thread only.
 #pragma once
 
+#include "app/ui/TkoSaidaSons.h"
 #include "platform/TkoSom.h"
 
 #include <QObject>
 #include <QString>
 
-#include <array>
 #include <functional>
-
-class QSoundEffect;
+#include <memory>
 
 namespace tecoro {
 
@@ -27,17 +26,21 @@ public:
 
     // Becomes the player behind TocarSom and Bipe.
     void Instalar();
-    // Plays the sound unless "config.ini" turns sounds off ([config] wSom=NAO, read at each call). The audio
-    // is loaded at the first use, so the start of the program does not pay for it; a sound still loading
-    // plays as soon as it is ready. A missing audio device is silent.
+    // Plays the sound unless "config.ini" turns sounds off ([config] wSom=NAO, read at each call). The sound
+    // module and the audio are loaded at the first use, so the start of the program does not pay for them; a
+    // sound still loading plays as soon as it is ready. A missing audio device is silent, and so is a missing
+    // or broken module (said once in the log).
     void Tocar(TkoSom som);
     static QString Recurso(TkoSom som);
+    // Whether the system output is in use: false before the first sound and when the module is missing.
+    bool SaidaCarregada() const { return FSaidaSistema != nullptr; }
 
 private:
-    QSoundEffect* Efeito(TkoSom som);
+    TkoSaidaSons* SaidaSistema();
 
     std::function<void(const QString&)> FSaida;
-    std::array<QSoundEffect*, 3> FEfeitos{};
+    std::unique_ptr<TkoSaidaSons> FSaidaSistema;
+    bool FModuloProcurado = false;
     bool FInstalado = false;
 };
 

@@ -14,6 +14,12 @@ const char* Soname(TkoBibliotecaSistema biblioteca)
         return "libcurl.so.4";
     case TkoBibliotecaSistema::Cups:
         return "libcups.so.2";
+    case TkoBibliotecaSistema::Bluetooth:
+        return "libbluetooth.so.3";
+    case TkoBibliotecaSistema::Ssl:
+        return "libssl.so.3";
+    case TkoBibliotecaSistema::Cripto:
+        return "libcrypto.so.3";
     }
     return "";
 }
@@ -22,8 +28,8 @@ const char* Soname(TkoBibliotecaSistema biblioteca)
 
 void* FuncaoDaBiblioteca(TkoBibliotecaSistema biblioteca, const char* nome)
 {
-    static std::once_flag carregadas[2];
-    static void* alcas[2] = {};
+    static std::once_flag carregadas[5];
+    static void* alcas[5] = {};
     const auto i = static_cast<std::size_t>(biblioteca);
     std::call_once(carregadas[i], [&] { alcas[i] = ::dlopen(Soname(biblioteca), RTLD_NOW | RTLD_LOCAL); });
     return alcas[i] != nullptr ? ::dlsym(alcas[i], nome) : nullptr;

@@ -1,3 +1,4 @@
+#include "platform/TkoBiblioteca.h"
 #include "platform/TkoPortas.h"
 #include "platform/linux/TkoCanalFd.h"
 
@@ -27,6 +28,16 @@ std::string NomeDoInfo(const fs::path& info)
         }
     }
     return {};
+}
+
+// The stack's address reader, bound at the first connection (TkoBiblioteca.h).
+decltype(&::str2ba) Str2ba()
+{
+    decltype(&::str2ba) funcao = nullptr;
+    if (!LigarFuncao(funcao, TkoBibliotecaSistema::Bluetooth, "str2ba")) {
+        throw EPlataforma(ENOENT, "Biblioteca Bluetooth (libbluetooth.so.3) não encontrada");
+    }
+    return funcao;
 }
 
 class TkoBluetoothBlueZ final : public TkoBluetooth
@@ -62,17 +73,17 @@ public:
 
     std::unique_ptr<TkoCanal> Conectar(const TkoDispositivoBluetooth& dispositivo, int timeoutMs) override
     {
+        sockaddr_rc destino{};
+        destino.rc_family = AF_BLUETOOTH;
+        destino.rc_channel = kCanalSerial;
+        if (Str2ba()(dispositivo.Endereco.c_str(), &destino.rc_bdaddr) != 0) {
+            throw EPlataforma(EINVAL, "Endereço Bluetooth inválido [" + dispositivo.Endereco + "]");
+        }
         const int fd = ::socket(AF_BLUETOOTH, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, BTPROTO_RFCOMM);
         if (fd < 0) {
             FalharErrno(errno);
         }
         auto canal = std::make_unique<TkoCanalFd>(fd, true);
-        sockaddr_rc destino{};
-        destino.rc_family = AF_BLUETOOTH;
-        destino.rc_channel = kCanalSerial;
-        if (::str2ba(dispositivo.Endereco.c_str(), &destino.rc_bdaddr) != 0) {
-            throw EPlataforma(EINVAL, "Endereço Bluetooth inválido [" + dispositivo.Endereco + "]");
-        }
         if (::connect(fd, reinterpret_cast<sockaddr*>(&destino), sizeof destino) != 0) {
             if (errno != EINPROGRESS) {
                 FalharErrno(errno);

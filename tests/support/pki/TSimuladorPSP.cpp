@@ -287,7 +287,8 @@ void TSimuladorPSP::ResponderProxima(const TRespostaForcada& r) const
               {"derrubar", r.Derrubar},
               {"caminho", r.Caminho},
               {"vezes", r.Vezes},
-              {"depoisDeProcessar", r.DepoisDeProcessar}};
+              {"depoisDeProcessar", r.DepoisDeProcessar},
+              {"retryAfter", r.RetryAfter}};
     if (r.Status) {
         j["status"] = *r.Status;
     }
@@ -301,6 +302,16 @@ void TSimuladorPSP::ResponderProxima(const TRespostaForcada& r) const
         j["corpoBase64"] = b64;
     }
     Controle("POST", "/controle/respostas", j.dump());
+}
+
+void TSimuladorPSP::DescartarRespostas() const
+{
+    Controle("DELETE", "/controle/respostas");
+}
+
+void TSimuladorPSP::RecusarListagem(int status) const
+{
+    Controle("PUT", "/controle/listagem", json{{"status", status}}.dump());
 }
 
 void TSimuladorPSP::Comprimir(const std::string& tipo) const

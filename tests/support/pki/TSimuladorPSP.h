@@ -52,6 +52,7 @@ struct TRespostaForcada
     bool DepoisDeProcessar = false; // serve first (the charge is made), then wait AtrasoMs and answer or drop
     std::string Caminho{};
     int Vezes = 1;
+    int RetryAfter = -1; // seconds of a "Retry-After" header, when 0 or more
 };
 
 class TSimuladorPSP
@@ -103,12 +104,16 @@ public:
     void DefinirSaldo(const std::string& saldo) const;
 
     void ResponderProxima(const TRespostaForcada& r) const;
+    // Drops the instructions not used yet.
+    void DescartarRespostas() const;
     // Compresses every answer from now on ("gzip", "deflate", "zip"; "" turns it off).
     void Comprimir(const std::string& tipo) const;
     // Invalidates every token issued so far: API calls answer 401 until a new token is fetched.
     void ExpirarTokens() const;
     // "expires_in" of later token answers, in seconds; 0 omits it (tokens then never expire).
     void DefinirValidadeToken(int segundos) const;
+    // The charge listing (GET "/cob" with a period) answers this status instead of listing; 0 lists again.
+    void RecusarListagem(int status) const;
     // Back to a fresh simulator: no charges, tokens, instructions, records or compression.
     void Reiniciar() const;
 

@@ -1,0 +1,262 @@
+// The charge monitor's checks: one charge at its PSP, one listing of a method's charges, a demonstration charge
+// and a create that was never confirmed; and what each answer does to the transaction.
+#include "app/TkoConsultaCobranca.h"
+#include "app/TkoTecoroCobrancaDemo.h"
+#include "domain/TkoExcecao.h"
+#include "domain/TkoRelogio.h"
+#include "domain/TkoUtil.h"
+#include "storage/TkoSQLite.h"
+
+#include <chrono>
+#include <map>
+#include <stdexcept>
+
+namespace tecoro {
+
+namespace {
+
+std::string LinhaDaCobranca(const TkoTransacao& t, const TkoMeioPgto* meio)
+{
+    return "  " + (meio ? meio->Descricao : std::string()) + " | " + t.TxID + " | " + t.Valor.Formatar() + " | " +
+           t.Comentario;
+}
+
+void Encerrar(TkoTransacao& t, int status)
+{
+    t.Status = status;
+    t.E2E.clear();
+    t.infoPagador.clear();
+}
+
+// PagSeguro and Santander charges are left to expire at the PSP itself.
+bool CancelaAoVencer(const TkoMeioPgto* meio)
+{
+    return meio && !meio->Convenio.empty() &&
+           std::string(";BB;SICOOB;SICRED;ITAU;").find(meio->Convenio) != std::string::npos;
+}
+
+} // namespace
+
+std::string TkoConsultaCobranca::PSPDe(const TkoTransacao& t)
+{
+    if (FDemo) {
+        return {};
+    }
+    const TkoMeioPgto* meio = FMeios.GetCod(t.CodMeio);
+    return meio ? meio->Convenio : std::string();
+}
+
+TkoServicoCobranca& TkoConsultaCobranca::ServicoDe(TkoMeioPgto* meio)
+{
+    if (!FFabrica) {
+        throw std::logic_error("monitor sem serviço de cobrança");
+    }
+    if (meio == nullptr) {
+        throw ETecoro("Meio de pagamento não informado em TkoPixDinCriarCobranca");
+    }
+    auto it = FServicos.find(meio->Cod);
+    if (it != FServicos.end() && *it->second.Meio == *meio) {
+        return *it->second.Servico;
+    }
+    // A method saved with other values (or a new one) gets a new client: no token or connection of the old
+    // credentials is used for it.
+    if (it != FServicos.end()) {
+        FServicos.erase(it);
+    }
+    TServicoQuente novo;
+    novo.Meio = std::make_unique<TkoMeioPgto>(*meio);
+    novo.Servico = FFabrica(novo.Meio.get(), std::string());
+    return *FServicos.emplace(meio->Cod, std::move(novo)).first->second.Servico;
+}
+
+void TkoConsultaCobranca::Verificar(TkoTransacao& t)
+{
+    TkoMeioPgto* meio = FMeios.GetCod(t.CodMeio);
+    if (t.Status == kStatusNaoConfirmado) {
+        VerificarNaoConfirmada(t, meio);
+    }
+    else if (FDemo) {
+        VerificarDemo(t, meio);
+    }
+    else {
+        VerificarPSP(t, meio);
+    }
+}
+
+void TkoConsultaCobranca::PassoDaRodada(TkoTransacao& t)
+{
+    TkoMeioPgto* meio = FMeios.GetCod(t.CodMeio);
+    if (!FDemo && t.Status == kStatusPendente && meio && !FAgenda.ListagemRecusada(meio->Convenio) &&
+        ListarMeio(meio)) {
+        return;
+    }
+    Verificar(t);
+}
+
+void TkoConsultaCobranca::VerificarPSP(TkoTransacao& t, TkoMeioPgto* meio)
+{
+    auto& servico = ServicoDe(meio);
+    servico.Reiniciar();
+    servico.TxID = t.TxID;
+    Log(LinhaDaCobranca(t, meio));
+    TPIXStatusCobranca status;
+    try {
+        status = servico.ConsultarCobranca();
+    }
+    catch (const std::exception&) {
+        if (servico.EsperaPedida > 0 && meio) {
+            FAgenda.Esperar(meio->Convenio, servico.EsperaPedida, Agora());
+        }
+        throw;
+    }
+    AplicarStatus(t, meio, servico, status);
+}
+
+void TkoConsultaCobranca::AplicarStatus(TkoTransacao& t, TkoMeioPgto* meio, TkoServicoCobranca& servico,
+                                        TPIXStatusCobranca status)
+{
+    switch (status) {
+    case TPIXStatusCobranca::stcCONCLUIDA:
+        if (servico.Pagamentos > 0 && servico.ValorRecebido != t.Valor) {
+            Log("  Valor recebido " + servico.ValorRecebido.Formatar() + " difere do valor da cobrança " +
+                t.Valor.Formatar());
+        }
+        if (!Aparar(servico.E2E).empty()) {
+            Log("  Concluido");
+            t.Status = kStatusRecebido;
+            t.E2E = servico.E2E;
+            t.infoPagador = servico.InfoPagador;
+            Gravar(t);
+        }
+        // The PSP says it was paid: never expired. Without the payment list the charge stays pending and is asked
+        // again, and is recorded as received without its end-to-end id only after a few answers like this.
+        else if (FAgenda.ConcluidaSemPix(t.PK) >= FTempos.TentativasSemPix) {
+            Log("  Concluido sem lista de pagamentos: registrado como recebido sem identificador");
+            Encerrar(t, kStatusRecebido);
+            Gravar(t);
+        }
+        else {
+            Log("  Concluido sem lista de pagamentos: nova consulta");
+        }
+        break;
+    case TPIXStatusCobranca::stcATIVA:
+        Log("  Ativa");
+        if (CancelaAoVencer(meio) && Agora() > t.DataExpiracao) {
+            servico.Reiniciar();
+            servico.TxID = t.TxID;
+            if (servico.CancelarCobranca()) {
+                Encerrar(t, kStatusExpirado);
+                Gravar(t);
+            }
+        }
+        break;
+    case TPIXStatusCobranca::stcREMOVIDA_PELO_USUARIO_RECEBEDOR:
+    case TPIXStatusCobranca::stcREMOVIDA_PELO_PSP:
+        Log("  Removida");
+        Encerrar(t, kStatusExpirado);
+        Gravar(t);
+        break;
+    default:
+        Log("VERIFICAR");
+        break;
+    }
+}
+
+bool TkoConsultaCobranca::ListarMeio(TkoMeioPgto* meio)
+{
+    // The method's charges that this listing settles: pending, out of the slow lane.
+    const TDataHora agora = Agora();
+    std::vector<TkoTransacao*> cobrancas;
+    TDataHora inicio = agora;
+    for (const auto& t : FTransacoes) {
+        if (t->CodMeio == meio->Cod && t->Status == kStatusPendente && !FAgenda.NaLenta(*t, agora)) {
+            cobrancas.push_back(t.get());
+            inicio = std::min(inicio, t->DataHora);
+        }
+    }
+    auto& servico = ServicoDe(meio);
+    servico.Reiniciar();
+    std::vector<TkoCobrancaListada> lista;
+    // A margin on both sides: the PSP stamps the creation with its own clock.
+    const auto margem = std::chrono::hours(1);
+    const TkoListagem r = servico.ListarCobrancas(inicio - margem, agora + margem, lista);
+    if (r == TkoListagem::lsNaoSuportada) {
+        Log("  " + meio->Convenio + " não lista cobranças: consulta uma a uma");
+        FAgenda.RecusarListagem(meio->Convenio);
+        return false;
+    }
+    FAgenda.MarcarListado(meio->Cod);
+    if (r == TkoListagem::lsFalhou) {
+        if (servico.EsperaPedida > 0) {
+            FAgenda.Esperar(meio->Convenio, servico.EsperaPedida, agora);
+        }
+        throw std::runtime_error("Erro ao listar cobranças de " + meio->Descricao + ": " + servico.Motivo);
+    }
+    Log("  Listagem " + meio->Descricao + " | " + std::to_string(lista.size()) + " cobranças");
+    std::map<std::string, TPIXStatusCobranca> status;
+    for (const auto& c : lista) {
+        status[c.TxID] = c.Status;
+    }
+    for (TkoTransacao* t : cobrancas) {
+        if (Parar()) {
+            break;
+        }
+        const auto it = status.find(t->TxID);
+        // Only a concluded charge needs its payments, and a charge the list lacks is asked about by itself.
+        if (it == status.end() || it->second == TPIXStatusCobranca::stcCONCLUIDA) {
+            VerificarPSP(*t, meio);
+        }
+        else if (it->second != TPIXStatusCobranca::stcATIVA || (CancelaAoVencer(meio) && agora > t->DataExpiracao)) {
+            servico.Reiniciar();
+            Log(LinhaDaCobranca(*t, meio));
+            AplicarStatus(*t, meio, servico, it->second);
+        }
+    }
+    return true;
+}
+
+void TkoConsultaCobranca::VerificarNaoConfirmada(TkoTransacao& t, TkoMeioPgto* meio)
+{
+    Log(LinhaDaCobranca(t, meio) + " | não confirmada");
+    auto canal = FFabricaCanal(meio, FNomeEmpresa, FCidadeEmpresa);
+    switch (RetomarTransacao(*canal, t, false)) {
+    case TkoDesfecho::dsCriada:
+        Log("  Confirmada");
+        FQtde.fetch_add(1);
+        break;
+    case TkoDesfecho::dsRecusada:
+        if (t.Status == kStatusFalhou) {
+            Log("  Falhou: " + canal->Motivo);
+            FQtde.fetch_add(1);
+        }
+        else if (Agora() - t.DataHora > std::chrono::seconds(FTempos.CarenciaNaoConfirmada)) {
+            MarcarFalha(t);
+            Log("  Falhou: o banco não tem a cobrança");
+            FQtde.fetch_add(1);
+        }
+        break;
+    case TkoDesfecho::dsIncerta:
+        Log("  Sem confirmação: " + canal->Motivo);
+        break;
+    }
+}
+
+void TkoConsultaCobranca::VerificarDemo(TkoTransacao& t, TkoMeioPgto* meio)
+{
+    TkoTecoroCobrancaDemo demo;
+    demo.TxID = t.TxID;
+    Log(LinhaDaCobranca(t, meio));
+    if (demo.Pagou()) {
+        Log("  Concluido");
+        t.Status = kStatusRecebido;
+        t.E2E = "Pagto: " + Agora().Formatar("dd/mm/yyyy hh:nn:ss");
+        t.infoPagador = "demonstração de pagamento";
+        Gravar(t);
+    }
+    else if (Agora() > t.DataExpiracao) {
+        Encerrar(t, kStatusExpirado);
+        Gravar(t);
+    }
+}
+
+} // namespace tecoro

@@ -1,0 +1,35 @@
+#include "pix/TPIXCobsConsultadas.h"
+
+namespace tecoro {
+
+void TPIXCobsConsultadas::Clear()
+{
+    paginacao = {};
+    cobs.Clear();
+}
+
+bool TPIXCobsConsultadas::IsEmpty() const
+{
+    return paginacao.quantidadeDePaginas == 0 && paginacao.quantidadeTotalDeItens == 0 && cobs.IsEmpty();
+}
+
+void TPIXCobsConsultadas::DoWriteToJSon(TJson& obj) const
+{
+    obj["parametros"]["paginacao"] = {{"paginaAtual", paginacao.paginaAtual},
+                                      {"itensPorPagina", paginacao.itensPorPagina},
+                                      {"quantidadeDePaginas", paginacao.quantidadeDePaginas},
+                                      {"quantidadeTotalDeItens", paginacao.quantidadeTotalDeItens}};
+    cobs.WriteToJSon(obj);
+}
+
+void TPIXCobsConsultadas::DoReadFromJSon(const TJson& obj)
+{
+    const TJson& p = JsonObjeto(JsonObjeto(obj, "parametros"), "paginacao");
+    paginacao.paginaAtual = JsonInteiro32(p, "paginaAtual");
+    paginacao.itensPorPagina = JsonInteiro32(p, "itensPorPagina");
+    paginacao.quantidadeDePaginas = JsonInteiro32(p, "quantidadeDePaginas");
+    paginacao.quantidadeTotalDeItens = JsonInteiro32(p, "quantidadeTotalDeItens");
+    cobs.ReadFromJSon(obj);
+}
+
+} // namespace tecoro

@@ -1,0 +1,364 @@
+// The charge monitor with its real charge service against PSP simulators: the priority lane, the round that resumes,
+// the listing and its fallback, the pause a PSP asks for, a pause during a silent request and a charge concluded
+// without its payments. Time that matters to the monitor is the fake clock's; the simulators are asked what they got.
+#include "app/TkoConsultaCobranca.h"
+#include "app/TkoPixDinCriarCobranca.h"
+#include "domain/TkoClients.h"
+#include "domain/TkoRelogio.h"
+#include "domain/TkoTabela.h"
+#include "storage/TkoSQLite.h"
+#include "support/TkoTesteAmbiente.h"
+#include "support/pki/TSimuladorPSP.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <thread>
+
+namespace tecoro {
+namespace {
+
+using namespace std::chrono_literals;
+using teste::TRespostaForcada;
+using teste::TSimuladorPSP;
+
+const std::string kChave = "123e4567-e89b-42d3-a456-426614174000";
+
+// Today's local time: the simulators stamp charges with the real clock, and a listing asks for a period.
+TDataHora AgoraReal()
+{
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return TDataHora::Criar(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+}
+
+class TMonitorPSPTeste : public testing::Test
+{
+protected:
+    ~TMonitorPSPTeste() override { DescartarServicos(); }
+
+    // One simulator per PSP code, "config.ini" pointing those PSPs at them and a stored method ("m-" + code) each.
+    void Iniciar(const std::vector<std::string>& psps)
+    {
+        std::ofstream ini(FPasta.Arquivo("config.ini"));
+        ini << "[PSP]\r\nArquivoCA=" << FPKI.ArquivoCA() << "\r\n";
+        auto tabela = TkoClients::CriaCliMeioPgto();
+        const std::string cert = FPKI.ArquivoClienteCertificado(), chave = FPKI.ArquivoClienteChave();
+        for (const auto& psp : psps) {
+            auto& sim = FSim[psp] = std::make_unique<TSimuladorPSP>(psp, FPKI);
+            const std::string prefixo = psp == "SICRED" ? "sicredi" : "sicoob";
+            if (psp == "SICRED") {
+                ini << "Sicredi=" << sim->URL() << "\r\n";
+            }
+            else {
+                ini << "SicoobAuth=" << sim->URL() << "\r\nSicoobApi=" << sim->URL() << "\r\n";
+            }
+            tabela->Append();
+            tabela->FieldByName("cod").SetAsString("m-" + psp);
+            tabela->FieldByName("descricao").SetAsString(psp);
+            tabela->FieldByName("convenio").SetAsString(psp);
+            tabela->FieldByName("timeout").SetAsInteger(10);
+            tabela->FieldByName(prefixo + "ChavePIX").SetAsString(kChave);
+            tabela->FieldByName(prefixo + "ClientID").SetAsString("cliente");
+            if (psp == "SICRED") {
+                tabela->FieldByName("sicrediClientSecret").SetAsString("segredo");
+                tabela->FieldByName("sicrediArquivoChavePrivada").SetAsString(chave);
+                tabela->FieldByName("sicrediCertificado").SetAsString(cert);
+            }
+            else {
+                tabela->FieldByName("sicoobArquivoChavePrivada").SetAsString(chave);
+                tabela->FieldByName("sicoobArquivoCertificado").SetAsString(cert);
+            }
+            tabela->Post();
+        }
+        ini.close();
+        TkoSQLite().GravarMeioPgto(*tabela);
+        TkoSQLite().CarregarMeioPgto(FMeios, false);
+    }
+
+    // A charge made at the PSP and stored pending, created minutosAtras minutes ago (by the fake clock).
+    std::string Cobranca(const std::string& psp, int minutosAtras, int minutosParaExpirar = 30)
+    {
+        auto& s = ServicoDoMeio(*FMeios.GetCod("m-" + psp));
+        s.Valor = TkoMoeda::DeCentavos(1234);
+        EXPECT_EQ(s.CriarCobranca(), TkoDesfecho::dsCriada) << s.Motivo;
+        TkoTransacao t;
+        t.PK = "pk-" + s.TxID;
+        t.CodMeio = "m-" + psp;
+        t.DataHora = Agora().IncMinutos(-minutosAtras);
+        t.Valor = TkoMoeda::DeCentavos(1234);
+        t.Comentario = "teste";
+        t.TxID = s.TxID;
+        t.DataExpiracao = Agora().IncMinutos(minutosParaExpirar);
+        t.Status = kStatusPendente;
+        TkoSQLite().GravarTransacao(t);
+        return s.TxID;
+    }
+    TkoTransacao Ler(const std::string& txid)
+    {
+        TkoTransacoes lista;
+        const auto filtro = FiltroPorPK("pk-" + txid);
+        TkoSQLite().CarregarTransacoes(lista, filtro.Texto, filtro.Parametros);
+        return lista.GetCount() ? *lista.GetIndice(0) : TkoTransacao{};
+    }
+    // The txids of the consults of single charges the PSP received, in order.
+    std::vector<std::string> Consultas(const std::string& psp)
+    {
+        std::vector<std::string> r;
+        for (const auto& q : FSim[psp]->Requisicoes()) {
+            const auto p = q.Caminho.find("/cob/");
+            if (q.Metodo == "GET" && p != std::string::npos) {
+                r.push_back(q.Caminho.substr(p + 5));
+            }
+        }
+        return r;
+    }
+    int Listagens(const std::string& psp)
+    {
+        int n = 0;
+        for (const auto& q : FSim[psp]->Requisicoes()) {
+            n += q.Metodo == "GET" && q.Caminho.ends_with("/cob") ? 1 : 0;
+        }
+        return n;
+    }
+    int Requisicoes(const std::string& psp) { return static_cast<int>(FSim[psp]->Requisicoes().size()); }
+    std::string LerLog() { return FPasta.Ler("LogTecoroThread.txt"); }
+    template <typename P> static bool Aguardar(P pronto, std::chrono::milliseconds limite = 20s)
+    {
+        const auto fim = std::chrono::steady_clock::now() + limite;
+        while (!pronto()) {
+            if (std::chrono::steady_clock::now() > fim) {
+                return false;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return true;
+    }
+
+    teste::TPastaTemporaria FPasta;
+    teste::TRelogioFalso FRelogio{AgoraReal()};
+    teste::TPKITeste FPKI{FPasta.Caminho()};
+    std::map<std::string, std::unique_ptr<TSimuladorPSP>> FSim;
+    TkoMeios FMeios;
+    TkoTemposMonitor FTempos{.Rodada = 20, .AposErro = 20, .SemPendentes = 20, .EmEspera = 20, .Prioritaria = 20};
+};
+
+TEST_F(TMonitorPSPTeste, TheNewestChargeIsDetectedWhileTheOlderOnesWaitForTheirRound)
+{
+    Iniciar({"SICRED"});
+    FSim["SICRED"]->RecusarListagem(404); // one request per charge, so the order shows
+    std::vector<std::string> antigas;
+    for (int i = 0; i < 4; ++i) {
+        antigas.push_back(Cobranca("SICRED", 40 - i));
+    }
+    const std::string nova = Cobranca("SICRED", 0);
+    FTempos.Rodada = 60000; // the round takes one step, then waits far longer than the test
+    TkoConsultaCobranca monitor(false, FabricaPixDin(), FTempos);
+    ASSERT_TRUE(Aguardar([&] { return Consultas("SICRED").size() >= 3; }));
+    FSim["SICRED"]->Pagar(nova, "obrigado");
+    ASSERT_TRUE(Aguardar([&] { return Ler(nova).Status == kStatusRecebido; }));
+    EXPECT_EQ(Ler(nova).infoPagador, "obrigado");
+    // Of the older charges only the first of the round was asked about.
+    std::map<std::string, int> vezes;
+    for (const auto& txid : Consultas("SICRED")) {
+        ++vezes[txid];
+    }
+    EXPECT_EQ(vezes[antigas[0]], 1);
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_EQ(vezes[antigas[i]], 0) << i;
+    }
+}
+
+TEST_F(TMonitorPSPTeste, ThePriorityLaneFollowsTheChargeOnScreen)
+{
+    Iniciar({"SICRED"});
+    FSim["SICRED"]->RecusarListagem(404);
+    const std::string naTela = Cobranca("SICRED", 30);
+    Cobranca("SICRED", 0); // newer, but not the one the customer is looking at
+    FTempos.Rodada = 60000;
+    TkoConsultaCobranca monitor(false, FabricaPixDin(), FTempos);
+    monitor.DefinirNaTela("pk-" + naTela);
+    FSim["SICRED"]->Pagar(naTela);
+    ASSERT_TRUE(Aguardar([&] { return Ler(naTela).Status == kStatusRecebido; }));
+}
+
+TEST_F(TMonitorPSPTeste, TheRoundResumesWhereItStoppedAfterAPause)
+{
+    Iniciar({"SICRED"});
+    FSim["SICRED"]->RecusarListagem(404);
+    std::vector<std::string> ordem;
+    for (int i = 0; i < 4; ++i) {
+        ordem.push_back(Cobranca("SICRED", 40 - i)); // all older than the priority lane's window
+    }
+    TkoConsultaCobranca monitor(false, FabricaPixDin(), FTempos);
+    ASSERT_TRUE(Aguardar([&] { return Consultas("SICRED").size() >= 2; }));
+    ASSERT_TRUE(monitor.EntrarNaEspera());
+    ASSERT_TRUE(Aguardar([&] { return monitor.EmEspera(); }));
+    ASSERT_TRUE(monitor.SairdaDaEspera());
+    ASSERT_TRUE(Aguardar([&] { return Consultas("SICRED").size() >= 6; }));
+    // Repeats of one charge (a check cut short by the pause is done again) aside, the round goes on in order.
+    std::vector<std::string> vistas;
+    for (const auto& txid : Consultas("SICRED")) {
+        if (vistas.empty() || vistas.back() != txid) {
+            vistas.push_back(txid);
+        }
+    }
+    ASSERT_GE(vistas.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(vistas.begin(), vistas.begin() + 4), ordem);
+}
+
+TEST_F(TMonitorPSPTeste, OneListingCoversAPSPUnlessItDoesNotList)
+{
+    const struct
+    {
+        const char* Nome;
+        int RecusaListagem; // status of the listing; 0: the PSP lists
+    } casos[] = {{"lista", 0}, {"404", 404}, {"501", 501}, {"403", 403}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        DescartarServicos();
+        FSim.clear();
+        Iniciar({"SICRED"});
+        FSim["SICRED"]->RecusarListagem(c.RecusaListagem);
+        std::vector<std::string> txids;
+        for (int i = 0; i < 3; ++i) {
+            txids.push_back(Cobranca("SICRED", 30 - i));
+        }
+        FSim["SICRED"]->Pagar(txids[1], "pago");
+        FSim["SICRED"]->LimparRequisicoes();
+        {
+            TkoConsultaCobranca monitor(false, FabricaPixDin(), FTempos);
+            ASSERT_TRUE(Aguardar([&] { return Ler(txids[1]).Status == kStatusRecebido; }));
+            // Two more rounds at least.
+            ASSERT_TRUE(Aguardar(
+                [&] { return c.RecusaListagem ? Consultas("SICRED").size() >= 7 : Listagens("SICRED") >= 3; }));
+        }
+        EXPECT_EQ(Ler(txids[1]).E2E.size(), 32u);
+        EXPECT_EQ(Ler(txids[0]).Status, kStatusPendente);
+        const auto consultas = Consultas("SICRED");
+        if (c.RecusaListagem == 0) {
+            // Only the concluded charge was asked about by itself, for its payments.
+            EXPECT_EQ(consultas, std::vector<std::string>{txids[1]});
+        }
+        else {
+            // Refused once, the listing is not asked for again: every charge is asked about by itself.
+            EXPECT_EQ(Listagens("SICRED"), 1);
+            EXPECT_NE(std::find(consultas.begin(), consultas.end(), txids[0]), consultas.end());
+            EXPECT_NE(LerLog().find("SICRED não lista cobranças"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(TMonitorPSPTeste, APSPThatAsksForAPauseIsLeftAloneWhileTheOthersGoOn)
+{
+    Iniciar({"SICRED", "SICOOB"});
+    const std::string sicredi = Cobranca("SICRED", 30);
+    const std::string sicoob = Cobranca("SICOOB", 29);
+    TRespostaForcada cheio;
+    cheio.Status = 429;
+    cheio.Corpo = R"({"title":"Muitas requisições","status":429,"detail":"Tente mais tarde."})";
+    cheio.RetryAfter = 120;
+    cheio.Caminho = "/cob";
+    FSim["SICRED"]->ResponderProxima(cheio);
+    TkoConsultaCobranca monitor(false, FabricaPixDin(), FTempos);
+    ASSERT_TRUE(Aguardar([&] {
+        for (const auto& q : FSim["SICRED"]->Requisicoes()) {
+            if (q.Status == 429) {
+                return true;
+            }
+        }
+        return false;
+    }));
+    const int sicrediAntes = Requisicoes("SICRED");
+    const int sicoobAntes = Requisicoes("SICOOB");
+    ASSERT_TRUE(Aguardar([&] { return Requisicoes("SICOOB") >= sicoobAntes + 4; }));
+    EXPECT_EQ(Requisicoes("SICRED"), sicrediAntes);
+    FRelogio.Avancar(119s);
+    ASSERT_TRUE(Aguardar([&] { return Requisicoes("SICOOB") >= sicoobAntes + 8; }));
+    EXPECT_EQ(Requisicoes("SICRED"), sicrediAntes);
+    FRelogio.Avancar(2s);
+    FSim["SICRED"]->Pagar(sicredi);
+    EXPECT_TRUE(Aguardar([&] { return Ler(sicredi).Status == kStatusRecebido; }));
+    EXPECT_EQ(Ler(sicoob).Status, kStatusPendente);
+}
+
+TEST_F(TMonitorPSPTeste, APauseIsHonouredDuringASilentRequest)
+{
+    Iniciar({"SICRED"});
+    const std::string txid = Cobranca("SICRED", 0);
+    TRespostaForcada silencio;
+    silencio.AtrasoMs = 8000;
+    silencio.Caminho = "/cob";
+    FSim["SICRED"]->ResponderProxima(silencio);
+    FSim["SICRED"]->LimparRequisicoes();
+    TkoConsultaCobranca monitor(false, FabricaPixDin(), FTempos);
+    // The silent one is under way (requests are listed as they arrive).
+    ASSERT_TRUE(Aguardar([&] {
+        for (const auto& q : FSim["SICRED"]->Requisicoes()) {
+            if (q.Caminho.find("/cob") != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }));
+    ASSERT_TRUE(monitor.EntrarNaEspera());
+    // What the window's AguardarMonitor waits for: it must come within a second, not after the PSP's answer.
+    EXPECT_TRUE(Aguardar([&] { return monitor.EmEspera(); }, 1s));
+    ASSERT_TRUE(monitor.SairdaDaEspera());
+    FSim["SICRED"]->Pagar(txid);
+    // The charge whose check was cut short is checked again.
+    EXPECT_TRUE(Aguardar([&] { return Ler(txid).Status == kStatusRecebido; }));
+}
+
+TEST_F(TMonitorPSPTeste, AChargeConcludedWithoutPaymentsIsNeverRecordedAsExpired)
+{
+    const struct
+    {
+        const char* Nome;
+        int SemPix;            // consults answered CONCLUIDA without the payment list
+        std::string ValorPago; // the amount of the payment, when it comes
+        int Status;
+        bool ComE2E;
+        const char* Linha;
+    } casos[] = {
+        {"a lista chega depois", 2, "10.00", kStatusRecebido, true,
+         "  Valor recebido 10,00 difere do valor da cobrança 12,34"},
+        {"a lista nunca chega", 1000, "", kStatusRecebido, false,
+         "  Concluido sem lista de pagamentos: registrado como recebido sem identificador"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        DescartarServicos();
+        FSim.clear();
+        Iniciar({"SICRED"});
+        const std::string txid = Cobranca("SICRED", 0);
+        FSim["SICRED"]->Pagar(txid, "", c.ValorPago);
+        TRespostaForcada semPix;
+        semPix.Corpo = R"({"txid":")" + txid +
+                       R"(","revisao":0,"status":"CONCLUIDA","valor":{"original":"12.34"},"chave":")" + kChave +
+                       R"("})";
+        semPix.Caminho = "/cob/" + txid;
+        semPix.Vezes = c.SemPix;
+        FSim["SICRED"]->ResponderProxima(semPix);
+        FTempos.TentativasSemPix = 4;
+        {
+            TkoConsultaCobranca monitor(false, FabricaPixDin(), FTempos);
+            ASSERT_TRUE(Aguardar([&] { return monitor.Qtde() == 1; }));
+        }
+        const TkoTransacao t = Ler(txid);
+        EXPECT_EQ(t.Status, c.Status);
+        EXPECT_EQ(t.E2E.size(), c.ComE2E ? 32u : 0u);
+        const std::string log = LerLog();
+        EXPECT_NE(log.find("  Concluido sem lista de pagamentos: nova consulta"), std::string::npos) << log;
+        EXPECT_NE(log.find(c.Linha), std::string::npos) << log;
+        EXPECT_EQ(log.find("  Removida"), std::string::npos) << log;
+    }
+}
+
+} // namespace
+} // namespace tecoro
