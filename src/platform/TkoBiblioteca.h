@@ -6,7 +6,7 @@
 
 namespace tecoro::plataforma {
 
-enum class TkoBibliotecaSistema { Curl, Cups, Bluetooth, Ssl, Cripto };
+enum class TkoBibliotecaSistema { Curl, Cups, Bluetooth, Ssl, Cripto, PostgreSQL };
 
 // Address of the function nome of the library, loading it on the first call; nullptr when the library or the
 // function is missing on this system.

@@ -1,8 +1,8 @@
 // The PostgreSQL side of TkoConexao, through libpq's C API.
 #include "storage/EkoArmazenamento.h"
 #include "storage/TkoConexao.h"
+#include "storage/TkoLibPQ.h"
 
-#include <libpq-fe.h>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -20,7 +20,7 @@ public:
     ~TReserva()
     {
         for (auto& [chave, conexao] : FLivres) {
-            PQfinish(conexao);
+            LibPQ().PQfinish(conexao);
         }
     }
     PGconn* Tomar(const std::string& chave)
@@ -40,7 +40,7 @@ public:
         const std::lock_guard l(FMutex);
         FLivres.emplace_back(std::move(chave), conexao);
         if (FLivres.size() > kMaximo) {
-            PQfinish(FLivres.front().second);
+            LibPQ().PQfinish(FLivres.front().second);
             FLivres.erase(FLivres.begin());
         }
     }
@@ -69,11 +69,11 @@ void TkoConexao::AbrirPG()
 {
     const std::string chave = Chave(*this);
     if (PGconn* livre = Reserva().Tomar(chave)) {
-        if (PQstatus(livre) == CONNECTION_OK && PQtransactionStatus(livre) == PQTRANS_IDLE) {
+        if (LibPQ().PQstatus(livre) == CONNECTION_OK && LibPQ().PQtransactionStatus(livre) == PQTRANS_IDLE) {
             FPG = livre;
             return;
         }
-        PQfinish(livre);
+        LibPQ().PQfinish(livre);
     }
     const std::string porta = std::to_string(Port);
     const std::string opcoes = "-c lock_timeout=" + std::to_string(kEsperaPorTravaMs);
@@ -89,18 +89,18 @@ void TkoConexao::AbrirPG()
     }
     nomes.push_back(nullptr);
     valores.push_back(nullptr);
-    PGconn* conexao = PQconnectdbParams(nomes.data(), valores.data(), 0);
-    if (PQstatus(conexao) != CONNECTION_OK) {
-        std::string mensagem = conexao != nullptr ? PQerrorMessage(conexao) : "sem memória";
+    PGconn* conexao = LibPQ().PQconnectdbParams(nomes.data(), valores.data(), 0);
+    if (LibPQ().PQstatus(conexao) != CONNECTION_OK) {
+        std::string mensagem = conexao != nullptr ? LibPQ().PQerrorMessage(conexao) : "sem memória";
         while (!mensagem.empty() && (mensagem.back() == '\n' || mensagem.back() == ' ')) {
             mensagem.pop_back();
         }
-        PQfinish(conexao);
+        LibPQ().PQfinish(conexao);
         throw EkoArmazenamento("Não foi possível conectar ao banco de dados \"" + Database + "\" em " + HostName + ":" +
                                porta + ": " + mensagem);
     }
     // The server's notices ("already exists, skipping") are no failures and are nobody's business on stderr.
-    PQsetNoticeProcessor(conexao, [](void*, const char*) {}, nullptr);
+    LibPQ().PQsetNoticeProcessor(conexao, [](void*, const char*) {}, nullptr);
     FPG = conexao;
 }
 
@@ -111,7 +111,7 @@ void TkoConexao::FecharPG() noexcept
     }
     PGconn* conexao = std::exchange(FPG, nullptr);
     // Only a sound connection outside any transaction may serve another operation.
-    if (PQstatus(conexao) == CONNECTION_OK && PQtransactionStatus(conexao) == PQTRANS_IDLE) {
+    if (LibPQ().PQstatus(conexao) == CONNECTION_OK && LibPQ().PQtransactionStatus(conexao) == PQTRANS_IDLE) {
         try {
             Reserva().Devolver(Chave(*this), conexao);
             return;
@@ -119,22 +119,22 @@ void TkoConexao::FecharPG() noexcept
         catch (...) {
         }
     }
-    PQfinish(conexao);
+    LibPQ().PQfinish(conexao);
 }
 
 void TkoConexao::ExecutarPG(const std::string& sql)
 {
-    PGresult* r = PQexec(FPG, sql.c_str());
-    const ExecStatusType estado = PQresultStatus(r);
+    PGresult* r = LibPQ().PQexec(FPG, sql.c_str());
+    const ExecStatusType estado = LibPQ().PQresultStatus(r);
     if (estado != PGRES_COMMAND_OK && estado != PGRES_TUPLES_OK) {
-        std::string mensagem = PQerrorMessage(FPG);
-        PQclear(r);
+        std::string mensagem = LibPQ().PQerrorMessage(FPG);
+        LibPQ().PQclear(r);
         while (!mensagem.empty() && mensagem.back() == '\n') {
             mensagem.pop_back();
         }
         throw EkoArmazenamento(mensagem);
     }
-    PQclear(r);
+    LibPQ().PQclear(r);
 }
 
 } // namespace tecoro

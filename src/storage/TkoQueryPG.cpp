@@ -1,13 +1,13 @@
 // The PostgreSQL side of TkoQuery: the named parameters become "$n" and travel apart from the text.
 #include "storage/EkoArmazenamento.h"
 #include "storage/TkoConexao.h"
+#include "storage/TkoLibPQ.h"
 #include "storage/TkoDialeto.h"
 #include "storage/TkoQuery.h"
 
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <libpq-fe.h>
 #include <memory>
 #include <stdexcept>
 
@@ -26,7 +26,7 @@ constexpr Oid kFloat8 = 701;
 
 struct TLiberaResultado
 {
-    void operator()(PGresult* r) const { PQclear(r); }
+    void operator()(PGresult* r) const { LibPQ().PQclear(r); }
 };
 using TResultado = std::unique_ptr<PGresult, TLiberaResultado>;
 
@@ -71,32 +71,32 @@ TResultado Rodar(TkoConexao& conexao, const std::string& sql, const std::map<std
         const auto& v = parametros.at(numerado.Nomes[i]);
         valores.push_back(std::holds_alternative<std::monostate>(v) ? nullptr : textos[i].c_str());
     }
-    TResultado r(PQexecParams(conexao.HandlePG(), numerado.Texto.c_str(), static_cast<int>(valores.size()), nullptr,
+    TResultado r(LibPQ().PQexecParams(conexao.HandlePG(), numerado.Texto.c_str(), static_cast<int>(valores.size()), nullptr,
                               valores.data(), nullptr, nullptr, 0));
-    const ExecStatusType estado = PQresultStatus(r.get());
+    const ExecStatusType estado = LibPQ().PQresultStatus(r.get());
     if (estado != PGRES_COMMAND_OK && estado != PGRES_TUPLES_OK) {
-        std::string mensagem = PQresultErrorMessage(r.get());
+        std::string mensagem = LibPQ().PQresultErrorMessage(r.get());
         if (mensagem.empty()) {
-            mensagem = PQerrorMessage(conexao.HandlePG());
+            mensagem = LibPQ().PQerrorMessage(conexao.HandlePG());
         }
         while (!mensagem.empty() && mensagem.back() == '\n') {
             mensagem.pop_back();
         }
         throw EkoArmazenamento(mensagem);
     }
-    const char* linhas = PQcmdTuples(r.get());
+    const char* linhas = LibPQ().PQcmdTuples(r.get());
     conexao.DefinirAlteracoes(linhas != nullptr && *linhas != '\0' ? std::atoi(linhas) : 0);
     return r;
 }
 
 TkoValorSQL ValorDoCampo(const PGresult* r, int linha, int coluna)
 {
-    if (PQgetisnull(r, linha, coluna) != 0) {
+    if (LibPQ().PQgetisnull(r, linha, coluna) != 0) {
         return std::monostate{};
     }
-    const char* texto = PQgetvalue(r, linha, coluna);
-    const auto tamanho = static_cast<std::size_t>(PQgetlength(r, linha, coluna));
-    switch (PQftype(r, coluna)) {
+    const char* texto = LibPQ().PQgetvalue(r, linha, coluna);
+    const auto tamanho = static_cast<std::size_t>(LibPQ().PQgetlength(r, linha, coluna));
+    switch (LibPQ().PQftype(r, coluna)) {
     case kBool:
         return std::int64_t{texto[0] == 't' ? 1 : 0};
     case kInt2:
@@ -129,10 +129,10 @@ void TkoQuery::AbrirPG()
     FColunas.clear();
     FLinhas.clear();
     FLinha = 0;
-    const int colunas = PQnfields(r.get());
-    const int linhas = PQntuples(r.get());
+    const int colunas = LibPQ().PQnfields(r.get());
+    const int linhas = LibPQ().PQntuples(r.get());
     for (int c = 0; c < colunas; ++c) {
-        FColunas.emplace_back(PQfname(r.get(), c));
+        FColunas.emplace_back(LibPQ().PQfname(r.get(), c));
     }
     FLinhas.reserve(static_cast<std::size_t>(linhas));
     for (int l = 0; l < linhas; ++l) {

@@ -20,6 +20,8 @@ const char* Soname(TkoBibliotecaSistema biblioteca)
         return "libssl.so.3";
     case TkoBibliotecaSistema::Cripto:
         return "libcrypto.so.3";
+    case TkoBibliotecaSistema::PostgreSQL:
+        return "libpq.so.5";
     }
     return "";
 }
@@ -28,8 +30,8 @@ const char* Soname(TkoBibliotecaSistema biblioteca)
 
 void* FuncaoDaBiblioteca(TkoBibliotecaSistema biblioteca, const char* nome)
 {
-    static std::once_flag carregadas[5];
-    static void* alcas[5] = {};
+    static std::once_flag carregadas[6];
+    static void* alcas[6] = {};
     const auto i = static_cast<std::size_t>(biblioteca);
     std::call_once(carregadas[i], [&] { alcas[i] = ::dlopen(Soname(biblioteca), RTLD_NOW | RTLD_LOCAL); });
     return alcas[i] != nullptr ? ::dlsym(alcas[i], nome) : nullptr;
