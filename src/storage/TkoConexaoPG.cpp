@@ -100,7 +100,8 @@ void TkoConexao::AbrirPG()
                                porta + ": " + mensagem);
     }
     // The server's notices ("already exists, skipping") are no failures and are nobody's business on stderr.
-    LibPQ().PQsetNoticeProcessor(conexao, [](void*, const char*) {}, nullptr);
+    LibPQ().PQsetNoticeProcessor(
+        conexao, [](void*, const char*) {}, nullptr);
     FPG = conexao;
 }
 

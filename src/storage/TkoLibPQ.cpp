@@ -18,15 +18,13 @@ struct TkoLibPQCarregada : TkoLibPQ
         Completa = LigarFuncao(PQconnectdbParams, b, "PQconnectdbParams") && LigarFuncao(PQstatus, b, "PQstatus") &&
                    LigarFuncao(PQerrorMessage, b, "PQerrorMessage") && LigarFuncao(PQfinish, b, "PQfinish") &&
                    LigarFuncao(PQtransactionStatus, b, "PQtransactionStatus") &&
-                   LigarFuncao(PQsetNoticeProcessor, b, "PQsetNoticeProcessor") &&
-                   LigarFuncao(PQexec, b, "PQexec") && LigarFuncao(PQexecParams, b, "PQexecParams") &&
-                   LigarFuncao(PQresultStatus, b, "PQresultStatus") &&
-                   LigarFuncao(PQresultErrorMessage, b, "PQresultErrorMessage") &&
-                   LigarFuncao(PQclear, b, "PQclear") && LigarFuncao(PQcmdTuples, b, "PQcmdTuples") &&
-                   LigarFuncao(PQntuples, b, "PQntuples") && LigarFuncao(PQnfields, b, "PQnfields") &&
-                   LigarFuncao(PQfname, b, "PQfname") && LigarFuncao(PQftype, b, "PQftype") &&
-                   LigarFuncao(PQgetisnull, b, "PQgetisnull") && LigarFuncao(PQgetvalue, b, "PQgetvalue") &&
-                   LigarFuncao(PQgetlength, b, "PQgetlength");
+                   LigarFuncao(PQsetNoticeProcessor, b, "PQsetNoticeProcessor") && LigarFuncao(PQexec, b, "PQexec") &&
+                   LigarFuncao(PQexecParams, b, "PQexecParams") && LigarFuncao(PQresultStatus, b, "PQresultStatus") &&
+                   LigarFuncao(PQresultErrorMessage, b, "PQresultErrorMessage") && LigarFuncao(PQclear, b, "PQclear") &&
+                   LigarFuncao(PQcmdTuples, b, "PQcmdTuples") && LigarFuncao(PQntuples, b, "PQntuples") &&
+                   LigarFuncao(PQnfields, b, "PQnfields") && LigarFuncao(PQfname, b, "PQfname") &&
+                   LigarFuncao(PQftype, b, "PQftype") && LigarFuncao(PQgetisnull, b, "PQgetisnull") &&
+                   LigarFuncao(PQgetvalue, b, "PQgetvalue") && LigarFuncao(PQgetlength, b, "PQgetlength");
     }
 };
 

@@ -1,8 +1,8 @@
 // The PostgreSQL side of TkoQuery: the named parameters become "$n" and travel apart from the text.
 #include "storage/EkoArmazenamento.h"
 #include "storage/TkoConexao.h"
-#include "storage/TkoLibPQ.h"
 #include "storage/TkoDialeto.h"
+#include "storage/TkoLibPQ.h"
 #include "storage/TkoQuery.h"
 
 #include <charconv>
@@ -71,8 +71,8 @@ TResultado Rodar(TkoConexao& conexao, const std::string& sql, const std::map<std
         const auto& v = parametros.at(numerado.Nomes[i]);
         valores.push_back(std::holds_alternative<std::monostate>(v) ? nullptr : textos[i].c_str());
     }
-    TResultado r(LibPQ().PQexecParams(conexao.HandlePG(), numerado.Texto.c_str(), static_cast<int>(valores.size()), nullptr,
-                              valores.data(), nullptr, nullptr, 0));
+    TResultado r(LibPQ().PQexecParams(conexao.HandlePG(), numerado.Texto.c_str(), static_cast<int>(valores.size()),
+                                      nullptr, valores.data(), nullptr, nullptr, 0));
     const ExecStatusType estado = LibPQ().PQresultStatus(r.get());
     if (estado != PGRES_COMMAND_OK && estado != PGRES_TUPLES_OK) {
         std::string mensagem = LibPQ().PQresultErrorMessage(r.get());
