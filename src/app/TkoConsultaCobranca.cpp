@@ -121,9 +121,15 @@ void TkoConsultaCobranca::Executar()
                 break;
             }
             CarregarPendentes();
-            // Refunds in processing are followed once per pass; each one settled counts as an outcome.
-            FQtde.fetch_add(AcompanharDevolucoesPendentes(
-                FabricaCanalDevolucao(FDemo), [this] { return Parar(); }, [this](const std::string& l) { Log(l); }));
+            // Refunds in processing are followed at the pace of the round, not at every pass: a refund takes its
+            // time at the bank and nobody waits at the counter for it. Each one settled counts as an outcome.
+            const auto real = TRelogioReal::now();
+            if (real >= FProximasDevolucoes) {
+                FProximasDevolucoes = real + std::chrono::milliseconds(FTempos.Rodada);
+                FQtde.fetch_add(AcompanharDevolucoesPendentes(
+                    FabricaCanalDevolucao(FDemo), [this] { return Parar(); },
+                    [this](const std::string& l) { Log(l); }));
+            }
         }
         catch (const std::exception& e) {
             Log(e.what());

@@ -127,7 +127,7 @@ private:
     TkoAgendaMonitor FAgenda;
     std::map<std::string, TServicoQuente> FServicos; // by method code
     std::string FUltimaPrioritaria;                  // pk of the charge last checked in the priority lane
-    TRelogioReal::time_point FProximaPrioritaria{}, FProximoPasso{};
+    TRelogioReal::time_point FProximaPrioritaria{}, FProximoPasso{}, FProximasDevolucoes{};
     std::atomic<bool> FEmEspera = false;
     std::atomic<bool> FEntrarNaEspera = false;
     std::atomic<bool> FSairDaEspera = false;

@@ -127,6 +127,14 @@ protected:
         return n;
     }
     int Requisicoes(const std::string& psp) { return static_cast<int>(FSim[psp]->Requisicoes().size()); }
+    int Tokens(const std::string& psp)
+    {
+        int n = 0;
+        for (const auto& q : FSim[psp]->Requisicoes()) {
+            n += q.Metodo == "POST" && q.Caminho.ends_with("/oauth/token") ? 1 : 0;
+        }
+        return n;
+    }
     std::string LerLog() { return FPasta.Ler("LogTecoroThread.txt"); }
     template <typename P> static bool Aguardar(P pronto, std::chrono::milliseconds limite = 20s)
     {
@@ -210,6 +218,34 @@ TEST_F(TMonitorPSPTeste, TheRoundResumesWhereItStoppedAfterAPause)
     }
     ASSERT_GE(vistas.size(), 4u);
     EXPECT_EQ(std::vector<std::string>(vistas.begin(), vistas.begin() + 4), ordem);
+}
+
+TEST_F(TMonitorPSPTeste, AWarmClientKeepsItsTokenUntilItsMethodIsSavedChanged)
+{
+    Iniciar({"SICRED"});
+    std::vector<std::string> txids;
+    for (int i = 0; i < 3; ++i) {
+        txids.push_back(Cobranca("SICRED", 30 - i));
+    }
+    DescartarServicos();
+    FSim["SICRED"]->LimparRequisicoes();
+    TkoConsultaCobranca monitor(false, FabricaPixDin(), FTempos);
+    // Many rounds over three charges, one token.
+    ASSERT_TRUE(Aguardar([&] { return Listagens("SICRED") >= 6; }));
+    EXPECT_EQ(Tokens("SICRED"), 1);
+
+    // The operator saves new credentials: the next round asks for a token with them, once.
+    auto tabela = TkoClients::CriaCliMeioPgto();
+    TkoSQLite().CarregarMeioPgto(*tabela, false);
+    tabela->Edit();
+    tabela->FieldByName("sicrediClientSecret").SetAsString("segredo-novo");
+    tabela->Post();
+    TkoSQLite().GravarMeioPgto(*tabela);
+    const int listagens = Listagens("SICRED");
+    ASSERT_TRUE(Aguardar([&] { return Listagens("SICRED") >= listagens + 6; }));
+    EXPECT_EQ(Tokens("SICRED"), 2);
+    FSim["SICRED"]->Pagar(txids[2], "pago");
+    ASSERT_TRUE(Aguardar([&] { return Ler(txids[2]).Status == kStatusRecebido; }));
 }
 
 TEST_F(TMonitorPSPTeste, OneListingCoversAPSPUnlessItDoesNotList)
