@@ -234,7 +234,10 @@ void TkoConsultaCobranca::CarregarPendentes()
 void TkoConsultaCobranca::Gravar(TkoTransacao& t)
 {
     TkoSQLite banco;
-    banco.GravarConclusao(t);
+    if (!banco.GravarConclusao(t)) {
+        // Another counter, or the window, recorded this charge's end first; theirs stands and was theirs to tell.
+        return;
+    }
     {
         std::lock_guard l(FMutexConclusoes);
         FConclusoes.push_back({t.PK, t.Status, t.Valor, t.Comentario});

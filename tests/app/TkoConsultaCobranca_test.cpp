@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <functional>
 #include <httplib.h>
 #include <map>
 #include <netinet/in.h>
@@ -36,6 +37,8 @@ struct TPSPRoteiro
     };
     std::mutex Mutex;
     std::map<std::string, TCobranca> Cobrancas;
+    // Runs at each consult of a charge, before its answer (another counter acting meanwhile).
+    std::function<void(const std::string& txid)> AoConsultar;
     std::map<std::string, int> Consultas, Cancelamentos;
 
     int ConsultasDe(const std::string& txid)
@@ -57,6 +60,9 @@ public:
     explicit TServicoRoteirizado(TPSPRoteiro& r) : FRoteiro(r) {}
     TPIXStatusCobranca ConsultarCobranca() override
     {
+        if (FRoteiro.AoConsultar) {
+            FRoteiro.AoConsultar(TxID);
+        }
         std::lock_guard l(FRoteiro.Mutex);
         ++FRoteiro.Consultas[TxID];
         const auto& c = FRoteiro.Cobrancas[TxID];
@@ -489,6 +495,42 @@ TEST_F(TMonitorTeste, EachOutcomeIsHandedToTheWindowOnce)
     EXPECT_EQ(tomadas[0].Comentario, "teste");
     EXPECT_EQ(tomadas[1].PK, "pk-removida");
     EXPECT_EQ(tomadas[1].Status, kStatusExpirado);
+}
+
+TEST_F(TMonitorTeste, AnOutcomeRecordedElsewhereFirstIsNeitherOverwrittenNorAnnounced)
+{
+    GravarMeio("m", "BB");
+    GravarPendente("cancelada", "m");
+    GravarPendente("aberta", "m");
+    FPSP.Cobrancas["cancelada"] = {TPIXStatusCobranca::stcREMOVIDA_PELO_PSP, "", "", false};
+    // While the PSP is asked, another counter cancels the charge and records it.
+    FPSP.AoConsultar = [](const std::string& txid) {
+        if (txid == "cancelada") {
+            TkoTransacao t;
+            t.PK = "pk-cancelada";
+            t.Status = kStatusCancelado;
+            TkoSQLite().GravarConclusao(t);
+        }
+    };
+    std::vector<TkoConclusao> tomadas;
+    {
+        TkoConsultaCobranca monitor(false, Fabrica(FPSP), kRapido);
+        ASSERT_TRUE(Aguardar([&] {
+            for (auto& c : monitor.TomarConclusoes()) {
+                tomadas.push_back(std::move(c));
+            }
+            return FPSP.ConsultasDe("cancelada") >= 1 && FPSP.ConsultasDe("aberta") >= 3;
+        }));
+        for (auto& c : monitor.TomarConclusoes()) {
+            tomadas.push_back(std::move(c));
+        }
+    }
+    EXPECT_TRUE(tomadas.empty()) << tomadas.front().PK << " anunciada";
+    TkoTransacoes linhas;
+    const auto filtro = FiltroPorPK("pk-cancelada");
+    TkoSQLite().CarregarTransacoes(linhas, filtro.Texto, filtro.Parametros);
+    ASSERT_EQ(linhas.GetCount(), 1);
+    EXPECT_EQ(linhas.GetIndice(0)->Status, kStatusCancelado);
 }
 
 } // namespace
