@@ -29,6 +29,9 @@ struct TkoDadosComprovante
 std::string TextoComprovanteBobina(const TkoDadosComprovante& dados);
 // The A4 receipt as a report of the engine (it keeps copies of the texts and pictures it needs).
 TkoRelatorio RelatorioComprovanteA4(const TkoDadosComprovante& dados, const QImage& logo);
+// Pieces shared by the A4 receipts: a text centred across the page, and the printing date or time at the top right.
+TkoElementoRel RotuloComprovante(const std::string& texto, double topo, double tamanho, bool negrito = false);
+TkoElementoRel RelogioComprovante(TkoTipoElemento tipo, double topo);
 
 enum class TkoImpressao { koiA4, koiBobina };
 

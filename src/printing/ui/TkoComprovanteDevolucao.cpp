@@ -32,30 +32,6 @@ std::vector<std::pair<std::string, std::string>> Valores(const TkoDadosComprovan
     };
 }
 
-TkoElementoRel Rotulo(const std::string& texto, double topo, double tamanho, bool negrito = false)
-{
-    TkoElementoRel e;
-    e.Texto = QString::fromStdString(texto);
-    e.Topo = topo;
-    e.Ancora = TkoAncora::kaLargura;
-    e.Alinhamento = Qt::AlignHCenter;
-    e.TamanhoFonte = tamanho;
-    e.Negrito = negrito;
-    return e;
-}
-
-TkoElementoRel Relogio(TkoTipoElemento tipo, double topo)
-{
-    TkoElementoRel e;
-    e.Tipo = tipo;
-    e.Topo = topo;
-    e.Largura = 75;
-    e.Ancora = TkoAncora::kaDireita;
-    e.Alinhamento = Qt::AlignHCenter;
-    e.TamanhoFonte = 8;
-    return e;
-}
-
 } // namespace
 
 std::string NomeDoStatusDevolucao(const std::string& status)
@@ -117,23 +93,24 @@ TkoRelatorio RelatorioComprovanteDevolucaoA4(const TkoDadosComprovanteDevolucao&
     logotipo.Imagem = logo;
     logotipo.Esticar = true;
     logotipo.Proporcional = true;
-    TkoElementoRel nome = Rotulo(dados.Nome, 30, 16);
+    TkoElementoRel nome = RotuloComprovante(dados.Nome, 30, 16);
     nome.Esquerda = 6;
+    rel.Titulos.push_back(TkoBandaRel{
+        110,
+        {},
+        {},
+        false,
+        {logotipo, RelogioComprovante(TkoTipoElemento::keData, 12), RelogioComprovante(TkoTipoElemento::keHora, 22),
+         nome, RotuloComprovante("Comprovante de Devolução", 62, 12, true),
+         RotuloComprovante("Data/Hora: " + dados.DataHora.Formatar("dd/mm/yyyy hh:nn"), 84, 8),
+         RotuloComprovante("Situação: " + NomeDoStatusDevolucao(dados.Status), 96, 8)}});
     rel.Titulos.push_back(
-        TkoBandaRel{110,
-                    {},
-                    {},
-                    false,
-                    {logotipo, Relogio(TkoTipoElemento::keData, 12), Relogio(TkoTipoElemento::keHora, 22), nome,
-                     Rotulo("Comprovante de Devolução", 62, 12, true),
-                     Rotulo("Data/Hora: " + dados.DataHora.Formatar("dd/mm/yyyy hh:nn"), 84, 8),
-                     Rotulo("Situação: " + NomeDoStatusDevolucao(dados.Status), 96, 8)}});
-    rel.Titulos.push_back(TkoBandaRel{25, {}, {}, false, {Rotulo("R$ " + dados.Valor.Formatar(), 3, 16, true)}});
+        TkoBandaRel{25, {}, {}, false, {RotuloComprovante("R$ " + dados.Valor.Formatar(), 3, 16, true)}});
 
     std::vector<TkoElementoRel> detalhes;
     double topo = 2;
     auto linha = [&detalhes, &topo](const std::string& texto) {
-        detalhes.push_back(Rotulo(texto, topo, 9));
+        detalhes.push_back(RotuloComprovante(texto, topo, 9));
         topo += 14;
     };
     const std::string motivo = Aparar(dados.Motivo);
@@ -154,7 +131,7 @@ TkoRelatorio RelatorioComprovanteDevolucaoA4(const TkoDadosComprovanteDevolucao&
     }
     linha("E2E: " + dados.E2E);
     topo += 6;
-    detalhes.push_back(Rotulo(kEnderecoComprovante, topo, 7));
+    detalhes.push_back(RotuloComprovante(kEnderecoComprovante, topo, 7));
     rel.Titulos.push_back(TkoBandaRel{topo + 12, {}, {}, false, std::move(detalhes)});
     return rel;
 }

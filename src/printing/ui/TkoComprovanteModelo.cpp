@@ -23,29 +23,6 @@ std::vector<std::pair<std::string, std::string>> Valores(const TkoDadosComprovan
     };
 }
 
-TkoElementoRel Rotulo(const std::string& texto, double topo, double tamanho)
-{
-    TkoElementoRel e;
-    e.Texto = QString::fromStdString(texto);
-    e.Topo = topo;
-    e.Ancora = TkoAncora::kaLargura;
-    e.Alinhamento = Qt::AlignHCenter;
-    e.TamanhoFonte = tamanho;
-    return e;
-}
-
-TkoElementoRel Relogio(TkoTipoElemento tipo, double topo)
-{
-    TkoElementoRel e;
-    e.Tipo = tipo;
-    e.Topo = topo;
-    e.Largura = 75;
-    e.Ancora = TkoAncora::kaDireita;
-    e.Alinhamento = Qt::AlignHCenter;
-    e.TamanhoFonte = 8;
-    return e;
-}
-
 TkoElementoRel Imagem(const QImage& imagem, double largura, double altura)
 {
     TkoElementoRel e;
@@ -66,6 +43,30 @@ TkoBandaRel Banda(double altura, std::vector<TkoElementoRel> elementos)
 }
 
 } // namespace
+
+TkoElementoRel RotuloComprovante(const std::string& texto, double topo, double tamanho, bool negrito)
+{
+    TkoElementoRel e;
+    e.Texto = QString::fromStdString(texto);
+    e.Topo = topo;
+    e.Ancora = TkoAncora::kaLargura;
+    e.Alinhamento = Qt::AlignHCenter;
+    e.TamanhoFonte = tamanho;
+    e.Negrito = negrito;
+    return e;
+}
+
+TkoElementoRel RelogioComprovante(TkoTipoElemento tipo, double topo)
+{
+    TkoElementoRel e;
+    e.Tipo = tipo;
+    e.Topo = topo;
+    e.Largura = 75;
+    e.Ancora = TkoAncora::kaDireita;
+    e.Alinhamento = Qt::AlignHCenter;
+    e.TamanhoFonte = 8;
+    return e;
+}
 
 std::string TextoComprovanteBobina(const TkoDadosComprovante& dados)
 {
@@ -106,16 +107,17 @@ TkoRelatorio RelatorioComprovanteA4(const TkoDadosComprovante& dados, const QIma
     rel.MargensMm = QMarginsF(5, 5, 5, 10);
     rel.Zoom = 1.0;
 
-    TkoElementoRel nome = Rotulo(dados.Nome, 30, 16);
+    TkoElementoRel nome = RotuloComprovante(dados.Nome, 30, 16);
     nome.Esquerda = 6;
     TkoElementoRel logotipo = Imagem(logo, 212, 84);
     logotipo.Proporcional = true;
     rel.Titulos.push_back(
-        Banda(110, {logotipo, Relogio(TkoTipoElemento::keData, 12), Relogio(TkoTipoElemento::keHora, 22), nome,
-                    Rotulo("Data/Hora: " + dados.DataHora.Formatar("dd/mm/yyyy hh:nn"), 80, 8),
-                    Rotulo("Expira em: " + dados.DataExpiracao.Formatar("dd/mm/yyyy hh:nn"), 90, 8)}));
+        Banda(110, {logotipo, RelogioComprovante(TkoTipoElemento::keData, 12),
+                    RelogioComprovante(TkoTipoElemento::keHora, 22), nome,
+                    RotuloComprovante("Data/Hora: " + dados.DataHora.Formatar("dd/mm/yyyy hh:nn"), 80, 8),
+                    RotuloComprovante("Expira em: " + dados.DataExpiracao.Formatar("dd/mm/yyyy hh:nn"), 90, 8)}));
 
-    TkoElementoRel valor = Rotulo("R$ " + dados.Valor.Formatar(), 3, 16);
+    TkoElementoRel valor = RotuloComprovante("R$ " + dados.Valor.Formatar(), 3, 16);
     valor.Negrito = true;
     rel.Titulos.push_back(Banda(25, {valor}));
 
@@ -127,9 +129,9 @@ TkoRelatorio RelatorioComprovanteA4(const TkoDadosComprovante& dados, const QIma
     std::vector<TkoElementoRel> rodape;
     const std::string comentario = Aparar(dados.Comentario);
     if (!comentario.empty()) {
-        rodape.push_back(Rotulo(comentario, 1, 12));
+        rodape.push_back(RotuloComprovante(comentario, 1, 12));
     }
-    rodape.push_back(Rotulo(kEnderecoComprovante, comentario.empty() ? 1 : 20, 7));
+    rodape.push_back(RotuloComprovante(kEnderecoComprovante, comentario.empty() ? 1 : 20, 7));
     rel.Titulos.push_back(Banda(30, std::move(rodape)));
     return rel;
 }
