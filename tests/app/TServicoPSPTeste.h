@@ -3,7 +3,10 @@
 #pragma once
 
 #include "app/TkoPixDinCriarCobranca.h"
+#include "domain/TkoClients.h"
 #include "domain/TkoMeioPgto.h"
+#include "domain/TkoTabela.h"
+#include "storage/TkoSQLite.h"
 #include "support/TkoTesteAmbiente.h"
 #include "support/pki/TSimuladorPSP.h"
 
@@ -59,6 +62,23 @@ protected:
         s->SetComentario("Café com ç");
         s->TxID = txid;
         return s;
+    }
+    // A Sicredi method "m" with credentials for the simulator, stored so the monitor and child programs find it.
+    void GravarMeioSicredi(int timeoutSegundos = 10)
+    {
+        auto meios = TkoClients::CriaCliMeioPgto();
+        meios->Append();
+        meios->FieldByName("cod").SetAsString("m");
+        meios->FieldByName("descricao").SetAsString("Sicredi");
+        meios->FieldByName("convenio").SetAsString("SICRED");
+        meios->FieldByName("sicrediChavePIX").SetAsString(kChave);
+        meios->FieldByName("sicrediClientID").SetAsString("cliente");
+        meios->FieldByName("sicrediClientSecret").SetAsString("segredo");
+        meios->FieldByName("sicrediArquivoChavePrivada").SetAsString(FPKI.ArquivoClienteChave());
+        meios->FieldByName("sicrediCertificado").SetAsString(FPKI.ArquivoClienteCertificado());
+        meios->FieldByName("timeout").SetAsInteger(timeoutSegundos);
+        meios->Post();
+        TkoSQLite().GravarMeioPgto(*meios);
     }
     std::vector<TRequisicaoSimulador> Requisicoes(const std::string& metodo, const std::string& trecho)
     {

@@ -106,19 +106,7 @@ protected:
         auto& servidor = teste::TServidorPG::DoTeste();
         servidor.ApontarConfig(servidor.NovoBanco());
         GravarConfig(config::wReservaSegundos, std::to_string(kPrazo.count()));
-        auto meios = TkoClients::CriaCliMeioPgto();
-        meios->Append();
-        meios->FieldByName("cod").SetAsString("m");
-        meios->FieldByName("descricao").SetAsString("Sicredi");
-        meios->FieldByName("convenio").SetAsString("SICRED");
-        meios->FieldByName("sicrediChavePIX").SetAsString(teste::kChave);
-        meios->FieldByName("sicrediClientID").SetAsString("cliente");
-        meios->FieldByName("sicrediClientSecret").SetAsString("segredo");
-        meios->FieldByName("sicrediArquivoChavePrivada").SetAsString(FPKI.ArquivoClienteChave());
-        meios->FieldByName("sicrediCertificado").SetAsString(FPKI.ArquivoClienteCertificado());
-        meios->FieldByName("timeout").SetAsInteger(30);
-        meios->Post();
-        TkoSQLite().GravarMeioPgto(*meios);
+        GravarMeioSicredi(30);
         // Every look-up takes a while, so two monitors asking about one charge would overlap at the PSP.
         teste::TRespostaForcada lenta;
         lenta.AtrasoMs = 120;

@@ -35,23 +35,6 @@ constexpr TkoTemposMonitor kRapido{
 class TCriacaoTeste : public teste::TServicoPSPTeste
 {
 protected:
-    // The fixture's payment method, stored so the monitor and the child program find it.
-    void GravarMeio()
-    {
-        auto meios = TkoClients::CriaCliMeioPgto();
-        meios->Append();
-        meios->FieldByName("cod").SetAsString("m");
-        meios->FieldByName("descricao").SetAsString("Sicredi");
-        meios->FieldByName("convenio").SetAsString("SICRED");
-        meios->FieldByName("sicrediChavePIX").SetAsString(teste::kChave);
-        meios->FieldByName("sicrediClientID").SetAsString("cliente");
-        meios->FieldByName("sicrediClientSecret").SetAsString("segredo");
-        meios->FieldByName("sicrediArquivoChavePrivada").SetAsString(FPKI.ArquivoClienteChave());
-        meios->FieldByName("sicrediCertificado").SetAsString(FPKI.ArquivoClienteCertificado());
-        meios->FieldByName("timeout").SetAsInteger(10);
-        meios->Post();
-        TkoSQLite().GravarMeioPgto(*meios);
-    }
     std::unique_ptr<TkoCanalCobranca> Canal(int tempoLimiteMs = 1500)
     {
         return CanalPSP(&FMeio, "Padaria Pão Quente", "São Paulo", tempoLimiteMs);
@@ -210,7 +193,7 @@ TEST_F(TCriacaoTeste, BancoDoBrasilChoosesTheTxidSoAnUnansweredCreateIsMarkedFai
 TEST_F(TCriacaoTeste, TheMonitorMarksAnAttemptThePSPDoesNotKnowFailedOnlyAfterTheGrace)
 {
     Iniciar("SICRED");
-    GravarMeio();
+    GravarMeioSicredi();
     TkoTransacao t = Nova(100);
     t.TxID = "NUNCACHEGOU0123456789ABCDEFGH";
     t.DataExpiracao = t.DataHora.IncMinutos(10);
@@ -244,7 +227,7 @@ TEST_F(TCriacaoTeste, TheMonitorMarksAnAttemptThePSPDoesNotKnowFailedOnlyAfterTh
 TEST_F(TCriacaoTeste, AProgramKilledWhileWaitingForThePSPLosesNothingAndTheMonitorAdoptsTheCharge)
 {
     Iniciar("SICRED");
-    GravarMeio();
+    GravarMeioSicredi();
     teste::TRespostaForcada lenta;
     lenta.AtrasoMs = 60000;
     lenta.DepoisDeProcessar = true;

@@ -67,23 +67,6 @@ protected:
         return t;
     }
     std::unique_ptr<TkoCanalDevolucao> Canal() { return CanalDevolucaoPSP(&FMeio, 1500); }
-    // The Sicredi method "m" in the store, for the monitor and for a process of its own.
-    void GravarMeioSicredi()
-    {
-        auto meios = TkoClients::CriaCliMeioPgto();
-        meios->Append();
-        meios->FieldByName("cod").SetAsString("m");
-        meios->FieldByName("descricao").SetAsString("Sicredi");
-        meios->FieldByName("convenio").SetAsString("SICRED");
-        meios->FieldByName("sicrediChavePIX").SetAsString(teste::kChave);
-        meios->FieldByName("sicrediClientID").SetAsString("cliente");
-        meios->FieldByName("sicrediClientSecret").SetAsString("segredo");
-        meios->FieldByName("sicrediArquivoChavePrivada").SetAsString(FPKI.ArquivoClienteChave());
-        meios->FieldByName("sicrediCertificado").SetAsString(FPKI.ArquivoClienteCertificado());
-        meios->FieldByName("timeout").SetAsInteger(10);
-        meios->Post();
-        TkoSQLite().GravarMeioPgto(*meios);
-    }
     TkoFabricaCanalDevolucao Fabrica()
     {
         return [this](TkoMeioPgto*) { return Canal(); };

@@ -35,6 +35,10 @@
 #include <memory>
 #include <sys/stat.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace tecoro {
 
 using teste::ConfigDemo;
@@ -90,6 +94,16 @@ private slots:
         FDemo.reset();
         FAvisos.reset();
         FPasta.reset();
+    }
+
+    // The audio library's threads are still winding down while the process exits, and the leak checker's
+    // tracer can trip over a thread that is halfway gone. Checked here, with them idle, the same memory is
+    // covered and the check at exit is skipped.
+    void cleanupTestCase()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_do_leak_check();
+#endif
     }
 
     // The charge typed and created from the keyboard; a payment that arrives while the next one is typed
@@ -417,7 +431,10 @@ private slots:
     }
 
 private:
-    void IniciarServicoDemo() { FDemo = std::make_unique<teste::TServicoDemoTeste>(FPasta->Arquivo("demo.sqlite")); }
+    void IniciarServicoDemo()
+    {
+        FDemo = std::make_unique<teste::TServicoDemoTeste>(FPasta->Arquivo("demo.sqlite"));
+    }
 
     std::unique_ptr<teste::TPastaTemporaria> FPasta;
     std::unique_ptr<teste::TAvisosGravados> FAvisos;
