@@ -9,6 +9,7 @@
 #include <QImage>
 
 #include <string>
+#include <vector>
 
 namespace tecoro {
 
@@ -29,7 +30,11 @@ struct TkoDadosComprovante
 std::string TextoComprovanteBobina(const TkoDadosComprovante& dados);
 // The A4 receipt as a report of the engine (it keeps copies of the texts and pictures it needs).
 TkoRelatorio RelatorioComprovanteA4(const TkoDadosComprovante& dados, const QImage& logo);
-// Pieces shared by the A4 receipts: a text centred across the page, and the printing date or time at the top right.
+// Pieces shared by the receipts: a roll template from its lines, an empty A4 report with the receipts' page and
+// font, the logo at the top left, a text centred across the page, and the printing date or time at the top right.
+std::string JuntarLinhasModelo(const std::vector<std::string>& linhas);
+TkoRelatorio RelatorioComprovanteVazio(const QString& titulo);
+TkoElementoRel LogotipoComprovante(const QImage& logo);
 TkoElementoRel RotuloComprovante(const std::string& texto, double topo, double tamanho, bool negrito = false);
 TkoElementoRel RelogioComprovante(TkoTipoElemento tipo, double topo);
 

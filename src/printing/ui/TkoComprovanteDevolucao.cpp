@@ -69,30 +69,13 @@ std::string TextoComprovanteDevolucaoBobina(const TkoDadosComprovanteDevolucao& 
     linhas.push_back(std::string("</ce>") + kEnderecoComprovante);
     linhas.push_back("");
     linhas.push_back("</corte_parcial>");
-    std::string modelo;
-    for (std::size_t i = 0; i < linhas.size(); ++i) {
-        modelo += (i > 0 ? "\n" : "") + linhas[i];
-    }
-    return PreencherModelo(modelo, Valores(dados));
+    return PreencherModelo(JuntarLinhasModelo(linhas), Valores(dados));
 }
 
 TkoRelatorio RelatorioComprovanteDevolucaoA4(const TkoDadosComprovanteDevolucao& dados, const QImage& logo)
 {
-    TkoRelatorio rel;
-    rel.Titulo = QStringLiteral("Comprovante de Devolução");
-    rel.Fonte = QStringLiteral("Lucida Console");
-    rel.TamanhoFonte = 8;
-    rel.Papel = QPageSize::A4;
-    rel.MargensMm = QMarginsF(5, 5, 5, 10);
-    rel.Zoom = 1.0;
-
-    TkoElementoRel logotipo;
-    logotipo.Tipo = TkoTipoElemento::keImagem;
-    logotipo.Largura = 212;
-    logotipo.Altura = 84;
-    logotipo.Imagem = logo;
-    logotipo.Esticar = true;
-    logotipo.Proporcional = true;
+    TkoRelatorio rel = RelatorioComprovanteVazio(QStringLiteral("Comprovante de Devolução"));
+    const TkoElementoRel logotipo = LogotipoComprovante(logo);
     TkoElementoRel nome = RotuloComprovante(dados.Nome, 30, 16);
     nome.Esquerda = 6;
     rel.Titulos.push_back(TkoBandaRel{

@@ -44,6 +44,34 @@ TkoBandaRel Banda(double altura, std::vector<TkoElementoRel> elementos)
 
 } // namespace
 
+std::string JuntarLinhasModelo(const std::vector<std::string>& linhas)
+{
+    std::string modelo;
+    for (std::size_t i = 0; i < linhas.size(); ++i) {
+        modelo += (i > 0 ? "\n" : "") + linhas[i];
+    }
+    return modelo;
+}
+
+TkoRelatorio RelatorioComprovanteVazio(const QString& titulo)
+{
+    TkoRelatorio rel;
+    rel.Titulo = titulo;
+    rel.Fonte = QStringLiteral("Lucida Console");
+    rel.TamanhoFonte = 8;
+    rel.Papel = QPageSize::A4;
+    rel.MargensMm = QMarginsF(5, 5, 5, 10);
+    rel.Zoom = 1.0;
+    return rel;
+}
+
+TkoElementoRel LogotipoComprovante(const QImage& logo)
+{
+    TkoElementoRel e = Imagem(logo, 212, 84);
+    e.Proporcional = true;
+    return e;
+}
+
 TkoElementoRel RotuloComprovante(const std::string& texto, double topo, double tamanho, bool negrito)
 {
     TkoElementoRel e;
@@ -90,27 +118,16 @@ std::string TextoComprovanteBobina(const TkoDadosComprovante& dados)
                      kEnderecoComprovante);
     linhas.push_back("");
     linhas.push_back("</corte_parcial>");
-    std::string modelo;
-    for (std::size_t i = 0; i < linhas.size(); ++i) {
-        modelo += (i > 0 ? "\n" : "") + linhas[i];
-    }
-    return PreencherModelo(modelo, Valores(dados));
+    return PreencherModelo(JuntarLinhasModelo(linhas), Valores(dados));
 }
 
 TkoRelatorio RelatorioComprovanteA4(const TkoDadosComprovante& dados, const QImage& logo)
 {
-    TkoRelatorio rel;
-    rel.Titulo = QStringLiteral("Comprovante");
-    rel.Fonte = QStringLiteral("Lucida Console");
-    rel.TamanhoFonte = 8;
-    rel.Papel = QPageSize::A4;
-    rel.MargensMm = QMarginsF(5, 5, 5, 10);
-    rel.Zoom = 1.0;
+    TkoRelatorio rel = RelatorioComprovanteVazio(QStringLiteral("Comprovante"));
 
     TkoElementoRel nome = RotuloComprovante(dados.Nome, 30, 16);
     nome.Esquerda = 6;
-    TkoElementoRel logotipo = Imagem(logo, 212, 84);
-    logotipo.Proporcional = true;
+    const TkoElementoRel logotipo = LogotipoComprovante(logo);
     rel.Titulos.push_back(
         Banda(110, {logotipo, RelogioComprovante(TkoTipoElemento::keData, 12),
                     RelogioComprovante(TkoTipoElemento::keHora, 22), nome,
