@@ -3,17 +3,15 @@
 #include "domain/TkoCripto64.h"
 #include "storage/TkoConexao.h"
 #include "storage/TkoConfig.h"
+#include "support/TPortaLoopback.h"
 
-#include <arpa/inet.h>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
-#include <netinet/in.h>
 #include <random>
 #include <sstream>
 #include <stdexcept>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,19 +20,6 @@ namespace tecoro::teste {
 namespace {
 
 const std::string kBinarios = "/usr/lib/postgresql/15/bin/";
-
-int PortaLivre()
-{
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t n = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
-    close(s);
-    return ntohs(a.sin_port);
-}
 
 // The server's programs run as this prefix: nobody's account when we are root.
 std::string Como()
@@ -83,7 +68,7 @@ TServidorPG::TServidorPG(bool duravel)
     }
     // A port found free may be taken by another process before the server binds it: try another.
     for (int tentativa = 0;; ++tentativa) {
-        FPorta = PortaLivre();
+        FPorta = PortaFechada(); // free on the loopback until the server takes it
         try {
             Rodar(Como() + kBinarios + "pg_ctl -D " + FPasta + "/dados -l " + FPasta + "/dados/servidor.log -w -t 60 " +
                       "-o \"-p " + std::to_string(FPorta) + ajustes + "\" start",
