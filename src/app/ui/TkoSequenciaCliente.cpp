@@ -1,0 +1,76 @@
+#include "app/ui/TkoSequenciaCliente.h"
+
+#include "domain/TkoTransacao.h"
+
+namespace tecoro {
+
+bool TkoSequenciaCliente::Receber(const TkoVistaCliente& vista, TDataHora agora)
+{
+    const TkoEstadoCliente antes = FEstado;
+    const TkoVistaCliente vistaAntes = FVista;
+    const std::string lojaAntes = FVista.Loja;
+    FVista.Loja = vista.Loja;
+    if (vista.Status == kStatusPendente && !vista.Vencida && !vista.QRCode.empty() && agora < vista.Expiracao) {
+        FPendente = vista.PK;
+        FVista = vista;
+        FEstado = TkoEstadoCliente::ecPendente;
+        return antes != FEstado || !(vistaAntes == FVista);
+    }
+    if (!FPendente.empty() && vista.PK == FPendente) {
+        // Only the charge the customer was paying tells its end: a row the cashier merely selects does not.
+        FPendente.clear();
+        FVista = vista;
+        if (vista.Status == kStatusRecebido) {
+            return Mudar(TkoEstadoCliente::ecPago, agora + kTempoPago);
+        }
+        if (vista.Status == kStatusExpirado || vista.Status == kStatusPendente) {
+            return Mudar(TkoEstadoCliente::ecExpirado, agora + kTempoEncerrada);
+        }
+        if (vista.Status == kStatusCancelado) {
+            return Mudar(TkoEstadoCliente::ecCancelado, agora + kTempoEncerrada);
+        }
+    }
+    FPendente.clear();
+    if (FEstado == TkoEstadoCliente::ecPendente) {
+        FVista = TkoVistaCliente{};
+        FVista.Loja = vista.Loja;
+        FEstado = TkoEstadoCliente::ecOcioso;
+        return true;
+    }
+    // A message still showing keeps its time.
+    return Passar(agora) || lojaAntes != FVista.Loja;
+}
+
+bool TkoSequenciaCliente::Devolucao(TkoMoeda valor, TDataHora agora)
+{
+    FPendente.clear();
+    FDevolvido = valor;
+    return Mudar(TkoEstadoCliente::ecDevolucao, agora + kTempoDevolucao);
+}
+
+bool TkoSequenciaCliente::Passar(TDataHora agora)
+{
+    if (FEstado == TkoEstadoCliente::ecPendente && agora >= FVista.Expiracao) {
+        // The customer must not scan a code the bank no longer takes, even before the cashier's window notices.
+        FPendente.clear();
+        return Mudar(TkoEstadoCliente::ecExpirado, agora + kTempoEncerrada);
+    }
+    if (FEstado != TkoEstadoCliente::ecOcioso && FEstado != TkoEstadoCliente::ecPendente && agora >= FAte) {
+        const std::string loja = FVista.Loja;
+        FVista = TkoVistaCliente{};
+        FVista.Loja = loja;
+        FEstado = TkoEstadoCliente::ecOcioso;
+        return true;
+    }
+    return false;
+}
+
+bool TkoSequenciaCliente::Mudar(TkoEstadoCliente estado, TDataHora ate)
+{
+    // Always a change: even the same message is shown again for another charge or refund, for its full time.
+    FEstado = estado;
+    FAte = ate;
+    return true;
+}
+
+} // namespace tecoro
