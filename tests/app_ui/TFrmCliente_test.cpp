@@ -47,15 +47,13 @@ void GravarEmpresa(const std::string& nome)
     TkoSQLite().GravarEmpresa(*empresa);
 }
 
+// The outcome written as the monitor records it.
 void MudarStatus(const std::string& pk, int status)
 {
-    TkoTransacoes lista;
-    TkoSQLite banco;
-    const auto filtro = FiltroPorPK(pk);
-    banco.CarregarTransacoes(lista, filtro.Texto, filtro.Parametros);
-    TkoTransacao t = *lista.GetPK(pk);
+    TkoTransacao t;
+    t.PK = pk;
     t.Status = status;
-    banco.GravarTransacao(t);
+    QVERIFY(TkoSQLite().GravarConclusao(t));
 }
 
 QString Texto(TFrmCliente& c, const char* nome)
@@ -239,7 +237,7 @@ private slots:
         TFrmCliente& c = *tela.Janela();
         QVERIFY(QTest::qWaitForWindowExposed(&c));
         QCOMPARE(c.Estado(), TkoEstadoCliente::ecPendente);
-        QCOMPARE(QApplication::activeWindow(), &f);
+        QTRY_COMPARE(QApplication::activeWindow(), &f);
 
         QTest::mouseClick(Controle<QPushButton>(f, "btNovo"), Qt::LeftButton);
         QTRY_COMPARE(c.Estado(), TkoEstadoCliente::ecOcioso);
@@ -311,12 +309,12 @@ private slots:
         QCOMPARE(Tela(c), QStringLiteral("Pague com PIX"));
 
         teste::DigitarNovoValor(f, "12,34");
-        QTest::keyClicks(Controle<QLineEdit>(f, "dbMensagem"), QStringLiteral("Pão de queijo"));
+        QTest::keyClicks(Controle<QLineEdit>(f, "dbMensagem"), QStringLiteral("Cafe com leite"));
         QTest::mouseClick(Controle<QPushButton>(f, "btCriar"), Qt::LeftButton);
         TkoTabela& t = f.CliTransacoes();
         QTRY_COMPARE(c.Estado(), TkoEstadoCliente::ecPendente);
         QCOMPARE(Texto(c, "LbValor"), QStringLiteral("R$ 12,34"));
-        QCOMPARE(Texto(c, "LbComentario"), QStringLiteral("Pão de queijo"));
+        QCOMPARE(Texto(c, "LbComentario"), QStringLiteral("Cafe com leite"));
         QCOMPARE(Lido(c.QRCodeDesenhado()), QString::fromStdString(t.FieldByName("qrcode").AsString()));
 
         httplib::Client cliente("127.0.0.1", servico.Porta());

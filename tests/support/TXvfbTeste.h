@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -25,6 +26,8 @@ public:
         }
         FPid = fork();
         if (FPid == 0) {
+            // The server goes with the test, even one that aborts.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
             close(canal[0]);
             const int nulo = open("/dev/null", O_WRONLY);
             if (nulo >= 0) {

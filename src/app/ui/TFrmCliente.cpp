@@ -6,6 +6,7 @@
 #include "platform/TkoPlataforma.h"
 #include "storage/TkoConfig.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QTimer>
@@ -125,6 +126,20 @@ void TFrmCliente::resizeEvent(QResizeEvent* evento)
 {
     QWidget::resizeEvent(evento);
     Dispor();
+}
+
+void TFrmCliente::changeEvent(QEvent* evento)
+{
+    QWidget::changeEvent(evento);
+    // Some window systems activate every window shown, or the one clicked, whatever it asks: the keyboard goes
+    // back to the cashier at once.
+    if (evento->type() == QEvent::ActivationChange && isActiveWindow() && FCaixa != nullptr && FCaixa->isVisible()) {
+        QTimer::singleShot(0, FCaixa, [caixa = FCaixa] {
+            if (caixa != nullptr) {
+                caixa->activateWindow();
+            }
+        });
+    }
 }
 
 void TFrmCliente::DefinirFundo(const QColor& fundo, const QColor& letra)

@@ -8,6 +8,7 @@
 #endif
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -27,12 +28,16 @@ public:
     // A refund the bank has made, of valor.
     void MostrarDevolucao(const tecoro::TkoMoeda& valor);
 
+    // The cashier's window, which gets the activation back should the window system give it to this one.
+    void DefinirCaixa(QWidget* caixa) { FCaixa = caixa; }
+
     TkoEstadoCliente Estado() const { return FSequencia.Estado(); }
     // The QR code as drawn (device pixels): null unless a charge is pending.
     QImage QRCodeDesenhado() const { return FQRDesenhado; }
 
 protected:
     void resizeEvent(QResizeEvent* evento) override;
+    void changeEvent(QEvent* evento) override;
 
 private:
     void Atualizar();
@@ -42,6 +47,7 @@ private:
     void DesenharQR(int lado);
 
     TkoSequenciaCliente FSequencia;
+    QPointer<QWidget> FCaixa;
     QImage FLogo;
     QImage FQRDesenhado;
     std::string FQRTexto; // what FQRDesenhado carries

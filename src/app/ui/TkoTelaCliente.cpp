@@ -45,6 +45,7 @@ void TkoTelaCliente::Abrir()
         return;
     }
     FJanela = std::make_unique<TFrmCliente>();
+    FJanela->DefinirCaixa(&FCaixa);
     FJanela->Mostrar(FCaixa.VistaCliente());
     connect(&FCaixa, &TFrmPIX::VistaClienteMudou, FJanela.get(), &TFrmCliente::Mostrar);
     connect(&FCaixa, &TFrmPIX::DevolucaoRealizada, FJanela.get(), &TFrmCliente::MostrarDevolucao);
@@ -103,7 +104,9 @@ void TkoTelaCliente::Posicionar(const QScreen* saindo)
     FJanela->hide();
     FJanela->setScreen(tela);
     FJanela->setGeometry(tela->geometry());
-    FJanela->showFullScreen();
+    // Not showFullScreen(), which also asks for the activation the window refuses.
+    FJanela->setWindowState(Qt::WindowFullScreen);
+    FJanela->show();
 }
 
 } // namespace tecoro
