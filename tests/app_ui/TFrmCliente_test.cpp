@@ -225,6 +225,23 @@ private slots:
         QTRY_COMPARE(Tela(c), QStringLiteral("Pague com PIX"));
     }
 
+    // Paid in time but recorded after the countdown ran out: the customer who saw "expirada" learns it was paid.
+    void pagamentoRegistradoDepoisDoTempo()
+    {
+        teste::TRelogioFalso relogio(kInicio);
+        teste::GravarTransacaoJanela("p1", kStatusPendente, kInicio.IncMinutos(5), "copia-p1");
+        TFrmPIX f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        TkoTelaCliente tela(f, TkoModoTelaCliente::mtSim);
+        TFrmCliente& c = *tela.Janela();
+        relogio.Avancar(std::chrono::minutes(5));
+        QTRY_COMPARE(Tela(c), QStringLiteral("Cobrança expirada | R$ 10,50"));
+        MudarStatus("p1", kStatusRecebido);
+        f.findChild<QAction*>("actAtualizar")->trigger();
+        QTRY_COMPARE(Tela(c), QStringLiteral("Pagamento recebido | R$ 10,50"));
+    }
+
     // The customer's window changes while the cashier types the next charge, and takes no keystroke of it.
     void naoTiraOFocoDoCaixa()
     {

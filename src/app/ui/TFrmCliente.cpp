@@ -196,7 +196,12 @@ void TFrmCliente::AtualizarTempo()
     const long long s = std::max<long long>(0, resta.count());
     const QString texto = s >= 3600 ? QString::asprintf("%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60)
                                     : QString::asprintf("%02lld:%02lld", s / 60, s % 60);
-    LbTempo->setText(QStringLiteral("Tempo restante: ") + texto);
+    const QString linha = QStringLiteral("Tempo restante: ") + texto;
+    const bool outraLargura = linha.size() != LbTempo->text().size();
+    LbTempo->setText(linha);
+    if (outraLargura) {
+        Dispor(); // its type is fitted to the line's length (past an hour the line grows)
+    }
 }
 
 void TFrmCliente::Dispor()

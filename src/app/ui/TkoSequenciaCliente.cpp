@@ -6,28 +6,34 @@ namespace tecoro {
 
 bool TkoSequenciaCliente::Receber(const TkoVistaCliente& vista, TDataHora agora)
 {
-    const TkoEstadoCliente antes = FEstado;
-    const TkoVistaCliente vistaAntes = FVista;
     const std::string lojaAntes = FVista.Loja;
     FVista.Loja = vista.Loja;
     if (vista.Status == kStatusPendente && !vista.Vencida && !vista.QRCode.empty() && agora < vista.Expiracao) {
+        const bool mudou = FEstado != TkoEstadoCliente::ecPendente || !(FVista == vista);
         FPendente = vista.PK;
         FVista = vista;
         FEstado = TkoEstadoCliente::ecPendente;
-        return antes != FEstado || !(vistaAntes == FVista);
+        return mudou;
     }
     if (!FPendente.empty() && vista.PK == FPendente) {
         // Only the charge the customer was paying tells its end: a row the cashier merely selects does not.
-        FPendente.clear();
         FVista = vista;
-        if (vista.Status == kStatusRecebido) {
+        switch (vista.Status) {
+        case kStatusRecebido:
+            FPendente.clear();
             return Mudar(TkoEstadoCliente::ecPago, agora + kTempoPago);
-        }
-        if (vista.Status == kStatusExpirado || vista.Status == kStatusPendente) {
+        case kStatusExpirado:
+            FPendente.clear();
             return Mudar(TkoEstadoCliente::ecExpirado, agora + kTempoEncerrada);
-        }
-        if (vista.Status == kStatusCancelado) {
+        case kStatusCancelado:
+            FPendente.clear();
             return Mudar(TkoEstadoCliente::ecCancelado, agora + kTempoEncerrada);
+        case kStatusPendente:
+            // Out of time on screen, but a payment made in time may still be recorded: it is still followed.
+            return FEstado != TkoEstadoCliente::ecExpirado &&
+                   Mudar(TkoEstadoCliente::ecExpirado, agora + kTempoEncerrada);
+        default:
+            break;
         }
     }
     FPendente.clear();
@@ -51,8 +57,8 @@ bool TkoSequenciaCliente::Devolucao(TkoMoeda valor, TDataHora agora)
 bool TkoSequenciaCliente::Passar(TDataHora agora)
 {
     if (FEstado == TkoEstadoCliente::ecPendente && agora >= FVista.Expiracao) {
-        // The customer must not scan a code the bank no longer takes, even before the cashier's window notices.
-        FPendente.clear();
+        // The customer must not scan a code the bank no longer takes, even before the cashier's window notices;
+        // the charge stays followed, as a payment made in time may still be recorded.
         return Mudar(TkoEstadoCliente::ecExpirado, agora + kTempoEncerrada);
     }
     if (FEstado != TkoEstadoCliente::ecOcioso && FEstado != TkoEstadoCliente::ecPendente && agora >= FAte) {
