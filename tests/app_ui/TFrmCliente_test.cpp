@@ -255,8 +255,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&c));
         QCOMPARE(c.Estado(), TkoEstadoCliente::ecPendente);
         QTRY_COMPARE(QApplication::activeWindow(), &f);
+        QTRY_VERIFY(f.Monitor() != nullptr); // the window's first activation is over
 
         QTest::mouseClick(Controle<QPushButton>(f, "btNovo"), Qt::LeftButton);
+        QTRY_COMPARE(f.Situacao(), TkoSituacao::kotNovo);
         QTRY_COMPARE(c.Estado(), TkoEstadoCliente::ecOcioso);
         auto* valor = Controle<QLineEdit>(f, "dbValor");
         QCOMPARE(QApplication::focusWidget(), valor);

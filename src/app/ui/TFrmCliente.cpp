@@ -218,7 +218,7 @@ void TFrmCliente::Dispor()
         QRect areaQR;
         QRect texto;
         if (w >= h) {
-            const int lado = std::min(h - 2 * m, w / 2);
+            const int lado = std::min(h - 2 * m, w * 11 / 20);
             areaQR = QRect(w - m - lado, (h - lado) / 2, lado, lado);
             texto = QRect(m, m, w - lado - 3 * m, h - 2 * m);
         }
