@@ -250,23 +250,24 @@ private slots:
         TFrmPIX f;
         f.show();
         QVERIFY(QTest::qWaitForWindowActive(&f));
+        QTRY_VERIFY(f.Monitor() != nullptr); // the window's first activation is over
         TkoTelaCliente tela(f, TkoModoTelaCliente::mtSim);
         TFrmCliente& c = *tela.Janela();
-        QVERIFY(QTest::qWaitForWindowExposed(&c));
         QCOMPARE(c.Estado(), TkoEstadoCliente::ecPendente);
-        QTRY_COMPARE(QApplication::activeWindow(), &f);
-        QTRY_VERIFY(f.Monitor() != nullptr); // the window's first activation is over
 
+        // "Novo" at once, before the cashier's window has ticked since the customer's opened.
         QTest::mouseClick(Controle<QPushButton>(f, "btNovo"), Qt::LeftButton);
-        QTRY_COMPARE(f.Situacao(), TkoSituacao::kotNovo);
+        QCOMPARE(f.Situacao(), TkoSituacao::kotNovo);
         QTRY_COMPARE(c.Estado(), TkoEstadoCliente::ecOcioso);
+        QVERIFY(QTest::qWaitForWindowExposed(&c));
+        QTRY_COMPARE(QApplication::activeWindow(), &f);
         auto* valor = Controle<QLineEdit>(f, "dbValor");
         QCOMPARE(QApplication::focusWidget(), valor);
         const QString antes = valor->text();
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1234"));
         QCOMPARE(QApplication::focusWidget(), valor);
         QVERIFY2(valor->text() != antes && valor->text().contains(QLatin1Char('4')), qPrintable(valor->text()));
-        QCOMPARE(QApplication::activeWindow(), &f);
+        QTRY_COMPARE(QApplication::activeWindow(), &f);
         QVERIFY(!c.isActiveWindow());
 
         // Nothing on it takes the focus or a click: it has no controls.

@@ -83,6 +83,8 @@ public:
     void DefinirEsperaMonitor(int tentativas, int intervaloMs);
     // What the customer's screen should show of the charge on screen now.
     TkoVistaCliente VistaCliente() const;
+    // Emits VistaClienteMudou when the view changed since last told (or always, for a screen just connected).
+    void InformarCliente(bool sempre = false);
 
     // The commands (buttons, icons, menu).
     void btNovoClick();
@@ -128,8 +130,6 @@ private:
     int StatusAtual() const;
     std::string TextoAtual(const char* campo) const;
     void PararMonitor();
-    // Tells the customer's screen what changed since the last tick, when one listens.
-    void InformarCliente();
 
     // Operator flow (TFrmPIXFluxo.cpp): the outcomes of the monitor heard and shown in any state, the
     // keyboard, the settings taking effect at once, the charge whose countdown ran out, leaving.

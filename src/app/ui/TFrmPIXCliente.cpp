@@ -30,14 +30,14 @@ TkoVistaCliente TFrmPIX::VistaCliente() const
     return v;
 }
 
-void TFrmPIX::InformarCliente()
+void TFrmPIX::InformarCliente(bool sempre)
 {
     static const QMetaMethod sinal = QMetaMethod::fromSignal(&TFrmPIX::VistaClienteMudou);
     if (!isSignalConnected(sinal)) {
         return; // no customer's screen: the tick stays as cheap as it was
     }
     TkoVistaCliente vista = VistaCliente();
-    if (vista == FVistaCliente) {
+    if (vista == FVistaCliente && !sempre) {
         return;
     }
     FVistaCliente = std::move(vista);

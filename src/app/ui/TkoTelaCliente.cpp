@@ -46,9 +46,10 @@ void TkoTelaCliente::Abrir()
     }
     FJanela = std::make_unique<TFrmCliente>();
     FJanela->DefinirCaixa(&FCaixa);
-    FJanela->Mostrar(FCaixa.VistaCliente());
     connect(&FCaixa, &TFrmPIX::VistaClienteMudou, FJanela.get(), &TFrmCliente::Mostrar);
     connect(&FCaixa, &TFrmPIX::DevolucaoRealizada, FJanela.get(), &TFrmCliente::MostrarDevolucao);
+    // Through the window's own record of what it told, so the next change is measured from this.
+    FCaixa.InformarCliente(true);
 }
 
 QScreen* TkoTelaCliente::TelaDoCliente(const QScreen* saindo) const
