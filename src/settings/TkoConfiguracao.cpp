@@ -450,6 +450,11 @@ void TkoConfiguracao::EditarCredenciais()
     credenciais.Executar();
 }
 
+TkoJanelaTesteConexao* TkoConfiguracao::JanelaTeste() const
+{
+    return FJanelaTeste.data();
+}
+
 void TkoConfiguracao::TestarConexao()
 {
     if (!PostarMeio() || FMeios->RecordCount() == 0) {

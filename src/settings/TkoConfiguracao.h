@@ -58,7 +58,8 @@ public:
     // "Testar conexão": posts the current row, then checks it as it stands on the screen, in a window that
     // does not block this one.
     void TestarConexao();
-    TkoJanelaTesteConexao* JanelaTeste() const { return FJanelaTeste; }
+    // The window of the last "Testar conexão", or null.
+    TkoJanelaTesteConexao* JanelaTeste() const;
 
 protected:
     void showEvent(QShowEvent* evento) override;
