@@ -259,6 +259,10 @@ void BM_RodadaFria(benchmark::State& state)
     }
 }
 // Under callgrind every instruction costs fifty: a few rounds are enough there.
-BENCHMARK(BM_RodadaFria)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(RUNNING_ON_VALGRIND ? 5 : 40);
+int Rodadas()
+{
+    return RUNNING_ON_VALGRIND ? 5 : 40;
+}
+BENCHMARK(BM_RodadaFria)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(Rodadas());
 
 } // namespace
