@@ -557,11 +557,21 @@ void TFrmPIX::showEvent(QShowEvent* evento)
 
 void TFrmPIX::CarregarImagens()
 {
-    // Drawn at build time at the size shown (the icons with their "@2x" for a high-density screen).
-    FLogo = QImage(QStringLiteral(":/tecoro/imagens/logo.png")).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Drawn at build time at the size shown, the icons also at twice that for a high-density screen. Read as PNG by
+    // name: an icon made from a file name would first try every image reader installed on its contents.
+    FLogo =
+        QImage(QStringLiteral(":/tecoro/imagens/logo.png"), "PNG").convertToFormat(QImage::Format_ARGB32_Premultiplied);
     ImgLogo->setPixmap(QPixmap::fromImage(FLogo));
-    btWhatsApp->setIcon(QIcon(QStringLiteral(":/tecoro/imagens/whatsapp.png")));
-    btCopiaECola->setIcon(QIcon(QStringLiteral(":/tecoro/imagens/copiar.png")));
+    const auto icone = [](const char* nome) {
+        QIcon i;
+        for (const char* tamanho : {"", "@2x"}) {
+            i.addPixmap(QPixmap(
+                QStringLiteral(":/tecoro/imagens/%1%2.png").arg(QLatin1String(nome), QLatin1String(tamanho)), "PNG"));
+        }
+        return i;
+    };
+    btWhatsApp->setIcon(icone("whatsapp"));
+    btCopiaECola->setIcon(icone("copiar"));
 }
 
 // Runs once the window is on screen, so the settings screen opens over it; what the first frame does not
