@@ -129,6 +129,7 @@ void TkoConsultaCobranca::Executar()
                 FQtde.fetch_add(AcompanharDevolucoesPendentes(
                     FabricaCanalDevolucao(FDemo), [this] { return Parar(); },
                     [this](const std::string& l) { Log(l); }));
+                ConferirFalhas();
             }
         }
         catch (const std::exception& e) {
@@ -158,6 +159,18 @@ int TkoConsultaCobranca::Passar()
             Log(e.what());
         }
     };
+    // A create whose answer was lost is looked up first, whatever else is pending: the operator may be waiting
+    // for its QR, and no listing settles it.
+    while (!Parar()) {
+        TkoTransacao* naoConfirmada = FAgenda.NaoConfirmadaDevida(FTransacoes, agora);
+        if (naoConfirmada == nullptr) {
+            break;
+        }
+        FAgenda.NaoConfirmadaVerificada(naoConfirmada->PK, agora);
+        if (!FAgenda.EmEspera(PSPDe(*naoConfirmada), agora)) {
+            protegido([&] { Verificar(*naoConfirmada); });
+        }
+    }
     TkoTransacao* prioritaria = FAgenda.Prioritaria(FTransacoes, agora);
     if (prioritaria && (prioritaria->PK != FUltimaPrioritaria || real >= FProximaPrioritaria) &&
         !FAgenda.EmEspera(PSPDe(*prioritaria), agora)) {

@@ -114,6 +114,8 @@ public:
     void DefinirValidadeToken(int segundos) const;
     // The charge listing (GET "/cob" with a period) answers this status instead of listing; 0 lists again.
     void RecusarListagem(int status) const;
+    // Locations of that many characters for the charges created from now on (0: the usual).
+    void DefinirTamanhoLocation(std::size_t tamanho) const;
     // Back to a fresh simulator: no charges, tokens, instructions, records or compression.
     void Reiniciar() const;
 
