@@ -175,6 +175,13 @@ TkoDesfecho Enviar(TkoCanalCobranca& canal, TkoTransacao& t)
                 canal.Motivo = recusa;
             }
         }
+        if (canal.Definitivo) {
+            // The PSP made it on a txid it chose: the row keeps that txid, so the charge can be found at the PSP.
+            const int status = t.Status;
+            t.Status = kStatusNaoConfirmado;
+            TkoSQLite().GravarConfirmacao(t);
+            t.Status = status;
+        }
         MarcarFalha(t);
         break;
     case TkoDesfecho::dsIncerta:

@@ -218,9 +218,9 @@ TEST_F(TDevolucaoTeste, RepeatedFullRefundIsRefusedHereWhileTheFirstIsStillInPro
     catch (const ETecoro& e) {
         EXPECT_NE(std::string(e.what()).find("em processamento"), std::string::npos) << e.what();
     }
-    // The monitor's pass consults the refund; it never asks for it again.
+    // The second "Devolver" and the monitor's pass consult the refund; neither asks for it again.
     EXPECT_EQ(AcompanharDevolucoesPendentes(Fabrica(), {}, [](const std::string&) {}), 0);
-    EXPECT_EQ(Requisicoes("GET", "/devolucao/").size(), 1u);
+    EXPECT_EQ(Requisicoes("GET", "/devolucao/").size(), 2u);
     EXPECT_EQ(FSimulador->Devolucoes().size(), 1u);
     EXPECT_EQ(Pedidos(), 1);
     EXPECT_EQ(TkoSQLite().CarregarDevolucoes("").size(), 1u);

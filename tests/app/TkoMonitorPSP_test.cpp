@@ -445,7 +445,11 @@ TEST_F(TMonitorPSPTeste, ACreateWhoseAnswerWasLostIsLookedUpAtOnceWhateverElseIs
     ASSERT_TRUE(Aguardar([&] { return LerPK(t.PK).Status == kStatusPendente; }, 5s))
         << "a cobrança ficou sem confirmação atrás da listagem:\n"
         << LerLog();
-    EXPECT_EQ(LerPK(t.PK).CopiaECola, FSim["SICRED"]->Cobranca(t.TxID)["pixCopiaECola"].get<std::string>());
+    auto tabela = TkoClients::CriaCliTransacoes();
+    const auto filtro = FiltroPorPK(t.PK);
+    TkoSQLite().CarregarTransacoes(*tabela, filtro.Texto, filtro.Parametros);
+    EXPECT_EQ(tabela->FieldByName("copiaecola").AsString(),
+              FSim["SICRED"]->Cobranca(t.TxID)["pixCopiaECola"].get<std::string>());
     EXPECT_EQ(Ler(antiga1).Status, kStatusPendente);
     EXPECT_EQ(Ler(antiga2).Status, kStatusPendente);
 }
@@ -478,7 +482,8 @@ TEST_F(TMonitorPSPTeste, ACreateMarkedFailedThatThePSPMadeLateIsCancelledThere)
     FRelogio.Avancar(240s);
     EXPECT_TRUE(Aguardar([&] { return sim.Cobranca(t.TxID)["status"] == "REMOVIDA_PELO_USUARIO_RECEBEDOR"; }, 10s))
         << LerLog();
-    EXPECT_NE(LerLog().find("Estava ativa no banco: cancelada"), std::string::npos) << LerLog();
+    EXPECT_TRUE(Aguardar([&] { return LerLog().find("Estava ativa no banco: cancelada") != std::string::npos; }))
+        << LerLog();
     const TkoTransacao depois = LerPK(t.PK);
     EXPECT_EQ(depois.Status, kStatusFalhou);
     EXPECT_EQ(depois.TxID, t.TxID);
