@@ -512,7 +512,12 @@ TEST_P(TMonitorLento, ASlowPSPNeverSeesOneChargeConsultedByTwoMonitorsAtOnce)
     sim.ResponderProxima(lenta);
 
     std::set<std::string> simultaneas;
+    // Leases compare the clock: here it follows real time.
+    auto ultimo = std::chrono::steady_clock::now();
     auto conferir = [&] {
+        const auto agora = std::chrono::steady_clock::now();
+        FRelogio.Avancar(std::chrono::duration_cast<std::chrono::milliseconds>(agora - ultimo));
+        ultimo = agora;
         std::set<std::string> emCurso;
         for (const auto& r : sim.Requisicoes()) {
             if (r.Metodo == "GET" && r.Status == 0 && !emCurso.insert(r.Caminho).second) {
@@ -530,7 +535,10 @@ TEST_P(TMonitorLento, ASlowPSPNeverSeesOneChargeConsultedByTwoMonitorsAtOnce)
         return true;
     };
     TkoConsultaCobranca primeiro(false, FabricaPixDin(), FTempos);
-    ASSERT_TRUE(Aguardar([&] { return Listagens("SICRED") >= 2; }));
+    ASSERT_TRUE(Aguardar([&] {
+        conferir();
+        return Listagens("SICRED") >= 2;
+    }));
     for (const auto& txid : txids) {
         sim.Pagar(txid);
     }
