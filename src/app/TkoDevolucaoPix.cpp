@@ -171,12 +171,15 @@ public:
     TkoDesfecho Consultar(const TkoTransacao&, TkoDevolucao& d) override
     {
         try {
-            TkoPixDinCriarCobranca servico;
-            servico.MeioDePagamento = FMeio;
+            TkoPixDinCriarCobranca& servico = ServicoDoMeio(*FMeio);
             TPSP& psp = servico.PrepararPSP();
             servico.PixCD().TimeOut = FTempoLimiteMs;
             auto& ep = psp.epPix();
-            if (ep.ConsultarDevolucao(d.E2E, d.Id)) {
+            bool lida = ep.ConsultarDevolucao(d.E2E, d.Id);
+            if (!lida && psp.Http().Status == 401 && !psp.TokenNovo()) {
+                lida = ep.ConsultarDevolucao(d.E2E, d.Id);
+            }
+            if (lida) {
                 Tomar(ep.Devolucao, d);
                 Motivo.clear();
                 return TkoDesfecho::dsCriada;
@@ -195,13 +198,13 @@ public:
     }
 
 private:
-    // One request for the refund d on a PSP object of its own (a new token). tokenRecusado: the PSP answered 401,
-    // which says nothing of the refund (dsIncerta).
+    // One request for the refund d on the method's kept client: its token and connection serve the refund as they
+    // serve the charges. tokenRecusado: the PSP answered 401, which says nothing of the refund (dsIncerta); the
+    // next request fetches a new token first.
     TkoDesfecho Pedir(TkoDevolucao& d, bool& tokenRecusado)
     {
         tokenRecusado = false;
-        TkoPixDinCriarCobranca servico;
-        servico.MeioDePagamento = FMeio;
+        TkoPixDinCriarCobranca& servico = ServicoDoMeio(*FMeio);
         TPSP& psp = servico.PrepararPSP();
         servico.PixCD().TimeOut = FTempoLimiteMs;
         auto& ep = psp.epPix();

@@ -319,6 +319,11 @@ void TSimuladorPSP::DefinirTamanhoLocation(std::size_t tamanho) const
     Controle("PUT", "/controle/location", json{{"tamanho", tamanho}}.dump());
 }
 
+void TSimuladorPSP::SimularFalhas(const nlohmann::json& falhas) const
+{
+    Controle("PUT", "/controle/falhas", falhas.dump());
+}
+
 void TSimuladorPSP::Comprimir(const std::string& tipo) const
 {
     Controle("PUT", "/controle/compressao", json{{"tipo", tipo}}.dump());

@@ -116,6 +116,10 @@ public:
     void RecusarListagem(int status) const;
     // Locations of that many characters for the charges created from now on (0: the usual).
     void DefinirTamanhoLocation(std::size_t tamanho) const;
+    // Switches set-up failures on or off, any of: "certificadoClienteRecusado", "resetAposHello" (the TCP
+    // connection is reset as the client's hello arrives), "naoHabilitado" (API calls answer 403), "atrasoTokenMs",
+    // "escopos" (granted instead of those asked for; null: as asked). Reiniciar turns them all off.
+    void SimularFalhas(const nlohmann::json& falhas) const;
     // Back to a fresh simulator: no charges, tokens, instructions, records or compression.
     void Reiniciar() const;
 
