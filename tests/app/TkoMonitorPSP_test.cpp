@@ -521,7 +521,9 @@ TEST_P(TMonitorLento, ASlowPSPNeverSeesOneChargeConsultedByTwoMonitorsAtOnce)
         ultimo = agora;
         std::set<std::string> emCurso;
         for (const auto& r : sim.Requisicoes()) {
-            if (r.Metodo == "GET" && r.Status == 0 && !emCurso.insert(r.Caminho).second) {
+            // One charge's consult; two listings of the method at once ask about no charge.
+            if (r.Metodo == "GET" && r.Status == 0 && r.Caminho.find("/cob/") != std::string::npos &&
+                !emCurso.insert(r.Caminho).second) {
                 simultaneas.insert(r.Caminho);
             }
         }
