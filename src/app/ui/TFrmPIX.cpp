@@ -817,6 +817,7 @@ void TFrmPIX::MostrarLinhaAtual()
 void TFrmPIX::TimerElapsedTimer()
 {
     TratarConclusoes();
+    InformarCliente();
     if (FSituacao == TkoSituacao::kotNovo) {
         LbTimer->hide(); // no pending charge is in view while the next one is typed
         return;
