@@ -108,6 +108,10 @@ private:
     // Records what the service said of a demonstration charge: paid, or unpaid past its expiry.
     void AplicarDemo(TkoTransacao& t, bool pagou);
     void VerificarNaoConfirmada(TkoTransacao& t, TkoMeioPgto* meio);
+    // This counter's failed creates on a txid of ours, once each (a few tries when the PSP does not answer),
+    // some time after they failed and while they could still be payable: a create the PSP did after all is
+    // cancelled there, so no charge the operator does not see stays payable.
+    void ConferirFalhas();
     // The warm service of the method: kept across passes, made again when the method changed.
     TkoServicoCobranca& ServicoDe(TkoMeioPgto* meio);
     // The PSP (its code) the charge's checks go to; empty in demonstration mode.
@@ -136,6 +140,7 @@ private:
     TkoOrcamentoPSP FOrcamento{TkoOrcamentoPSP::LerPorMinuto(), 60000 / std::max(1, FTempos.Prioritaria)};
     std::map<std::string, TServicoQuente> FServicos; // by method code
     std::string FUltimaPrioritaria;                  // pk of the charge last checked in the priority lane
+    std::map<std::string, int> FFalhasConferidas;    // failed creates looked up again: pk -> tries (done: -1)
     TRelogioReal::time_point FProximaPrioritaria{}, FProximoPasso{}, FProximasDevolucoes{};
     std::atomic<bool> FEmEspera = false;
     std::atomic<bool> FEntrarNaEspera = false;

@@ -74,6 +74,13 @@ TkoServicoCobranca& TkoConsultaCobranca::ServicoDe(TkoMeioPgto* meio)
 
 void TkoConsultaCobranca::Verificar(TkoTransacao& t)
 {
+    // Held afresh, and for as long as the check takes: the lease taken at the start of the pass may have run out
+    // behind slow checks of other charges.
+    const TkoReservaCobranca::TGuarda guarda(FReserva, t.PK);
+    if (!guarda) {
+        Log("  " + t.TxID + " | com outro caixa");
+        return;
+    }
     TkoMeioPgto* meio = FMeios.GetCod(t.CodMeio);
     if (t.Status == kStatusNaoConfirmado) {
         VerificarNaoConfirmada(t, meio);
@@ -208,11 +215,21 @@ bool TkoConsultaCobranca::ListarMeio(TkoMeioPgto* meio)
             break;
         }
         const auto it = status.find(t->TxID);
+        const bool consultar = it == status.end() || it->second == TPIXStatusCobranca::stcCONCLUIDA;
+        if (!consultar && it->second == TPIXStatusCobranca::stcATIVA &&
+            !(CancelaAoVencer(meio) && agora > t->DataExpiracao)) {
+            continue;
+        }
+        const TkoReservaCobranca::TGuarda guarda(FReserva, t->PK);
+        if (!guarda) {
+            Log("  " + t->TxID + " | com outro caixa");
+            continue;
+        }
         // Only a concluded charge needs its payments, and a charge the list lacks is asked about by itself.
-        if (it == status.end() || it->second == TPIXStatusCobranca::stcCONCLUIDA) {
+        if (consultar) {
             VerificarPSP(*t, meio);
         }
-        else if (it->second != TPIXStatusCobranca::stcATIVA || (CancelaAoVencer(meio) && agora > t->DataExpiracao)) {
+        else {
             servico.Reiniciar();
             Log(LinhaDaCobranca(*t, meio));
             AplicarStatus(*t, meio, servico, it->second);
@@ -294,6 +311,71 @@ void TkoConsultaCobranca::VerificarNaoConfirmada(TkoTransacao& t, TkoMeioPgto* m
     case TkoDesfecho::dsIncerta:
         Log("  Sem confirmação: " + canal->Motivo);
         break;
+    }
+}
+
+void TkoConsultaCobranca::ConferirFalhas()
+{
+    if (FDemo || !FFabrica) {
+        return;
+    }
+    constexpr int kTentativas = 3;
+    const TDataHora agora = Agora();
+    // Late enough that a create still on its way has landed or never will, and while the charge could still be
+    // paid.
+    const auto espera = std::chrono::seconds(2 * FTempos.CarenciaNaoConfirmada);
+    const auto validade = std::chrono::seconds(FTempos.CarenciaVencida);
+    TkoTransacoes falhas;
+    {
+        TkoSQLite banco;
+        banco.CarregarTransacoes(
+            falhas,
+            "where status=6 and txid is not null and txid<>'' and datahora>=:d and "
+            "(caixa=:caixa or caixa is null)",
+            {{"d", agora.Data().IncDias(-2).Formatar("yyyy-mm-dd")}, {"caixa", TkoSQLite::CaixaAtual()}});
+    }
+    for (const auto& t : falhas) {
+        int& tentativas = FFalhasConferidas[t->PK];
+        if (Parar() || tentativas < 0 || tentativas >= kTentativas || agora - t->DataHora < espera ||
+            agora > t->DataExpiracao + validade) {
+            continue;
+        }
+        TkoMeioPgto* meio = FMeios.GetCod(t->CodMeio);
+        if (meio == nullptr || FAgenda.EmEspera(meio->Convenio, agora)) {
+            continue;
+        }
+        ++tentativas;
+        Log(LinhaDaCobranca(*t, meio) + " | falhou: nova consulta");
+        try {
+            auto& servico = ServicoDe(meio);
+            servico.Reiniciar();
+            servico.TxID = t->TxID;
+            TPIXStatusCobranca status = TPIXStatusCobranca::stcNENHUM;
+            try {
+                status = servico.ConsultarCobranca();
+            }
+            catch (const std::exception& e) {
+                if (servico.EsperaPedida > 0) {
+                    FAgenda.Esperar(meio->Convenio, servico.EsperaPedida, agora);
+                }
+                Log("  " + std::string(e.what()));
+                continue;
+            }
+            tentativas = -1;
+            if (status == TPIXStatusCobranca::stcATIVA) {
+                servico.Reiniciar();
+                servico.TxID = t->TxID;
+                Log(servico.CancelarCobranca()
+                        ? "  Estava ativa no banco: cancelada (REMOVIDA_PELO_USUARIO_RECEBEDOR)"
+                        : "  Estava ativa no banco e não foi possível cancelá-la: confira no banco");
+            }
+            else if (status == TPIXStatusCobranca::stcCONCLUIDA) {
+                Log("  ATENÇÃO: cobrança marcada como falha foi paga no banco: confira e devolva ou registre");
+            }
+        }
+        catch (const std::exception& e) {
+            Log("  " + std::string(e.what()));
+        }
     }
 }
 

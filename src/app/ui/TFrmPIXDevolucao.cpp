@@ -103,14 +103,6 @@ void TFrmPIX::btDevolverClick()
         Avisar("Só um PIX recebido pode ser devolvido.");
         return;
     }
-    const TkoResumoDevolucoes resumo = ResumirDevolucoes(t->Valor, anteriores);
-    if (resumo.Restante <= TkoMoeda()) {
-        Avisar(resumo.EmProcessamento > TkoMoeda()
-                   ? "Não há mais valor a devolver deste PIX: R$ " + resumo.EmProcessamento.Formatar() +
-                         " estão em devolução, aguardando o banco."
-                   : std::string("Este PIX já foi devolvido por inteiro."));
-        return;
-    }
     TkoMeioPgto* meio = nullptr;
     for (const auto& m : FMeios) {
         if (m->Cod == t->CodMeio) {
@@ -119,6 +111,33 @@ void TFrmPIX::btDevolverClick()
         }
     }
     std::unique_ptr<TkoCanalDevolucao> canal = FabricaCanalDevolucao(FDemo)(meio);
+    if (std::any_of(anteriores.begin(), anteriores.end(),
+                    [](const TkoDevolucao& d) { return d.Status == kDevolucaoEmProcessamento; })) {
+        // An earlier refund the PSP has not settled is asked about (and one it never got, asked for again on its
+        // own id) before anything is offered: what remains is the PSP's word, not a guess.
+        TkoPausaMonitor pausa(FThreadConsulta.get());
+        pausa.Entrar();
+        if (AguardarMonitor()) {
+            try {
+                if (ConferirDevolucoesAnteriores(*canal, *t) > 0) {
+                    AtualizarTransacoes();
+                }
+            }
+            catch (const std::exception& e) {
+                Avisar(e.what(), "&OK", "cor=VERMELHO");
+                return;
+            }
+            anteriores = DevolucoesDaTransacao(pk);
+        }
+    }
+    const TkoResumoDevolucoes resumo = ResumirDevolucoes(t->Valor, anteriores);
+    if (resumo.Restante <= TkoMoeda()) {
+        Avisar(resumo.EmProcessamento > TkoMoeda()
+                   ? "Não há mais valor a devolver deste PIX: R$ " + resumo.EmProcessamento.Formatar() +
+                         " estão em devolução, aguardando o banco."
+                   : std::string("Este PIX já foi devolvido por inteiro."));
+        return;
+    }
     try {
         canal->Conferir(*t); // what makes the refund impossible is told before the password and the dialog
     }
