@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -70,11 +71,23 @@ bool Retrato(const fs::path& arquivo, TArquivoRegistrado& r)
     return true;
 }
 
+// What this process wrote, also when the list could not be written (a full disk): a print that failed half-way
+// still goes on in its own file.
+std::map<std::string, TArquivoRegistrado>& EscritosNestaExecucao()
+{
+    static std::map<std::string, TArquivoRegistrado> escritos;
+    return escritos;
+}
+
 bool CriadoPeloTecoro(const fs::path& arquivo)
 {
     TArquivoRegistrado agora;
     if (!Retrato(arquivo, agora)) {
         return false;
+    }
+    const auto& escritos = EscritosNestaExecucao();
+    if (const auto it = escritos.find(agora.Caminho); it != escritos.end()) {
+        return it->second.Tamanho == agora.Tamanho && it->second.Alteracao == agora.Alteracao;
     }
     for (const auto& r : LerLista()) {
         if (r.Caminho == agora.Caminho) {
@@ -144,6 +157,7 @@ void RegistrarArquivoDeImpressao(const std::string& caminho)
     if (!Retrato(alvo, novo)) {
         return;
     }
+    EscritosNestaExecucao()[novo.Caminho] = novo;
     std::string texto;
     for (const auto& r : LerLista()) {
         // Files deleted since are dropped, so the list does not grow for ever.

@@ -19,7 +19,7 @@ std::string ListaDeArquivosDeImpressao();
 std::FILE* AbrirArquivoDeImpressao(const std::string& caminho);
 
 // Records the file, as it now is, as Tecoro's print output; call after each write is closed. A list that
-// cannot be written is ignored: the next print then refuses the file instead of appending.
+// cannot be written is ignored: this process still appends to the file, a later one refuses it.
 void RegistrarArquivoDeImpressao(const std::string& caminho);
 
 } // namespace tecoro

@@ -4,7 +4,6 @@
 #include "platform/TkoPlataforma.h"
 #include "storage/EkoArmazenamento.h"
 #include "storage/TkoConexao.h"
-#include "storage/TkoEsquema.h"
 #include "storage/TkoQuery.h"
 
 #include <cstdint>
@@ -77,7 +76,8 @@ void ConferirDonoDoHistorico(TkoConexao& conexao, const std::string& esquema)
     for (; !colunas.Eof(); colunas.Proximo()) {
         existentes.push_back(colunas.Campo(0).AsString());
     }
-    for (const char* coluna : TabelaTransacoes().Colunas) {
+    // Archives made by older versions lack the columns added since; these every charge table has had.
+    for (const char* coluna : {"pk", "codmeio", "datahora", "valor", "status"}) {
         bool achou = false;
         for (const auto& e : existentes) {
             achou = achou || IgualSemCaixa(e, coluna);

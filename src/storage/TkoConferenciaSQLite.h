@@ -20,7 +20,8 @@ void ConferirIntegridadeCompleta(TkoConexao& conexao, const std::string& esquema
 
 // Attaches the archive file as schema "historico" on the open SQLite connection. The file is created readable
 // and writable by its owner only when missing, and tightened when others may read it. Throws (SQLITE_NOTADB)
-// when it holds tables other than "transacoes", or a "transacoes" without the columns every archive has had.
+// when it holds tables other than "transacoes", or a "transacoes" without the key, method, date, amount and
+// status columns every archive has had.
 void AnexarArquivoHistorico(TkoConexao& conexao, const std::string& arquivo);
 
 // The start-up check of an existing archive, once per file and process: its size, its integrity and its owner,

@@ -4,7 +4,7 @@
 
 namespace tecoro::demo {
 
-std::string TLimiteTentativas::Chave(const std::string& chave, const std::string& usuario)
+std::string TLimiteTentativas::Chave(const std::string& endereco, const std::string& usuario)
 {
     // A line break never appears in an address, so no two pairs share a key.
     return endereco + '\n' + usuario.substr(0, kMaxUsuario);
