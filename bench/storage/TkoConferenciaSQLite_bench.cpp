@@ -14,7 +14,7 @@
 namespace tecoro {
 namespace {
 
-// About 100 MB: 200,000 charges spread over 300 days, with the indexes a busy file has on status and date.
+// About 100 MB: 156,000 charges spread over 300 days, with the indexes a busy file has on status and date.
 const std::string& Banco100MB()
 {
     static medida::TPastaDeMedida pasta;
@@ -24,7 +24,7 @@ const std::string& Banco100MB()
         }
         TkoConexao c(koTipoConexao::kotcSqlLite);
         c.Database = TkoSQLite::ArquivoBanco();
-        c.Executar("begin; with recursive n(i) as (select 1 union all select i + 1 from n where i < 200000) "
+        c.Executar("begin; with recursive n(i) as (select 1 union all select i + 1 from n where i < 156000) "
                    "insert into transacoes (pk, codmeio, datahora, valor, comentario, txid, e2e, copiaecola, qrcode, "
                    "infopagador, dataexpiracao, status, caixa) select lower(hex(randomblob(16))), "
                    "'6f1c2d3e-4a5b-4c6d-8e9f-0a1b2c3d4e5f', datetime('2026-01-01', '+' || (i % 300) || ' days', "
