@@ -181,7 +181,7 @@ void ConferirArquivoHistorico(const std::string& arquivo)
     static std::set<std::string> conferidos;
     std::error_code ec;
     if (!std::filesystem::exists(arquivo, ec)) {
-        return; // made by Tecoro itself when the first rows move, and checked at the next start
+        return; // made by Tecoro itself when the first rows move
     }
     {
         const std::lock_guard<std::mutex> guarda(trava);

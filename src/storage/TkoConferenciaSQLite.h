@@ -24,8 +24,8 @@ void ConferirIntegridadeCompleta(TkoConexao& conexao, const std::string& esquema
 // status columns every archive has had.
 void AnexarArquivoHistorico(TkoConexao& conexao, const std::string& arquivo);
 
-// The start-up check of an existing archive, once per file and process: its size, its integrity and its owner,
-// as for the working file. Does nothing when the file does not exist. Throws EkoArmazenamento naming the file;
+// The check of an existing archive before its first use in the process: its size, its integrity and its owner,
+// as for the working file at start. Does nothing when the file does not exist. Throws EkoArmazenamento naming the file;
 // the file is left as it was (only its rights tightened).
 void ConferirArquivoHistorico(const std::string& arquivo);
 

@@ -274,9 +274,6 @@ TkoSQLite::TkoSQLite()
                                    ". Nada foi gravado nele; restaure uma cópia ou mova-o para outra pasta.",
                                e.CodigoSQLite());
     }
-    if (!FConexao.Dialeto().PostgreSQL()) {
-        ConferirArquivoHistorico(ArquivoHistorico()); // names the archive in its own message
-    }
 }
 
 void TkoSQLite::ConferirIntegridade()
@@ -476,6 +473,7 @@ void TkoSQLite::CarregarTransacoesDoPeriodo(TkoTabela& cliTransacoes, TDataHora 
 
 void TkoSQLite::AnexarHistorico(const std::string& arquivo)
 {
+    ConferirArquivoHistorico(arquivo); // names the archive in its own message
     try {
         AnexarArquivoHistorico(FConexao, arquivo);
         TkoQuery q(FConexao, "select name from pragma_table_info('transacoes', 'historico')");

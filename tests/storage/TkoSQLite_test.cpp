@@ -738,7 +738,7 @@ TEST_F(TkoSQLiteArquivo, HistoricoDanificadoNaoApagaNada)
     EXPECT_EQ(Coluna("select pk from transacoes", "pk"), std::vector<std::string>{"velha"});
 }
 
-TEST_F(TkoSQLiteArquivo, HistoricoDeOutroProgramaOuDanificadoERecusadoNaPartida)
+TEST_F(TkoSQLiteArquivo, HistoricoDeOutroProgramaOuDanificadoNuncaEUsado)
 {
     // A real archive, with enough rows to fill many pages, to be damaged below.
     const auto historicoComLinhas = [](const std::string& arquivo) {
@@ -783,18 +783,27 @@ TEST_F(TkoSQLiteArquivo, HistoricoDeOutroProgramaOuDanificadoERecusadoNaPartida)
          },
          "não é um histórico do Tecoro"},
     };
-    TkoSQLite banco; // started before this folder had an archive
     for (const auto& c : casos) {
         SCOPED_TRACE(c.Nome);
         const std::string arquivo = FPasta.Arquivo("historico.sqlite");
         std::filesystem::remove(arquivo);
         c.Fazer(arquivo);
         const std::string antes = FPasta.Ler("historico.sqlite");
-        {
-            teste::TPastaTemporaria outra; // a fresh program folder: this file was never checked in the process
-            std::filesystem::copy_file(arquivo, outra.Arquivo("historico.sqlite"));
+        // A fresh program folder each time: this file was never checked in the process.
+        teste::TPastaTemporaria outra;
+        std::filesystem::copy_file(arquivo, outra.Arquivo("historico.sqlite"));
+        TkoSQLite banco; // the start goes on
+        banco.GravarTransacao(Transacao("velha", Agora().IncDias(-300), 2));
+        const std::function<void()> usos[] = {
+            [&] { banco.DeletarTransacoes(); },
+            [&] {
+                auto tabela = TkoClients::CriaCliTransacoes();
+                banco.CarregarTransacoesDoPeriodo(*tabela, TDataHora(), "");
+            },
+        };
+        for (const auto& usar : usos) {
             try {
-                TkoSQLite outroBanco;
+                usar();
                 ADD_FAILURE() << "histórico aceito";
             }
             catch (const EkoArmazenamento& e) {
@@ -804,15 +813,9 @@ TEST_F(TkoSQLiteArquivo, HistoricoDeOutroProgramaOuDanificadoERecusadoNaPartida)
                     << mensagem;
                 EXPECT_NE(mensagem.find(c.Motivo), std::string::npos) << mensagem;
             }
-            EXPECT_TRUE(outra.Ler("historico.sqlite") == antes) << "o arquivo foi alterado";
         }
-        // Moving old rows never writes into such a file either.
-        if (std::string(c.Nome).starts_with("outro programa")) {
-            banco.GravarTransacao(Transacao("velha", Agora().IncDias(-300), 2));
-            EXPECT_THROW(banco.DeletarTransacoes(), EkoArmazenamento);
-            EXPECT_TRUE(FPasta.Ler("historico.sqlite") == antes) << "o arquivo foi alterado";
-            ExecutarNoArquivo("delete from transacoes");
-        }
+        EXPECT_TRUE(outra.Ler("historico.sqlite") == antes) << "o arquivo foi alterado";
+        EXPECT_EQ(Coluna("select pk from transacoes", "pk"), std::vector<std::string>{"velha"});
     }
 }
 
