@@ -97,9 +97,13 @@ private:
     void PassoDaRodada(TkoTransacao& t);
     void VerificarPSP(TkoTransacao& t, TkoMeioPgto* meio);
     void AplicarStatus(TkoTransacao& t, TkoMeioPgto* meio, TkoServicoCobranca& servico, TPIXStatusCobranca status);
+    // Keeps what the last consult said of t's payments (amounts, returns of every nature).
+    void RegistrarPagamentos(const TkoTransacao& t, const TkoServicoCobranca& servico);
     // One listing of the method's charges; false when the PSP does not list (then nothing was checked).
     bool ListarMeio(TkoMeioPgto* meio);
     void VerificarDemo(TkoTransacao& t, TkoMeioPgto* meio);
+    // A contingency charge: looked for by its reference in the bank's listing of received payments.
+    void VerificarContingencia(TkoTransacao& t, TkoMeioPgto* meio);
     void VerificarNaoConfirmada(TkoTransacao& t, TkoMeioPgto* meio);
     // The warm service of the method: kept across passes, made again when the method changed.
     TkoServicoCobranca& ServicoDe(TkoMeioPgto* meio);

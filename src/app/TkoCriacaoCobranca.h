@@ -8,6 +8,7 @@
 
 #include "app/TkoServicoCobranca.h"
 #include "domain/TkoTransacao.h"
+#include "pix/THttpCliente.h"
 
 #include <functional>
 #include <memory>
@@ -36,6 +37,8 @@ public:
     virtual TkoDesfecho Procurar(TkoTransacao& t) = 0;
 
     std::string Motivo; // why the last Criar or Procurar was not dsCriada, for the operator or the log
+    // How the last Criar's request failed to get an answer (ftNenhuma when an answer came, or it was not tried).
+    TFalhaTransporte Falha = TFalhaTransporte::ftNenhuma;
 };
 
 // A PSP channel for one payment method (not owned) with the company's name and city as receiver; a create waits

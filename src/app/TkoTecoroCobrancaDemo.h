@@ -2,7 +2,9 @@
 // Made for one operation and freed after it; every call logs in again on a fresh REST client.
 #pragma once
 
+#include "domain/TDataHora.h"
 #include "domain/TkoMoeda.h"
+#include "pix/THttpCliente.h"
 
 #include <string>
 #include <utility>
@@ -18,6 +20,8 @@ public:
     int Expiracao = 0;      // seconds during which the page takes the payment; 0: no limit at the service
     std::string Erro;       // the service's answer when CriarCobranca or Cancelar fails
     int StatusResposta = 0; // HTTP status of CriarCobranca's registration
+    // How the last request that got no answer failed (ftNenhuma once one answered).
+    TFalhaTransporte Falha = TFalhaTransporte::ftNenhuma;
 
     // Registers TxID with Valor and Comentario. False (Erro holding the service's answer) when the service
     // refuses, a status of 500 included. Throws ETecoro when the service cannot be reached or its login
@@ -38,6 +42,9 @@ public:
     std::pair<int, std::string> Devolver(const std::string& id, TkoMoeda valor, const std::string& descricao);
     // The refund id of TxID as the service has it (404 when unknown); throws as Devolver.
     std::pair<int, std::string> ConsultarDevolucao(const std::string& id);
+    // One page (from 0) of the service's listing of payments received from inicio to fim (local times), as the
+    // PIX API's GET "/pix" answers it: the HTTP status and body. Throws as Devolver.
+    std::pair<int, std::string> ListarPix(TDataHora inicio, TDataHora fim, int pagina, int itensPorPagina);
 
 private:
     void Autenticar();

@@ -48,6 +48,8 @@ inline constexpr TkoChaveConfig wWhatsAppEnvio{"Tecoro", "wWhatsApp", "https://a
 // Section "config": charges above this amount (Brazilian form, "5.000,00") are confirmed by the operator
 // first; 0 never asks.
 inline constexpr TkoChaveConfig wLimiteValor{"config", "wLimiteValor", "5.000,00"};
+// "NAO": never offer a contingency QR (a static QR of the key) when the bank cannot be reached for a new charge.
+inline constexpr TkoChaveConfig wContingencia{"config", "wContingencia", "SIM"};
 
 // The database: "SQLite" (the file in the program folder) or "PostgreSQL" (a server several counters share),
 // where the server is and how to log in (the password kept scrambled, like the PSP credentials).

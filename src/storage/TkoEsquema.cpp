@@ -37,6 +37,12 @@ const std::vector<TPasso>& Passos()
           "CREATE TABLE IF NOT EXISTS alteracoes (id INTEGER NOT NULL PRIMARY KEY, n INTEGER NOT NULL)",
           "INSERT INTO alteracoes (id, n) VALUES (1, 0)"}},
         {3, {kCriarDevolucoes}},
+        // What the bank said of each payment received (its amount may differ from the charge's) and the nature of
+        // every return, the bank's own (MED) included.
+        {4,
+         {"ALTER TABLE devolucoes ADD COLUMN natureza VARCHAR(40)",
+          "CREATE TABLE IF NOT EXISTS recebimentos (e2e VARCHAR(80) NOT NULL PRIMARY KEY, pktransacao VARCHAR(36), "
+          "txid VARCHAR(80), valor DECIMAL(12,2), horario DATETIME, origem VARCHAR(20))"}},
     };
     return passos;
 }
