@@ -19,8 +19,8 @@ namespace tecoro {
 
 namespace {
 
-TkoItemConciliacao Item(TkoSituacaoConciliacao situacao, TDataHora quando, std::int64_t cobrado,
-                        std::int64_t recebido, const std::string& comentario, const std::string& txid = {})
+TkoItemConciliacao Item(TkoSituacaoConciliacao situacao, TDataHora quando, std::int64_t cobrado, std::int64_t recebido,
+                        const std::string& comentario, const std::string& txid = {})
 {
     TkoItemConciliacao i;
     i.Situacao = situacao;
@@ -41,7 +41,8 @@ std::vector<TkoItemConciliacao> Itens()
 {
     const TDataHora d11 = TDataHora::Criar(2026, 12, 11, 10, 0, 0), d12 = TDataHora::Criar(2026, 12, 12, 9, 30, 0);
     auto med = Item(TkoSituacaoConciliacao::scConfirmado, d11.IncMinutos(5), 5000, 5000, "Mesa 2");
-    med.Pix.Devolucoes.push_back({"M1", "R1", "MED_FRAUDE", std::string(kDevolucaoDevolvida), "", TkoMoeda::DeCentavos(2000)});
+    med.Pix.Devolucoes.push_back(
+        {"M1", "R1", "MED_FRAUDE", std::string(kDevolucaoDevolvida), "", TkoMoeda::DeCentavos(2000)});
     return {
         Item(TkoSituacaoConciliacao::scSemCobranca, d11.IncMinutos(1), 0, 700, "", "CTGREF"),
         Item(TkoSituacaoConciliacao::scConfirmado, d11, 1000, 1000, "Mesa 1"),
@@ -76,10 +77,9 @@ private slots:
         QVERIFY(linhas.back().Apartado); // the transfer to the key comes after the charges
         const TDataHora ini = TDataHora::Criar(2026, 12, 11), fim = TDataHora::Criar(2026, 12, 12);
 
-        const QStringList bobina = QString::fromStdString(TextoConciliacaoBobina(linhas, ini, fim,
-                                                                                 {"Itaú: conexão recusada"},
-                                                                                 Agora()))
-                                       .split('\n');
+        const QStringList bobina =
+            QString::fromStdString(TextoConciliacaoBobina(linhas, ini, fim, {"Itaú: conexão recusada"}, Agora()))
+                .split('\n');
         const QStringList esperado{"</ae><n>Sem a listagem do banco: Itaú: conexão recusada</n>",
                                    "<e></ce>11/12/2026</e>",
                                    "</ae>10:00:00 Sicredi          Mesa 1",
@@ -108,18 +108,18 @@ private slots:
         QCOMPARE(bobina.mid(4, esperado.size()), esperado);
 
         const QStringList csv = QString::fromStdString(TextoConciliacaoCSV(linhas)).split(QStringLiteral("\r\n"));
-        QCOMPARE(csv.mid(1, 9),
-                 (QStringList{"11/12/2026;10:00:00;Sicredi;Mesa 1;Confirmado;;EMesa 1;10,00;10,00;;;10,00;",
-                              "11/12/2026;10:05:00;Sicredi;Mesa 2;Confirmado;;EMesa 2;50,00;50,00;-20,00;MED;30,00;"
-                              "Devolvido (MED)",
-                              "Subtotal 11/12/2026;;;;;;;;;;;40,00;",
-                              "12/12/2026;09:30:00;Sicredi;Mesa 3;Recebido no banco;;EMesa 3;12,34;0,01;;;0,01;Valor "
-                              "diferente",
-                              "12/12/2026;09:40:00;Sicredi;Mesa 4;Não consta no banco;;;9,90;0,00;;;0,00;",
-                              "Subtotal 12/12/2026;;;;;;;;;;;0,01;",
-                              "11/12/2026;10:01:00;Sicredi;Ref. CTGREF;Sem cobrança no Tecoro;CTGREF;E;;7,00;;;7,00;",
-                              "Subtotal Sem cobrança no Tecoro — 11/12/2026;;;;;;;;;;;7,00;",
-                              "Total;;;;;;;;;;;47,01;"}));
+        QCOMPARE(
+            csv.mid(1, 9),
+            (QStringList{"11/12/2026;10:00:00;Sicredi;Mesa 1;Confirmado;;EMesa 1;10,00;10,00;;;10,00;",
+                         "11/12/2026;10:05:00;Sicredi;Mesa 2;Confirmado;;EMesa 2;50,00;50,00;-20,00;MED;30,00;"
+                         "Devolvido (MED)",
+                         "Subtotal 11/12/2026;;;;;;;;;;;40,00;",
+                         "12/12/2026;09:30:00;Sicredi;Mesa 3;Recebido no banco;;EMesa 3;12,34;0,01;;;0,01;Valor "
+                         "diferente",
+                         "12/12/2026;09:40:00;Sicredi;Mesa 4;Não consta no banco;;;9,90;0,00;;;0,00;",
+                         "Subtotal 12/12/2026;;;;;;;;;;;0,01;",
+                         "11/12/2026;10:01:00;Sicredi;Ref. CTGREF;Sem cobrança no Tecoro;CTGREF;E;;7,00;;;7,00;",
+                         "Subtotal Sem cobrança no Tecoro — 11/12/2026;;;;;;;;;;;7,00;", "Total;;;;;;;;;;;47,01;"}));
 
         const TkoFonteConciliacao fonte(linhas);
         const QString pdf = QString::fromStdString(FPasta->Arquivo("conciliacao.pdf"));
