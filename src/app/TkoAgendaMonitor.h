@@ -101,7 +101,8 @@ TkoTransacao* TkoAgendaMonitor::ProximaDaRodada(const TkoTransacoes& pendentes, 
     novaRodada = FCursor.second.empty();
     const auto ordem = EmOrdem(pendentes);
     auto serve = [&](TkoTransacao* t) {
-        const bool aberta = t->Status == kStatusPendente || t->Status == kStatusNaoConfirmado;
+        const bool aberta =
+            t->Status == kStatusPendente || t->Status == kStatusNaoConfirmado || t->Status == kStatusContingencia;
         return aberta && t != excluida && !NaLenta(*t, agora) && FListados.count(t->CodMeio) == 0 && pred(*t);
     };
     for (TkoTransacao* t : ordem) {
