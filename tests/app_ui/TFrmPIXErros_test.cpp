@@ -384,11 +384,13 @@ private slots:
         QVERIFY2(payload.find("0525" + txid) != std::string::npos, payload.c_str());
         QCOMPARE(Controle<QLabel>(f, "LbStatus")->text(), QStringLiteral("Contingência — aguardando o banco"));
         auto* grade = Controle<QAbstractItemView>(f, "dbGridTransacoes");
-        QStringList textos;
+        QStringList textos, dicas;
         for (int c = 0; c < grade->model()->columnCount(); ++c) {
             textos << grade->model()->index(0, c).data().toString();
+            dicas << grade->model()->index(0, c).data(Qt::ToolTipRole).toString();
         }
-        QVERIFY2(textos.contains(QStringLiteral("Contingência — aguardando o banco")), qPrintable(textos.join('|')));
+        QVERIFY2(textos.contains(QStringLiteral("Contingência")), qPrintable(textos.join('|')));
+        QVERIFY2(dicas.contains(QStringLiteral("Contingência — aguardando o banco")), qPrintable(dicas.join('|')));
         // What the customer's phone reads from the screen is the static code with the amount and the reference.
         const QPixmap qr = Controle<QLabel>(f, "imgQrCode")->pixmap();
         QVERIFY(!qr.isNull());

@@ -131,7 +131,8 @@ public:
         if (papel == Qt::ForegroundRole) {
             return QColor(Qt::black);
         }
-        if ((papel == Qt::DisplayRole || papel == Qt::ToolTipRole) && EhColunaStatus(indice.column()) &&
+        // The grid marks it "Contingência" in the status column's width; the tip and the banner say it waits.
+        if (papel == Qt::ToolTipRole && EhColunaStatus(indice.column()) &&
             Status(indice.row()) == kStatusContingencia) {
             return QString::fromUtf8(kTextoContingenciaAguardando);
         }
@@ -222,7 +223,6 @@ QStringList TextosDeStatus()
     for (int status = kStatusPendente; status <= kStatusContingencia; ++status) {
         juntar(NomeDoStatus(status));
     }
-    juntar(kTextoContingenciaAguardando);
     for (auto s : {TkoSituacaoDevolucao::sdEmProcessamento, TkoSituacaoDevolucao::sdParcial,
                    TkoSituacaoDevolucao::sdDevolvido, TkoSituacaoDevolucao::sdNaoRealizada,
                    TkoSituacaoDevolucao::sdDevolvidoBanco, TkoSituacaoDevolucao::sdValorDiferente}) {

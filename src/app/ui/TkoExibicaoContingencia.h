@@ -5,7 +5,7 @@
 
 namespace tecoro {
 
-// The grid's status and the banner while the bank has not answered for it.
+// The banner and the grid's tip while the bank has not answered for it.
 inline constexpr const char* kTextoContingenciaAguardando = "Contingência — aguardando o banco";
 
 // Light blue: payable like a pending charge's yellow, but apart from it.
