@@ -106,8 +106,8 @@ TkoTransacao* TkoAgendaMonitor::ProximaDaRodada(const TkoTransacoes& pendentes, 
     novaRodada = FCursor.second.empty();
     const auto ordem = EmOrdem(pendentes);
     auto serve = [&](TkoTransacao* t) {
-        return t->Status == kStatusPendente && t != excluida && !NaLenta(*t, agora) &&
-               FListados.count(t->CodMeio) == 0 && pred(*t);
+        const bool aberta = t->Status == kStatusPendente || t->Status == kStatusContingencia;
+        return aberta && t != excluida && !NaLenta(*t, agora) && FListados.count(t->CodMeio) == 0 && pred(*t);
     };
     for (TkoTransacao* t : ordem) {
         if (std::make_pair(t->DataHora, t->PK) > FCursor && serve(t)) {

@@ -248,7 +248,7 @@ void TkoConsultaCobranca::CarregarPendentes()
 {
     TkoSQLite banco;
     banco.CarregarMeioPgto(FMeios, false);
-    banco.CarregarTransacoes(FTransacoes, "where status=1 or status=5");
+    banco.CarregarTransacoes(FTransacoes, "where status=1 or status=5 or status=7");
     if (FReserva.Filtrar(banco, FTransacoes)) {
         FQtde.fetch_add(1); // another counter wrote a charge: the window reloads its grid
     }

@@ -35,11 +35,20 @@ public:
     int Minutos() const override { return MinutosDe(FMeio); }
     TkoDesfecho Criar(TkoTransacao& t) override
     {
+        Falha = TFalhaTransporte::ftNenhuma;
         auto& s = Servico();
         s.TxID = t.TxID;
         s.Valor = t.Valor;
         s.SetComentario(t.Comentario);
-        const TkoDesfecho d = s.CriarCobranca();
+        TkoDesfecho d;
+        try {
+            d = s.CriarCobranca();
+        }
+        catch (...) {
+            Falha = s.UltimaFalha(); // the token's request: no charge can have been asked for
+            throw;
+        }
+        Falha = d == TkoDesfecho::dsCriada ? TFalhaTransporte::ftNenhuma : s.UltimaFalha();
         Motivo = s.Motivo;
         Definitivo = s.SemBRCode;
         if (d == TkoDesfecho::dsCriada || s.SemBRCode) {
@@ -91,6 +100,7 @@ public:
     int Minutos() const override { return MinutosDe(FMeio); }
     TkoDesfecho Criar(TkoTransacao& t) override
     {
+        Falha = TFalhaTransporte::ftNenhuma;
         TkoTecoroCobrancaDemo demo;
         demo.TxID = t.TxID;
         demo.Valor = t.Valor;
@@ -105,6 +115,7 @@ public:
         catch (const std::exception& e) {
             // The login and the registration look alike from here; a look-up settles it.
             Motivo = e.what();
+            Falha = demo.Falha;
             return TkoDesfecho::dsIncerta;
         }
         return Criada(t);

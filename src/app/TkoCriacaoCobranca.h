@@ -8,6 +8,7 @@
 
 #include "app/TkoServicoCobranca.h"
 #include "domain/TkoTransacao.h"
+#include "pix/THttpCliente.h"
 
 #include <functional>
 #include <memory>
@@ -39,6 +40,8 @@ public:
     // The last dsRecusada is final although the PSP holds the charge (it was cancelled there: its answer could
     // not be shown to the customer); t.TxID names it.
     bool Definitivo = false;
+    // How the last Criar's request failed to get an answer (ftNenhuma when an answer came, or it was not tried).
+    TFalhaTransporte Falha = TFalhaTransporte::ftNenhuma;
 };
 
 // A PSP channel for one payment method (not owned) with the company's name and city as receiver; a create waits

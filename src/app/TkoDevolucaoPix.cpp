@@ -1,6 +1,7 @@
 #include "app/TkoDevolucaoPix.h"
 
 #include "app/TkoPixDinCriarCobranca.h"
+#include "app/TkoPixRecebidos.h"
 #include "app/TkoTecoroCobrancaDemo.h"
 #include "domain/TkoExcecao.h"
 #include "domain/TkoMeioPgto.h"
@@ -33,20 +34,6 @@ std::string Reais(TkoMoeda valor)
     return "R$ " + valor.Formatar();
 }
 
-// A PSP's time on the counter's clock: its zone (minutes from local time to UTC; -1 for none) taken off.
-TDataHora HoraLocal(TDataHora valor, int offset)
-{
-    if (valor.Zero() || offset == -1) {
-        return valor;
-    }
-    const std::int64_t utc = valor.Milissegundos() + offset * 60000LL;
-    const std::time_t t = static_cast<std::time_t>(utc / 1000);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    return TDataHora::Criar(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
-                            static_cast<int>(utc % 1000));
-}
-
 // What the PSP said of a refund, in the stored record.
 void Tomar(const TPIXDevolucao& r, TkoDevolucao& d)
 {
@@ -63,8 +50,8 @@ void Tomar(const TPIXDevolucao& r, TkoDevolucao& d)
         break;
     }
     d.RtrId = r.rtrId;
-    d.Solicitacao = HoraLocal(r.horario.solicitacao, r.horario.solicitacaoOffset);
-    d.Liquidacao = HoraLocal(r.horario.liquidacao, r.horario.liquidacaoOffset);
+    d.Solicitacao = HoraLocalPIX(r.horario.solicitacao, r.horario.solicitacaoOffset);
+    d.Liquidacao = HoraLocalPIX(r.horario.liquidacao, r.horario.liquidacaoOffset);
     d.MotivoRecusa = d.Status == kDevolucaoNaoRealizada ? r.motivo() : std::string();
     d.Confirmada = true;
 }
@@ -386,6 +373,7 @@ TkoDesfecho DevolverTransacao(TkoCanalDevolucao& canal, const TkoTransacao& t, T
     d.Motivo = motivo;
     d.Status = kDevolucaoEmProcessamento;
     d.Criacao = Agora();
+    d.Natureza = "ORIGINAL";
     // Stored before anything goes out: whatever happens next, the refund knows its id.
     TkoSQLite().GravarDevolucao(d);
 

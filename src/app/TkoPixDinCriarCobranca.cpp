@@ -1,6 +1,7 @@
 #include "app/TkoPixDinCriarCobranca.h"
 
 #include "app/TkoConsultaCobranca.h"
+#include "app/TkoPixRecebidos.h"
 #include "app/TkoTesteConexao.h"
 #include "domain/TkoAvisos.h"
 #include "domain/TkoExcecao.h"
@@ -337,6 +338,7 @@ TPIXStatusCobranca TkoPixDinCriarCobranca::ConsultarCobranca()
     InfoPagador.clear();
     Pagamentos = 0;
     ValorRecebido = TkoMoeda();
+    PixRecebidos.clear();
     try {
         ConfigurarPSP();
         auto& cob = FPSP->epCob();
@@ -348,6 +350,7 @@ TPIXStatusCobranca TkoPixDinCriarCobranca::ConsultarCobranca()
         Pagamentos = pix.Count();
         for (int i = 0; i < pix.Count(); ++i) {
             ValorRecebido += pix[i].valor;
+            PixRecebidos.push_back(PixDoBanco(pix[i]));
         }
         if (Pagamentos > 0) {
             E2E = pix[0].endToEndId();
@@ -417,6 +420,57 @@ TkoListagem TkoPixDinCriarCobranca::ListarCobrancas(TDataHora inicio, TDataHora 
             return TkoListagem::lsFeita;
         }
     }
+    Motivo = "listagem com páginas demais";
+    return TkoListagem::lsFalhou;
+}
+
+TkoListagem TkoPixDinCriarCobranca::ListarPix(TDataHora inicio, TDataHora fim, std::vector<TkoPixBanco>& pix)
+{
+    pix.clear();
+    try {
+        ConfigurarPSP();
+        FPSP->VerificarAutenticacao();
+    }
+    catch (const std::exception& e) {
+        EsperaPedida = FPSP ? FPSP->Http().EsperaPedida() : 0;
+        Motivo = e.what();
+        return TkoListagem::lsFalhou;
+    }
+    auto& ep = FPSP->epPix();
+    constexpr int kItensPorPagina = 100, kMaximoDePaginas = 1000;
+    for (int pagina = 0; pagina < kMaximoDePaginas; ++pagina) {
+        bool ok = false;
+        try {
+            ok = ComNovoToken([&] { return ep.ConsultarPixRecebidos(inicio, fim, pagina, kItensPorPagina); });
+        }
+        catch (const std::exception& e) {
+            Motivo = e.what();
+            pix.clear();
+            return TkoListagem::lsFalhou;
+        }
+        if (!ok) {
+            const THttpCliente& http = FPSP->Http();
+            EsperaPedida = http.EsperaPedida();
+            Motivo = CausaIncerta();
+            if (Motivo.empty()) {
+                Motivo = ep.Problema.title + " " + ep.Problema.detail;
+            }
+            pix.clear();
+            // Half a listing would show paid charges as missing at the bank.
+            return http.Falha == TFalhaTransporte::ftNenhuma && (http.Status == 404 || http.Status == 501)
+                       ? TkoListagem::lsNaoSuportada
+                       : TkoListagem::lsFalhou;
+        }
+        const auto& lista = ep.PixConsultados.pix;
+        for (int i = 0; i < lista.Count(); ++i) {
+            pix.push_back(PixDoBanco(lista[i]));
+        }
+        if (ep.PixConsultados.paginacao.quantidadeDePaginas <= pagina + 1 || lista.Count() == 0) {
+            Motivo.clear();
+            return TkoListagem::lsFeita;
+        }
+    }
+    pix.clear();
     Motivo = "listagem com páginas demais";
     return TkoListagem::lsFalhou;
 }

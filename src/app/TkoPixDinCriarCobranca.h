@@ -67,10 +67,15 @@ public:
     bool CancelarCobranca() override;
     // Every page of the PSP's listing of the period. Never throws.
     TkoListagem ListarCobrancas(TDataHora inicio, TDataHora fim, std::vector<TkoCobrancaListada>& cobrancas) override;
+    // Every page of GET "/pix" for the period. Never throws.
+    TkoListagem ListarPix(TDataHora inicio, TDataHora fim, std::vector<TkoPixBanco>& pix) override;
 
     // Empties the inputs and outputs of the last operation and reads the settings again ("config.ini"), so a kept
     // object starts its next operation as a new one would; the PSP object stays while nothing it depends on changed.
     void Reiniciar() override;
+
+    // How the last request failed to get an answer; ftNenhuma when it got one or none was made.
+    TFalhaTransporte UltimaFalha() const { return FPSP ? FPSP->Http().Falha : TFalhaTransporte::ftNenhuma; }
 
     TPixCD& PixCD() { return *FPixCD; }
     // The PSP configured afresh from the payment method, for the operations beyond charges (refunds). Throws

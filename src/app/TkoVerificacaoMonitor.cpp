@@ -1,6 +1,8 @@
 // The charge monitor's checks: one charge at its PSP, one listing of a method's charges, a demonstration charge
 // and a create that was never confirmed; and what each answer does to the transaction.
 #include "app/TkoConsultaCobranca.h"
+#include "app/TkoListagemPix.h"
+#include "app/TkoPixRecebidos.h"
 #include "app/TkoTecoroCobrancaDemo.h"
 #include "domain/TkoExcecao.h"
 #include "domain/TkoRelogio.h"
@@ -82,7 +84,10 @@ void TkoConsultaCobranca::Verificar(TkoTransacao& t)
         return;
     }
     TkoMeioPgto* meio = FMeios.GetCod(t.CodMeio);
-    if (t.Status == kStatusNaoConfirmado) {
+    if (t.Status == kStatusContingencia) {
+        VerificarContingencia(t, meio);
+    }
+    else if (t.Status == kStatusNaoConfirmado) {
         VerificarNaoConfirmada(t, meio);
     }
     else if (FDemo) {
@@ -140,6 +145,7 @@ void TkoConsultaCobranca::AplicarStatus(TkoTransacao& t, TkoMeioPgto* meio, TkoS
             t.E2E = servico.E2E;
             t.infoPagador = servico.InfoPagador;
             Gravar(t);
+            RegistrarPagamentos(t, servico);
         }
         // The PSP says it was paid: never expired. Without the payment list the charge stays pending and is asked
         // again, and is recorded as received without its end-to-end id only after a few answers like this.
@@ -172,6 +178,31 @@ void TkoConsultaCobranca::AplicarStatus(TkoTransacao& t, TkoMeioPgto* meio, TkoS
     default:
         Log("VERIFICAR");
         break;
+    }
+}
+
+void TkoConsultaCobranca::RegistrarPagamentos(const TkoTransacao& t, const TkoServicoCobranca& servico)
+{
+    if (servico.PixRecebidos.empty()) {
+        return;
+    }
+    // The payment stands once recorded; what the bank said of its amount and returns is told apart, and a failure
+    // here is told in the log only.
+    try {
+        TkoSQLite banco;
+        for (const auto& pix : servico.PixRecebidos) {
+            const int devolucoes = RegistrarPixDoBanco(banco, t.PK, pix, "consulta");
+            for (const auto& d : pix.Devolucoes) {
+                Log("  Devolução " + d.Id + " | " + (d.Natureza.empty() ? std::string("ORIGINAL") : d.Natureza) +
+                    " | " + d.Status + " | " + d.Valor.Formatar());
+            }
+            if (devolucoes > 0) {
+                FQtde.fetch_add(1);
+            }
+        }
+    }
+    catch (const std::exception& e) {
+        Log(std::string("  Erro ao gravar os pagamentos: ") + e.what());
     }
 }
 
@@ -376,6 +407,60 @@ void TkoConsultaCobranca::ConferirFalhas()
         catch (const std::exception& e) {
             Log("  " + std::string(e.what()));
         }
+    }
+}
+
+void TkoConsultaCobranca::VerificarContingencia(TkoTransacao& t, TkoMeioPgto* meio)
+{
+    Log(LinhaDaCobranca(t, meio) + " | contingência");
+    if (meio == nullptr) {
+        throw ETecoro("Meio de pagamento da cobrança de contingência " + t.TxID + " não encontrado");
+    }
+    const TDataHora agora = Agora();
+    std::vector<TkoPixBanco> pix;
+    std::string motivo;
+    TkoListagem r;
+    // A margin on both sides: the bank stamps the payment with its own clock.
+    const auto margem = std::chrono::hours(1);
+    if (FDemo) {
+        r = ListarPixDemonstracao(t.DataHora - margem, agora + margem, pix, motivo);
+    }
+    else {
+        auto& servico = ServicoDe(meio);
+        servico.Reiniciar();
+        r = servico.ListarPix(t.DataHora - margem, agora + margem, pix);
+        motivo = servico.Motivo;
+        if (r == TkoListagem::lsFalhou && servico.EsperaPedida > 0) {
+            FAgenda.Esperar(meio->Convenio, servico.EsperaPedida, agora);
+        }
+    }
+    if (r != TkoListagem::lsFeita) {
+        // Without the bank's word nothing is known: the customer may have paid meanwhile.
+        Log("  Contingência — aguardando o banco: " + motivo);
+        return;
+    }
+    for (const auto& p : pix) {
+        if (p.TxID != t.TxID) {
+            continue;
+        }
+        Log("  Contingência recebida | " + p.E2E + " | " + p.Valor.Formatar());
+        t.Status = kStatusRecebido;
+        t.E2E = p.E2E;
+        t.infoPagador = p.InfoPagador;
+        Gravar(t);
+        try {
+            TkoSQLite banco;
+            RegistrarPixDoBanco(banco, t.PK, p, "contingencia");
+        }
+        catch (const std::exception& e) {
+            Log(std::string("  Erro ao gravar o pagamento: ") + e.what());
+        }
+        return;
+    }
+    if (agora > t.DataExpiracao) {
+        Log("  Contingência expirada: o banco não recebeu o pagamento");
+        Encerrar(t, kStatusExpirado);
+        Gravar(t);
     }
 }
 

@@ -142,8 +142,8 @@ std::unique_ptr<TkoTabela> TkoClients::CriaCliStatus()
     auto t = CriaTabela("codstatus,N,2;descricao,C,25");
     TkoCampo& cod = t->FieldByName("codstatus");
     TkoCampo& descricao = t->FieldByName("descricao");
-    for (int s :
-         {kStatusPendente, kStatusRecebido, kStatusExpirado, kStatusCancelado, kStatusNaoConfirmado, kStatusFalhou}) {
+    for (int s : {kStatusPendente, kStatusRecebido, kStatusExpirado, kStatusCancelado, kStatusNaoConfirmado,
+                  kStatusFalhou, kStatusContingencia}) {
         t->Append();
         cod.SetAsInteger(s);
         descricao.SetAsString(NomeDoStatus(s));

@@ -53,6 +53,8 @@ inline constexpr TkoChaveConfig wLimiteValor{"config", "wLimiteValor", "5.000,00
 inline constexpr TkoChaveConfig wTelaCliente{"config", "wTelaCliente", "NAO"};
 // The shop's logo on the customer's window: an image file (a relative path is in the program folder); empty: none.
 inline constexpr TkoChaveConfig wLogoLoja{"config", "wLogoLoja", ""};
+// "NAO": never offer a contingency QR (a static QR of the key) when the bank cannot be reached for a new charge.
+inline constexpr TkoChaveConfig wContingencia{"config", "wContingencia", "SIM"};
 
 // The database: "SQLite" (the file in the program folder) or "PostgreSQL" (a server several counters share),
 // where the server is and how to log in (the password kept scrambled, like the PSP credentials).

@@ -45,6 +45,12 @@ const std::vector<TPasso>& Passos()
           "CREATE INDEX IF NOT EXISTS transacoes_datahora ON transacoes (datahora)",
           "DROP INDEX IF EXISTS transacoes_status",
           "CREATE INDEX IF NOT EXISTS devolucoes_pktransacao ON devolucoes (pktransacao)"}},
+        // What the bank said of each payment received (its amount may differ from the charge's) and the nature of
+        // every return, the bank's own (MED) included.
+        {5,
+         {"ALTER TABLE devolucoes ADD COLUMN natureza VARCHAR(40)",
+          "CREATE TABLE IF NOT EXISTS recebimentos (e2e VARCHAR(80) NOT NULL PRIMARY KEY, pktransacao VARCHAR(36), "
+          "txid VARCHAR(80), valor DECIMAL(12,2), horario DATETIME, origem VARCHAR(20))"}},
     };
     return passos;
 }

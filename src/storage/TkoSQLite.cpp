@@ -208,15 +208,16 @@ TkoFiltroSQL FiltroTransacoes(TDataHora agora, const std::string& caixa)
 {
     const TDataHora hoje = agora.Data();
     // A charge not yet confirmed sits with the pending ones: the operator must see it until it is settled.
-    TkoFiltroSQL f{
-        "where ((status=1) or (status=5) or (status=2 and datahora>=:d2 )  or (status=3 and datahora>=:d1 )  "
-        "or (status=4 and datahora>=:d1 )  or (status=6 and datahora>=:d1 )) ",
-        {{"d2", hoje.IncDias(-2).Formatar("yyyy-mm-dd")}, {"d1", hoje.IncDias(-1).Formatar("yyyy-mm-dd")}}};
+    TkoFiltroSQL f{"where ((status=1) or (status=5) or (status=7) or (status=2 and datahora>=:d2 )  or (status=3 and "
+                   "datahora>=:d1 )  "
+                   "or (status=4 and datahora>=:d1 )  or (status=6 and datahora>=:d1 )) ",
+                   {{"d2", hoje.IncDias(-2).Formatar("yyyy-mm-dd")}, {"d1", hoje.IncDias(-1).Formatar("yyyy-mm-dd")}}};
     if (!caixa.empty()) {
         f.Texto += "and (caixa=:caixa or caixa is null) ";
         f.Parametros.emplace_back("caixa", caixa);
     }
-    f.Texto += "order by case status when 5 then 1 else status end, datahora desc ";
+    // A contingency charge waits for the bank like a pending one.
+    f.Texto += "order by case status when 5 then 1 when 7 then 1 else status end, datahora desc ";
     return f;
 }
 
@@ -652,7 +653,7 @@ bool TkoSQLite::GravarConclusao(const TkoTransacao& transacao)
     TAbertura aberta(FConexao);
     TkoGuardaTransacao guarda(FConexao); // the row and the change number together: one commit
     TkoQuery q(FConexao, "update transacoes set status=:status, e2e=:e2e, infopagador=:infopagador where pk=:pk "
-                         "and status in (1, 5)");
+                         "and status in (1, 5, 7)");
     q.Parametro("status", transacao.Status)
         .Parametro("e2e", transacao.E2E)
         .Parametro("infopagador", transacao.infoPagador)
@@ -859,9 +860,11 @@ void TkoSQLite::GravarDevolucao(const TkoDevolucao& d)
 {
     TAbertura aberta(FConexao);
     TkoGuardaTransacao guarda(FConexao);
-    TkoQuery q(FConexao, "insert into devolucoes (id, pktransacao, e2e, valor, motivo, status, rtrid, criacao, "
-                         "solicitacao, liquidacao, confirmada, motivorecusa) values (:id, :pktransacao, :e2e, :valor, "
-                         ":motivo, :status, :rtrid, :criacao, :solicitacao, :liquidacao, :confirmada, :motivorecusa)");
+    TkoQuery q(FConexao,
+               "insert into devolucoes (id, pktransacao, e2e, valor, motivo, status, rtrid, criacao, "
+               "solicitacao, liquidacao, confirmada, motivorecusa, natureza) values (:id, :pktransacao, :e2e, "
+               ":valor, :motivo, :status, :rtrid, :criacao, :solicitacao, :liquidacao, :confirmada, "
+               ":motivorecusa, :natureza)");
     q.Parametro("id", d.Id)
         .Parametro("pktransacao", d.PKTransacao)
         .Parametro("e2e", d.E2E)
@@ -873,7 +876,8 @@ void TkoSQLite::GravarDevolucao(const TkoDevolucao& d)
         .Parametro("solicitacao", d.Solicitacao)
         .Parametro("liquidacao", d.Liquidacao)
         .Parametro("confirmada", d.Confirmada ? 1 : 0)
-        .Parametro("motivorecusa", d.MotivoRecusa);
+        .Parametro("motivorecusa", d.MotivoRecusa)
+        .Parametro("natureza", d.Natureza);
     q.Executar();
     AvisarAlteracao(); // the grid shows refunds: other counters reload it
     guarda.Confirmar();
@@ -918,6 +922,7 @@ std::vector<TkoDevolucao> TkoSQLite::CarregarDevolucoes(const std::string& cWher
         d.Liquidacao = q.Campo("liquidacao").AsDataHora();
         d.Confirmada = q.Campo("confirmada").AsInteger() != 0;
         d.MotivoRecusa = q.Campo("motivorecusa").AsString();
+        d.Natureza = q.Campo("natureza").AsString();
     }
     return lista;
 }

@@ -15,6 +15,7 @@
 namespace tecoro {
 
 class TkoDevolucao;
+struct TkoRecebimento;
 class TkoTabela;
 class TkoMeios;
 class TkoTransacao;
@@ -106,8 +107,8 @@ public:
     // failure leaves both as they were. Without such rows the archive is not opened.
     void DeletarTransacoes();
     // Writes Status, E2E and infoPagador into the stored row with the same PK while that row is still open
-    // (pending or not confirmed): an outcome recorded first, by this or another counter, stands. Answers whether
-    // the row was written.
+    // (pending, not confirmed, or a contingency charge waiting for the bank): an outcome recorded first, by this or
+    // another counter, stands. Answers whether the row was written.
     bool GravarConclusao(const TkoTransacao& transacao);
     // Writes what the PSP's answer gave a charge (TxID, CopiaECola, qrCode, DataExpiracao) and its Status into
     // the stored row with the same PK; no such row: nothing.
@@ -145,6 +146,18 @@ public:
     void AtualizarDevolucao(const TkoDevolucao& devolucao);
     // "select * from devolucoes" followed by cWhere (may be empty; its values as named parameters), oldest first.
     std::vector<TkoDevolucao> CarregarDevolucoes(const std::string& cWhere, const TkoParametrosSQL& parametros = {});
+
+    // Upserts what the bank said of one payment (by its E2E).
+    void GravarRecebimento(const TkoRecebimento& recebimento);
+    // "select * from recebimentos" followed by cWhere (may be empty; its values as named parameters).
+    std::vector<TkoRecebimento> CarregarRecebimentos(const std::string& cWhere,
+                                                     const TkoParametrosSQL& parametros = {});
+    // Writes the bank's nature of the refund with that id; no such row: nothing.
+    void GravarNaturezaDevolucao(const std::string& id, const std::string& natureza);
+    // Records as received (Status, E2E, infoPagador) a charge the bank received while Tecoro had it as anything else
+    // (pending, expired, cancelled, not confirmed, failed, or a contingency charge waiting for the bank). Answers
+    // whether the row was written: a row already received stays as it is.
+    bool GravarRecebidoNoBanco(const TkoTransacao& transacao);
 
 private:
     bool EsquemaConferido() const;

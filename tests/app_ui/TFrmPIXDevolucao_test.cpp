@@ -378,8 +378,16 @@ private slots:
                                  << "DEVOLVIDO"
                                  << "Devolvido parcialmente"
                                  << "" << 0 << "";
-        QTest::addRow("acima do que o banco ainda aceita")
+        // Paid with less than the charge: what may be refunded is what was paid, and the bank takes it.
+        QTest::addRow("pago com outro valor")
             << "pago 10.00"
+            << ""
+            << "PIX devolvido: R$ 10,00.\r\nImprimir o comprovante da devolução?" << false << "DEVOLVIDO"
+            << "Devolvido"
+            << "" << 0 << "";
+        // Part was refunded at the bank without Tecoro: the bank refuses what it no longer has.
+        QTest::addRow("acima do que o banco ainda aceita")
+            << "devolvido fora"
             << ""
             << "O valor pedido passa do que ainda pode ser devolvido deste PIX." << true << "NAO_REALIZADO"
             << "Devolução não realizada"
@@ -463,6 +471,9 @@ private slots:
         const std::string pk = f.CliTransacoes().FieldByName("pk").AsString();
         if (preparo == "saldo 5.00") {
             sim.DefinirSaldo("5.00");
+        }
+        else if (preparo == "devolvido fora") {
+            sim.DevolverPeloBanco(sim.Cobranca(txid)["pix"][0]["endToEndId"].get<std::string>(), "20.00", "ORIGINAL");
         }
         else if (preparo == "nao realizado") {
             sim.RegraDevolucoes(0, "NAO_REALIZADO", "Conta do pagador encerrada");

@@ -84,6 +84,9 @@ TEST_P(TkoEsquemaIndices, OsIndicesChegamTambemAoBancoDaVersaoAnterior)
             banco.Conexao().Executar("DROP INDEX " + nome);
         }
         banco.Conexao().Executar("CREATE INDEX transacoes_status ON transacoes (status)");
+        // ...and without what later versions added.
+        banco.Conexao().Executar("ALTER TABLE devolucoes DROP COLUMN natureza");
+        banco.Conexao().Executar("DROP TABLE recebimentos");
         banco.Conexao().Executar("UPDATE versao_esquema SET versao = 3");
     }
     {

@@ -1,4 +1,5 @@
 #include "domain/TkoClients.h"
+#include "domain/TkoConciliacao.h"
 #include "domain/TkoCripto64.h"
 #include "domain/TkoDevolucao.h"
 #include "domain/TkoMeioPgto.h"
@@ -92,8 +93,8 @@ TEST_F(TkoSQLiteArquivo, PrimeiroInicioCriaAsTabelasVaziasEDepoisNadaMuda)
         TkoSQLite banco;
     }
     EXPECT_EQ(Coluna("select name from sqlite_master where type='table' order by name", "name"),
-              (std::vector<std::string>{"alteracoes", "devolucoes", "empresa", "meiopgto", "operador", "transacoes",
-                                        "versao_esquema"}));
+              (std::vector<std::string>{"alteracoes", "devolucoes", "empresa", "meiopgto", "operador", "recebimentos",
+                                        "transacoes", "versao_esquema"}));
     for (const char* tabela : {"empresa", "meiopgto", "transacoes", "operador", "devolucoes"}) {
         EXPECT_EQ(Coluna(std::string("select count(*) as n from ") + tabela, "n"), std::vector<std::string>{"0"});
     }
@@ -1235,6 +1236,66 @@ TEST_P(TkoSQLiteTeste, DesfechoGravadoPrimeiroPrevaleceEAvisaTodosOsCaixas)
     banco.CarregarTransacoes(lista, "");
     EXPECT_EQ(lista.GetIndice(0)->Status, kStatusRecebido);
     EXPECT_EQ(lista.GetIndice(0)->E2E, "E1");
+}
+
+TEST_P(TkoSQLiteTeste, WhatTheBankReportsIsKeptAndAReceiptFoundAtTheBankWinsOverAnyOpenOrLostStatus)
+{
+    TkoSQLite banco;
+    const struct
+    {
+        const char* PK;
+        int Status;
+        bool Grava;
+    } casos[] = {
+        {"pendente", kStatusPendente, true},   {"expirada", kStatusExpirado, true},
+        {"cancelada", kStatusCancelado, true}, {"naoconfirmada", kStatusNaoConfirmado, true},
+        {"falhou", kStatusFalhou, true},       {"contingencia", kStatusContingencia, true},
+        {"recebida", kStatusRecebido, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.PK);
+        TkoTransacao t = Transacao(c.PK, Agora(), c.Status);
+        t.E2E = c.Status == kStatusRecebido ? "E-ANTIGO" : "";
+        banco.GravarTransacao(t);
+        const std::int64_t antes = banco.NumeroDeAlteracoes();
+        t.Status = kStatusRecebido;
+        t.E2E = "E-BANCO";
+        t.infoPagador = "pelo banco";
+        EXPECT_EQ(banco.GravarRecebidoNoBanco(t), c.Grava);
+        EXPECT_EQ(banco.NumeroDeAlteracoes() != antes, c.Grava);
+        TkoTransacoes lista;
+        const auto filtro = FiltroPorPK(c.PK);
+        banco.CarregarTransacoes(lista, filtro.Texto, filtro.Parametros);
+        EXPECT_EQ(lista.GetIndice(0)->Status, kStatusRecebido);
+        EXPECT_EQ(lista.GetIndice(0)->E2E, c.Grava ? "E-BANCO" : "E-ANTIGO");
+    }
+    // A contingency charge is open: the monitor's outcome is written like a pending charge's.
+    TkoTransacao contingencia = Transacao("c2", Agora(), kStatusContingencia);
+    banco.GravarTransacao(contingencia);
+    contingencia.Status = kStatusExpirado;
+    EXPECT_TRUE(banco.GravarConclusao(contingencia));
+
+    // One row per end-to-end id: told again, the amount is replaced, not added.
+    banco.GravarRecebimento({"E1", "pendente", "TX1", TkoMoeda::DeCentavos(1), Agora(), "consulta"});
+    banco.GravarRecebimento({"E1", "pendente", "TX1", TkoMoeda::DeCentavos(2), Agora(), "conciliacao"});
+    banco.GravarRecebimento({"E2", "expirada", "TX2", TkoMoeda::DeCentavos(500), Agora(), "consulta"});
+    const auto recebimentos = banco.CarregarRecebimentos("where pktransacao = :pk", {{"pk", std::string("pendente")}});
+    ASSERT_EQ(recebimentos.size(), 1u);
+    EXPECT_EQ(recebimentos[0].Valor, TkoMoeda::DeCentavos(2));
+    EXPECT_EQ(recebimentos[0].Origem, "conciliacao");
+
+    TkoDevolucao d;
+    d.Id = "MED1";
+    d.PKTransacao = "expirada";
+    d.Valor = TkoMoeda::DeCentavos(500);
+    d.Status = std::string(kDevolucaoDevolvida);
+    d.Natureza = "MED_FRAUDE";
+    banco.GravarDevolucao(d);
+    banco.GravarNaturezaDevolucao("MED1", "NATUREZA_NOVA");
+    const auto filtro = FiltroDevolucoesDaTransacao("expirada");
+    const auto devolucoes = banco.CarregarDevolucoes(filtro.Texto, filtro.Parametros);
+    ASSERT_EQ(devolucoes.size(), 1u);
+    EXPECT_EQ(devolucoes[0].Natureza, "NATUREZA_NOVA");
 }
 
 } // namespace

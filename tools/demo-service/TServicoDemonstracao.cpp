@@ -3,6 +3,7 @@
 #include "TDevolucoesDemonstracao.h"
 #include "TLimiteTentativas.h"
 #include "TListagemDemonstracao.h"
+#include "TPixDemonstracao.h"
 
 #include <cctype>
 #include <chrono>
@@ -462,6 +463,7 @@ TServicoDemonstracao::TServicoDemonstracao(TOpcoesServico opcoes) : F(std::make_
     sqlite3_exec(F->Db, "ALTER TABLE cobrancas ADD COLUMN cancelada TEXT", nullptr, nullptr, nullptr);
     sqlite3_exec(F->Db, "ALTER TABLE cobrancas ADD COLUMN expira INTEGER", nullptr, nullptr, nullptr);
     PrepararDevolucoes(F->Db);
+    PrepararPixDemonstracao(F->Db);
 
     if (o.Certificado.empty()) {
         F->Servidor = std::make_unique<httplib::Server>();
@@ -507,6 +509,8 @@ TServicoDemonstracao::TServicoDemonstracao(TOpcoesServico opcoes) : F(std::make_
                                 [e] { return e->AgoraTexto(); }});
     RegistrarRotaListagem(s, {e->Db, &e->Mutex, [e](const httplib::Request& req) { return e->TokenValido(req); },
                               [e] { return e->AgoraSegundos(); }});
+    RegistrarRotasPix(s, {e->Db, &e->Mutex, [e](const httplib::Request& req) { return e->TokenValido(req); },
+                          [e] { return e->AgoraTexto(); }});
     s.Get("/demonstracao/", [](const auto&, auto& res) {
         res.set_header("Content-Security-Policy",
                        "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; connect-src 'self'");

@@ -230,10 +230,12 @@ void TSimulador::RegistrarControle(httplib::Server& s)
         FDevolucoes.clear();
         FRegraDevolucao = {};
         FSaldoCentavos.reset();
+        FPixAvulsos.clear();
         res.status = 204;
     });
 
     RegistrarControleDevolucoes(s);
+    RegistrarControlePix(s);
 }
 
 } // namespace tecoro::simulador

@@ -427,6 +427,9 @@ TSimulador::TResposta TSimulador::API(const httplib::Request& req, const std::st
         }
         return Erro(405, "OperacaoInvalida", "Método não permitido", "Método " + m + " não aceito em /cob/{txid}.");
     }
+    if ((resto == "/pix" || resto == "/pix/") && m == "GET") {
+        return ListarPix(req);
+    }
     if (ComecaCom(resto, "/pix/")) {
         return Pix(req, resto);
     }

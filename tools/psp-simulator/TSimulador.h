@@ -121,6 +121,11 @@ private:
     // The refunds of one payment, as a consult of its charge lists them.
     TJson DevolucoesDoPix(const std::string& e2eid) const;
     void RegistrarControleDevolucoes(httplib::Server& servidor);
+    // GET {base}/pix with inicio, fim and paging: every payment received in the period (charges' and the key's own),
+    // oldest first, each with its returns.
+    TResposta ListarPix(const httplib::Request& req);
+    // "/controle/pix": payments to the key without a charge, and returns the bank makes on its own (MED).
+    void RegistrarControlePix(httplib::Server& servidor);
 
     TResposta Erro(int status, const std::string& tipo, const std::string& titulo, const std::string& detalhe,
                    const std::vector<std::pair<std::string, std::string>>& violacoes = {});
@@ -150,6 +155,13 @@ private:
     std::vector<TDevolucao> FDevolucoes; // in the order they were asked for
     TRegraDevolucao FRegraDevolucao;
     std::optional<long long> FSaldoCentavos; // the account's balance for refunds; none: unlimited
+    // Payments to the key without a charge of this PSP (a transfer, a static QR with its reference as txid).
+    struct TPixAvulso
+    {
+        std::string TxId, Chave;
+        TPagamento Pagamento;
+    };
+    std::vector<TPixAvulso> FPixAvulsos;
 };
 
 } // namespace tecoro::simulador

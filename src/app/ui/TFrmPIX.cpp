@@ -4,6 +4,7 @@
 #include "app/TkoPixDinCriarCobranca.h"
 #include "app/ui/TkoAvisoCertificados.h"
 #include "app/ui/TkoAvisoDiscreto.h"
+#include "app/ui/TkoExibicaoContingencia.h"
 #include "app/ui/TkoExibicaoDevolucao.h"
 #include "app/ui/TkoGridLayout.h"
 #include "domain/TkoAvisos.h"
@@ -130,11 +131,14 @@ public:
     {
         if (papel == Qt::BackgroundRole) {
             const std::int64_t status = Status(indice.row());
-            if (status == kStatusRecebido && Devolucao(indice.row()) != nullptr) {
-                return CorDaDevolucao();
+            if (const TkoResumoDevolucoes* r = Devolucao(indice.row()); status == kStatusRecebido && r != nullptr) {
+                return CorDaSituacao(*r);
             }
             if (status == kStatusPendente) {
                 return kAmarelo;
+            }
+            if (status == kStatusContingencia) {
+                return CorDaContingencia();
             }
             if (status == kStatusRecebido) {
                 return kVerde;
@@ -150,10 +154,15 @@ public:
         if (papel == Qt::ForegroundRole) {
             return QColor(Qt::black);
         }
+        // The grid marks it "Contingência" in the status column's width; the tip and the banner say it waits.
+        if (papel == Qt::ToolTipRole && EhColunaStatus(indice.column()) &&
+            Status(indice.row()) == kStatusContingencia) {
+            return QString::fromUtf8(kTextoContingenciaAguardando);
+        }
         if ((papel == Qt::DisplayRole || papel == Qt::ToolTipRole) && EhColunaStatus(indice.column()) &&
             Status(indice.row()) == kStatusRecebido) {
             if (const TkoResumoDevolucoes* r = Devolucao(indice.row())) {
-                return papel == Qt::DisplayRole ? TextoSituacao(r->Situacao) : TextoBannerDevolucao(*r);
+                return papel == Qt::DisplayRole ? TextoSituacao(*r) : TextoBannerDevolucao(*r);
             }
         }
         return QIdentityProxyModel::data(indice, papel);
@@ -234,11 +243,12 @@ QStringList TextosDeStatus()
     auto juntar = [&textos](std::string_view nome) {
         textos << QString::fromUtf8(nome.data(), static_cast<qsizetype>(nome.size()));
     };
-    for (int status = kStatusPendente; status <= kStatusFalhou; ++status) {
+    for (int status = kStatusPendente; status <= kStatusContingencia; ++status) {
         juntar(NomeDoStatus(status));
     }
     for (auto s : {TkoSituacaoDevolucao::sdEmProcessamento, TkoSituacaoDevolucao::sdParcial,
-                   TkoSituacaoDevolucao::sdDevolvido, TkoSituacaoDevolucao::sdNaoRealizada}) {
+                   TkoSituacaoDevolucao::sdDevolvido, TkoSituacaoDevolucao::sdNaoRealizada,
+                   TkoSituacaoDevolucao::sdDevolvidoBanco, TkoSituacaoDevolucao::sdValorDiferente}) {
         juntar(NomeDaSituacao(s));
     }
     return textos;
@@ -522,6 +532,7 @@ void TFrmPIX::ConstruirMenu()
     acao(util, QStringLiteral("Devolver"), "actDevolver", [this] { btDevolverClick(); })->setShortcut(Qt::Key_F8);
     QMenu* rel = menuBar()->addMenu(QStringLiteral("Relatórios"));
     acao(rel, QStringLiteral("Lista de Conferência"), "actLista", [this] { ListaClick(); });
+    acao(rel, QStringLiteral("Conciliação com o banco"), "actConciliacao", [this] { ConciliacaoClick(); });
     QMenu* conf = menuBar()->addMenu(QStringLiteral("Configuração"));
     acao(conf, QStringLiteral("Configurar meios de pagamento"), "actConfigurar", [this] { ConfigurarClick(); });
     acao(conf, QStringLiteral("Configurar Impressora"), "actImpressora", [this] {
@@ -810,11 +821,15 @@ void TFrmPIX::MostrarLinhaAtual()
     FVencidaMostrada = false;
     if (FThreadConsulta) {
         // The charge whose QR the customer is looking at is checked first and most often.
-        FThreadConsulta->DefinirNaTela(status == kStatusPendente && !Vencida() ? atual.FieldByName("pk").AsString()
-                                                                               : std::string());
+        FThreadConsulta->DefinirNaTela(AguardaPagamento(status) && !Vencida() ? atual.FieldByName("pk").AsString()
+                                                                              : std::string());
     }
     if (status == kStatusPendente && Vencida()) {
         MostrarVencida();
+        return;
+    }
+    if (status == kStatusContingencia) {
+        MostrarContingencia();
         return;
     }
     if (status == kStatusPendente) {
@@ -856,13 +871,19 @@ void TFrmPIX::TimerElapsedTimer()
         LbTimer->hide(); // no pending charge is in view while the next one is typed
         return;
     }
-    if (StatusAtual() == kStatusPendente) {
+    if (AguardaPagamento(StatusAtual())) {
         const TDataHora expira = FCliTransacoes->FieldByName("dataexpiracao").AsDataHora();
         const auto resta = std::chrono::duration_cast<std::chrono::seconds>(expira - Agora()).count();
         if (resta <= 0) {
             LbTimer->setText(QStringLiteral("00:00:00"));
             if (!FVencidaMostrada && FSituacao == TkoSituacao::kotBrowse) {
-                MostrarVencida();
+                if (StatusAtual() == kStatusContingencia) {
+                    FVencidaMostrada = true;
+                    MostrarContingencia();
+                }
+                else {
+                    MostrarVencida();
+                }
             }
         }
         else {

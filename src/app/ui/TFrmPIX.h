@@ -32,6 +32,7 @@ class QAction;
 namespace tecoro {
 
 class TkoAvisoDiscreto;
+class TkoCanalCobranca;
 class TkoCanalDevolucao;
 class TkoConsultaCobranca;
 class TkoEditCampo;
@@ -139,6 +140,16 @@ private:
     bool Vencida() const;
     void MostrarVencida();
     bool ConfirmarSaida(bool perguntarSempre);
+
+    // Contingency (TFrmPIXContingencia.cpp): when canal's create could not reach the bank at all and the setting
+    // allows it, asks "Cobrar com QR de contingência?" (default Não); on Sim marks the attempt tentativa (may be
+    // null) failed, makes and shows the contingency charge. True when it was made; errors are shown in red.
+    bool OferecerContingencia(const TkoCanalCobranca& canal, TkoTransacao* tentativa, const std::string& motivo);
+    // A contingency row: its QR while within its expiry and the banner "Contingência — aguardando o banco".
+    void MostrarContingencia();
+    // "Conciliação com o banco" (TFrmPIXConciliacao.cpp): asks the period, method and output, lists what the bank
+    // received, records what it finds and shows, prints or saves the list.
+    void ConciliacaoClick();
 
     // Refunds (TFrmPIXDevolucao.cpp): the summaries of the received rows in view, in one query, and the banner
     // of a received row that has refunds (false when it has none).

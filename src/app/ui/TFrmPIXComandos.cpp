@@ -138,6 +138,9 @@ void TFrmPIX::btCriarClick()
         }
     }
     catch (const std::exception& e) {
+        if (OferecerContingencia(*canal, t.PK.empty() ? nullptr : &t, e.what())) {
+            return;
+        }
         Avisar(e.what(), "&OK", "cor=VERMELHO");
         try {
             AtualizarTransacoes();
@@ -150,6 +153,9 @@ void TFrmPIX::btCriarClick()
     if (desfecho == TkoDesfecho::dsRecusada) {
         Avisar(canal->Motivo);
         AtualizarTransacoes();
+        return;
+    }
+    if (desfecho == TkoDesfecho::dsIncerta && OferecerContingencia(*canal, &t, canal->Motivo)) {
         return;
     }
     if (desfecho == TkoDesfecho::dsIncerta) {
@@ -260,7 +266,7 @@ void TFrmPIX::btImprimirClick()
 {
     const int status = StatusAtual();
     // A pending row past its expiry is no longer payable, though the monitor has not recorded it yet.
-    if ((status != kStatusPendente && status != kStatusRecebido) || Vencida()) {
+    if ((!AguardaPagamento(status) && status != kStatusRecebido) || Vencida()) {
         Avisar("Impressão não permitida.");
         return;
     }
@@ -276,7 +282,7 @@ void TFrmPIX::btImprimirClick()
 
 void TFrmPIX::btCopiaEColaClick()
 {
-    if (FSituacao != TkoSituacao::kotBrowse || StatusAtual() != kStatusPendente || Vencida()) {
+    if (FSituacao != TkoSituacao::kotBrowse || !AguardaPagamento(StatusAtual()) || Vencida()) {
         return;
     }
     QGuiApplication::clipboard()->setText(QString::fromStdString(TextoAtual("copiaecola")));
@@ -285,7 +291,7 @@ void TFrmPIX::btCopiaEColaClick()
 
 void TFrmPIX::btWhatsAppClick()
 {
-    if (FSituacao != TkoSituacao::kotBrowse || StatusAtual() != kStatusPendente || Vencida()) {
+    if (FSituacao != TkoSituacao::kotBrowse || !AguardaPagamento(StatusAtual()) || Vencida()) {
         return;
     }
     const auto fone = PerguntarFoneWhatsApp(this);

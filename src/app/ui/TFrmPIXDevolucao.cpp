@@ -1,6 +1,7 @@
 // Refunds at the counter: what the grid and the banner show of a received charge's refunds, and the "Devolver"
 // command that asks for the amount and the reason and has the refund made.
 #include "app/TkoDevolucaoPix.h"
+#include "app/TkoPixRecebidos.h"
 #include "app/ui/TFrmDevolucao.h"
 #include "app/ui/TFrmPIX.h"
 #include "app/ui/TkoExibicaoDevolucao.h"
@@ -58,8 +59,15 @@ void TFrmPIX::CarregarDevolucoesDaGrade(TkoSQLite& banco)
             porTransacao[d.PKTransacao].push_back(std::move(d));
         }
     }
-    for (const auto& [pk, devolucoes] : porTransacao) {
-        const TkoResumoDevolucoes resumo = ResumirDevolucoes(recebidos[pk], devolucoes);
+    std::vector<std::string> pks;
+    for (const auto& r : recebidos) {
+        pks.push_back(r.first);
+    }
+    const std::map<std::string, TkoMoeda> pagos = ValoresPagos(banco, pks);
+    for (const auto& [pk, valor] : recebidos) {
+        const auto pago = pagos.find(pk);
+        const TkoResumoDevolucoes resumo =
+            ResumirRecebimento(valor, pago == pagos.end() ? TkoMoeda() : pago->second, porTransacao[pk]);
         if (resumo.Situacao != TkoSituacaoDevolucao::sdNenhuma) {
             FDevolucoes.emplace(pk, resumo);
         }
@@ -72,7 +80,7 @@ bool TFrmPIX::MostrarDevolucaoAtual()
     if (achado == FDevolucoes.end()) {
         return false;
     }
-    DefinirBanner(TextoBannerDevolucao(achado->second), CorDaDevolucao(), Qt::black);
+    DefinirBanner(TextoBannerDevolucao(achado->second), CorDaSituacao(achado->second), Qt::black);
     return true;
 }
 
@@ -130,7 +138,13 @@ void TFrmPIX::btDevolverClick()
             anteriores = DevolucoesDaTransacao(pk);
         }
     }
-    const TkoResumoDevolucoes resumo = ResumirDevolucoes(t->Valor, anteriores);
+    // What may be refunded is what was paid, when the bank said it was another amount than the charge's.
+    const TkoMoeda pago = [&] {
+        TkoSQLite banco;
+        const auto pagos = ValoresPagos(banco, {pk});
+        return pagos.count(pk) != 0 ? pagos.at(pk) : TkoMoeda();
+    }();
+    const TkoResumoDevolucoes resumo = ResumirRecebimento(t->Valor, pago, anteriores);
     if (resumo.Restante <= TkoMoeda()) {
         Avisar(resumo.EmProcessamento > TkoMoeda()
                    ? "Não há mais valor a devolver deste PIX: R$ " + resumo.EmProcessamento.Formatar() +
@@ -148,7 +162,7 @@ void TFrmPIX::btDevolverClick()
     if (!ExigirSenhaMestre(this)) {
         return;
     }
-    TFrmDevolucao dialogo(t->Valor, resumo.Restante, t->Comentario, this);
+    TFrmDevolucao dialogo(resumo.Pago != TkoMoeda() ? resumo.Pago : t->Valor, resumo.Restante, t->Comentario, this);
     if (!dialogo.Executar()) {
         return;
     }

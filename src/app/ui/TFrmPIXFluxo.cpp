@@ -94,7 +94,7 @@ void TFrmPIX::RecarregarCadastro()
 
 bool TFrmPIX::Vencida() const
 {
-    if (StatusAtual() != kStatusPendente) {
+    if (!AguardaPagamento(StatusAtual())) {
         return false;
     }
     const TDataHora expira = FCliTransacoes->FieldByName("dataexpiracao").AsDataHora();

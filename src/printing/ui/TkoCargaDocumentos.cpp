@@ -93,10 +93,14 @@ std::vector<TkoLinhaLista> CarregarLinhasLista(TkoSQLite& banco, const TkoFiltro
             // Listed under the charge's day; a refund of another day says which.
             r.Comentario =
                 r.DataHora.Data() == l.Data ? "Devolução" : "Devolução em " + r.DataHora.Formatar("dd/mm/yyyy");
+            if (!NaturezaComum(d.Natureza)) {
+                r.Comentario += " " + d.Natureza; // the bank sent it back on its own: the list says under which rule
+            }
             if (!Aparar(d.Motivo).empty()) {
                 r.Comentario += ": " + Aparar(d.Motivo);
             }
-            r.Status_int = CortarTexto(NomeDoStatusDevolucao(d.Status), static_cast<std::size_t>(tamanhoStatus));
+            r.Status_int =
+                CortarTexto(NomeDoStatusDevolucao(d.Status, d.Natureza), static_cast<std::size_t>(tamanhoStatus));
             linhas.push_back(std::move(r));
         }
     }

@@ -22,7 +22,7 @@ std::vector<std::pair<std::string, std::string>> Valores(const TkoDadosComprovan
         {"[#motivo#]", TextoLiteral(d.Motivo)},
         {"[#valor#]", "R$ " + d.Valor.Formatar()},
         {"[#inicio#]", "Data/Hora: " + d.DataHora.Formatar("dd/mm/yy hh:nn:ss")},
-        {"[#situacao#]", "Situação.: " + NomeDoStatusDevolucao(d.Status)},
+        {"[#situacao#]", "Situação.: " + NomeDoStatusDevolucao(d.Status, d.Natureza)},
         {"[#recusa#]", TextoLiteral(d.MotivoRecusa)},
         {"[#id#]", "Id...: " + TextoLiteral(d.Id)},
         {"[#rtrId#]", "RtrId: " + TextoLiteral(d.RtrId)},
@@ -46,6 +46,15 @@ std::string NomeDoStatusDevolucao(const std::string& status)
         return "Não realizada";
     }
     return status;
+}
+
+std::string NomeDoStatusDevolucao(const std::string& status, const std::string& natureza)
+{
+    std::string nome = NomeDoStatusDevolucao(status);
+    if (!NaturezaComum(natureza)) {
+        nome += NaturezaMED(natureza) ? std::string(" (MED)") : " (" + natureza + ")";
+    }
+    return nome;
 }
 
 std::string TextoComprovanteDevolucaoBobina(const TkoDadosComprovanteDevolucao& dados)
@@ -86,7 +95,7 @@ TkoRelatorio RelatorioComprovanteDevolucaoA4(const TkoDadosComprovanteDevolucao&
         {logotipo, RelogioComprovante(TkoTipoElemento::keData, 12), RelogioComprovante(TkoTipoElemento::keHora, 22),
          nome, RotuloComprovante("Comprovante de Devolução", 62, 12, true),
          RotuloComprovante("Data/Hora: " + dados.DataHora.Formatar("dd/mm/yyyy hh:nn"), 84, 8),
-         RotuloComprovante("Situação: " + NomeDoStatusDevolucao(dados.Status), 96, 8)}});
+         RotuloComprovante("Situação: " + NomeDoStatusDevolucao(dados.Status, dados.Natureza), 96, 8)}});
     rel.Titulos.push_back(
         TkoBandaRel{25, {}, {}, false, {RotuloComprovante("R$ " + dados.Valor.Formatar(), 3, 16, true)}});
 
@@ -138,6 +147,7 @@ TkoDadosComprovanteDevolucao CarregarDadosComprovanteDevolucao(TkoSQLite& banco,
     d.Valor = dev.Valor;
     d.Motivo = dev.Motivo;
     d.Status = dev.Status;
+    d.Natureza = dev.Natureza;
     d.DataHora = !dev.Liquidacao.Zero() ? dev.Liquidacao : !dev.Solicitacao.Zero() ? dev.Solicitacao : dev.Criacao;
     d.MotivoRecusa = dev.MotivoRecusa;
     return d;

@@ -263,6 +263,22 @@ void TSimuladorPSP::Excluir(const std::string& txid) const
     Controle("DELETE", "/controle/cobrancas/" + txid);
 }
 
+json TSimuladorPSP::PagarChave(const std::string& valor, const std::string& txid) const
+{
+    json corpo{{"valor", valor}};
+    if (!txid.empty()) {
+        corpo["txid"] = txid;
+    }
+    return json::parse(Controle("POST", "/controle/pix", corpo.dump()));
+}
+
+json TSimuladorPSP::DevolverPeloBanco(const std::string& e2e, const std::string& valor,
+                                      const std::string& natureza) const
+{
+    return json::parse(
+        Controle("POST", "/controle/pix/" + e2e + "/devolucao", json{{"valor", valor}, {"natureza", natureza}}.dump()));
+}
+
 json TSimuladorPSP::Devolucoes() const
 {
     return json::parse(Controle("GET", "/controle/devolucoes"));

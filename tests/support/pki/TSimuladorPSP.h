@@ -91,6 +91,13 @@ public:
                          int diasAtras = 0) const;
     // Active -> REMOVIDA_PELO_PSP.
     nlohmann::json Expirar(const std::string& txid) const;
+    // A payment to the key without a charge (a transfer; with txid, a static QR's reference); answers its
+    // "endToEndId" and "txid".
+    nlohmann::json PagarChave(const std::string& valor, const std::string& txid = "") const;
+    // The bank sends back valor of the payment e2e on its own, with that nature (MED_FRAUDE, ... or any text),
+    // settled at once.
+    nlohmann::json DevolverPeloBanco(const std::string& e2e, const std::string& valor,
+                                     const std::string& natureza) const;
     // Forgets the charge: the PSP answers 404 for it afterwards.
     void Excluir(const std::string& txid) const;
 
