@@ -1,6 +1,7 @@
 #include "app/TkoPixDinCriarCobranca.h"
 
 #include "app/TkoConsultaCobranca.h"
+#include "app/TkoHoraDoBalcao.h"
 #include "domain/TkoAvisos.h"
 #include "domain/TkoExcecao.h"
 #include "domain/TkoMeioPgto.h"
@@ -284,6 +285,7 @@ TPIXStatusCobranca TkoPixDinCriarCobranca::ConsultarCobranca()
 {
     E2E.clear();
     InfoPagador.clear();
+    HorarioPagamento = TDataHora();
     Pagamentos = 0;
     ValorRecebido = TkoMoeda();
     try {
@@ -301,6 +303,7 @@ TPIXStatusCobranca TkoPixDinCriarCobranca::ConsultarCobranca()
         if (Pagamentos > 0) {
             E2E = pix[0].endToEndId();
             InfoPagador = pix[0].infoPagador();
+            HorarioPagamento = HoraDoBalcao(pix[0].horario, pix[0].horarioOffset);
         }
         return cob.CobCompleta.status;
     }

@@ -64,6 +64,7 @@ public:
         TxID.clear();
         E2E.clear();
         InfoPagador.clear();
+        HorarioPagamento = TDataHora();
         Pagamentos = 0;
         ValorRecebido = TkoMoeda();
         EsperaPedida = 0;
@@ -73,9 +74,10 @@ public:
     std::string TxID;
     std::string E2E;
     std::string InfoPagador;
-    int Pagamentos = 0;     // payments listed by the last consult
-    TkoMoeda ValorRecebido; // their sum
-    std::string Motivo;     // why the last operation did not succeed, for the log
+    TDataHora HorarioPagamento; // the first payment's time on the counter's clock; zero when the PSP gave none
+    int Pagamentos = 0;         // payments listed by the last consult
+    TkoMoeda ValorRecebido;     // their sum
+    std::string Motivo;         // why the last operation did not succeed, for the log
     // Seconds the PSP asked to be left alone (429 or 503 with Retry-After) in its last answer; 0 when it did not.
     int EsperaPedida = 0;
     // The receiver of the BR Code built when a PSP's answer carries only the location; may stay empty when

@@ -126,6 +126,7 @@ void TkoConsultaCobranca::AplicarStatus(TkoTransacao& t, TkoMeioPgto* meio, TkoS
             t.Status = kStatusRecebido;
             t.E2E = servico.E2E;
             t.infoPagador = servico.InfoPagador;
+            t.DataPagamento = servico.HorarioPagamento.Zero() ? Agora() : servico.HorarioPagamento;
             Gravar(t);
         }
         // The PSP says it was paid: never expired. Without the payment list the charge stays pending and is asked
@@ -249,7 +250,8 @@ void TkoConsultaCobranca::VerificarDemo(TkoTransacao& t, TkoMeioPgto* meio)
     if (demo.Pagou()) {
         Log("  Concluido");
         t.Status = kStatusRecebido;
-        t.E2E = "Pagto: " + Agora().Formatar("dd/mm/yyyy hh:nn:ss");
+        t.DataPagamento = Agora();
+        t.E2E = "Pagto: " + t.DataPagamento.Formatar("dd/mm/yyyy hh:nn:ss");
         t.infoPagador = "demonstração de pagamento";
         Gravar(t);
     }

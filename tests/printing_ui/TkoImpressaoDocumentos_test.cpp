@@ -50,6 +50,8 @@ void GravarEmpresa(const std::string& nome)
     empresa->Append();
     empresa->FieldByName("cnpj").SetAsString("11222333000181");
     empresa->FieldByName("nome").SetAsString(nome);
+    empresa->FieldByName("site").SetAsString("www.paoquente.com.br");
+    empresa->FieldByName("fone1").SetAsString("1134567890");
     empresa->Post();
     TkoSQLite().GravarEmpresa(*empresa);
 }
@@ -216,7 +218,8 @@ void TkoImpressaoDocumentosTeste::comprovanteNaBobina()
     QCOMPARE(Contem(bytes, "Comprovante Pgto"), pago);
     QCOMPARE(Contem(bytes, "E2e..: E18236120202612131205s01234p2"), pago);
     QCOMPARE(Contem(bytes, "TxID.: txidp2"), pago);
-    QVERIFY(Contem(bytes, "www.tecoro.com.br"));
+    QVERIFY(Contem(bytes, "www.paoquente.com.br - (11) 3456-7890")); // the shop's own contact
+    QVERIFY(!Contem(bytes, "tecoro"));
     QVERIFY(Contem(bytes, std::string(42, '=')));
     QVERIFY(!Contem(bytes, std::string(43, '=')));
     if (epson) {
@@ -317,7 +320,10 @@ void TkoImpressaoDocumentosTeste::listaNaBobina()
     const std::string bytes = gPasta->Ler("lista.prn");
     QVERIFY(Contem(bytes, "13/12/2026 18:00:00"));
     QCOMPARE(Ocorrencias(bytes, "Subtotal: R$ "), dias == 0 ? 1 : dias);
-    QCOMPARE(Ocorrencias(bytes, "/12/2026") - 1, dias); // day headings, beside the print time
+    // The period asked for heads the list, and the shop's contact ends it.
+    QVERIFY(Contem(bytes, "odo: 01/12/2026 a 13/12/2026"));
+    QVERIFY(Contem(bytes, "www.paoquente.com.br - (11) 3456-7890"));
+    QCOMPARE(Ocorrencias(bytes, "/12/2026") - 3, dias); // day headings, beside the print time and the period
     QVERIFY(!Contem(bytes, "70,00"));                   // outside the period
     // "Relação" reaches the printer in its code page, never as UTF-8.
     QVERIFY(!Contem(bytes, "Relação"));

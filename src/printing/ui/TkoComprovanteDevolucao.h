@@ -19,7 +19,7 @@ struct TkoDadosComprovanteDevolucao
 {
     std::string Nome; // the company's
     // The payment refunded.
-    TDataHora DataHoraPagamento;
+    TDataHora DataHoraPagamento; // zero when unknown (paid before it was recorded)
     TkoMoeda ValorPagamento;
     std::string Comentario;
     std::string E2E;
@@ -31,6 +31,7 @@ struct TkoDadosComprovanteDevolucao
     std::string Status; // as the PSP names it (EM_PROCESSAMENTO, DEVOLVIDO, NAO_REALIZADO)
     TDataHora DataHora; // settled, else asked at the PSP, else stored
     std::string MotivoRecusa;
+    std::string Contato; // the shop's, as the receipts end (empty: no line)
 };
 
 // "Devolvido", "Em processamento" or "Não realizada" for a refund status; the status itself when unknown.
