@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The code's text ends its line: the shop's contact after it starts the next one.
         TCaso{"texto_qr_termina_a_linha", M::ppTexto, "<qrcode>ABC</qrcode></ce>www.loja.com.br\nfim",
               "ABC\nwww.loja.com.br\nfim"},
-        TCaso{"texto_imprime_qr_na_pagina_de_codigo", M::ppTexto, "<qrcode>Jí</qrcode>", "J" + H("A1")},
+        TCaso{"texto_imprime_qr_na_pagina_de_codigo", M::ppTexto, "<qrcode>Jí</qrcode>", "J" + H("A1 0A")},
         TCaso{"texto_ignora_fontes_e_condensado", M::ppTexto, "<c></linha_simples><ean8>1</ean8>",
               std::string(48, '-') + "0000001"}),
     [](const auto& info) { return std::string(info.param.Nome); });

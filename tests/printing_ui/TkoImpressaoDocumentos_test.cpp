@@ -275,6 +275,35 @@ void TkoImpressaoDocumentosTeste::comprovanteA4NaPrevia()
     }
 }
 
+void TkoImpressaoDocumentosTeste::comprovanteA4DoPagoDizPago()
+{
+    // As the monitor stores a received charge: its end-to-end id and the time it was paid.
+    TkoTransacao t = Transacao("pago", TDataHora::Criar(2026, 12, 13, 9, 8, 0), 4590, kStatusRecebido);
+    t.E2E = "E18236120202612131210s0000pago";
+    t.DataPagamento = TDataHora::Criar(2026, 12, 13, 9, 10, 30);
+    t.qrCode = teste::BRCodeLongo();
+    TkoSQLite().GravarTransacao(t);
+    gPasta->Escrever("config.ini", "[Impressora]\r\nwImpressao=koiA4\r\n");
+    QString texto;
+    QImage pagina;
+    DefinirVisualizacaoRel([&](const TkoRelatorio& rel) {
+        const QString pdf = QString::fromStdString(gPasta->Arquivo("pago.pdf"));
+        QCOMPARE(rel.GravarPDF(pdf), 1);
+        texto = teste::TextoDoPdf(pdf);
+        pagina = teste::PaginaComoImagem(pdf, 1);
+    });
+    ImprimirComprovante("pago", kStatusRecebido, QImage());
+    for (const char* esperado : {"PAGO", "Pago em 13/12/2026 às 09:10:30", "E2E: E18236120202612131210s0000pago",
+                                 "R$ 45,90", "www.paoquente.com.br - (11) 3456-7890"}) {
+        QVERIFY2(texto.contains(QString::fromUtf8(esperado)), esperado);
+    }
+    QVERIFY(!texto.contains(QStringLiteral("Expira")));
+    // Nothing on the paper that a phone could pay again.
+    QVERIFY(!pagina.isNull());
+    QCOMPARE(teste::LerQRCode(pagina, QString::fromStdString(gPasta->Caminho().string())).Bytes,
+             std::string("<nada lido>"));
+}
+
 void TkoImpressaoDocumentosTeste::statusSemImpressao()
 {
     Configurar("koiBobina", "", gPasta->Arquivo("bobina.prn"));
@@ -395,8 +424,9 @@ void TkoImpressaoDocumentosTeste::listaCSVEmArquivo()
     csv.CodStatus = kStatusRecebido;
     csv.Imprimir();
     const QStringList linhas = QString::fromStdString(gPasta->Ler("lista.csv")).split(QStringLiteral("\r\n"));
-    QCOMPARE(linhas.size(), 3);
-    QCOMPARE(linhas.at(1), QStringLiteral("13/12/2026;09:06:00;Banco do Brasil;Mesa 4;Recebido;25,00"));
+    QCOMPARE(linhas.mid(1), (QStringList{QStringLiteral("13/12/2026;09:06:00;Banco do Brasil;Mesa 4;Recebido;25,00"),
+                                         QStringLiteral("Subtotal 13/12/2026;;;;;25,00"),
+                                         QStringLiteral("Total;;;;;25,00"), QString()}));
 
     csv.Arquivo = QString::fromStdString(gPasta->Arquivo("pasta-que-nao-existe/lista.csv"));
     QVERIFY_THROWS_EXCEPTION(ETecoro, csv.Imprimir());
