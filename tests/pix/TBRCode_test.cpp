@@ -130,8 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TCasoCampo{"https removido", Com([](TEntrada& e) { e.url = "https://pix.example/qr/abc"; }),
                    "2518pix.example/qr/abc", "https"},
-        TCasoCampo{"HTTPS mantido", Com([](TEntrada& e) { e.url = "HTTPS://pix.example/qr/abc"; }),
-                   "2526HTTPS://pix.example/qr/abc", ""},
+        TCasoCampo{"HTTPS removido", Com([](TEntrada& e) { e.url = "HTTPS://pix.example/qr/abc"; }),
+                   "2518pix.example/qr/abc", "HTTPS"},
         TCasoCampo{"nome cortado e dobrado", Com([](TEntrada& e) { e.nome = "  Padaria São João Ltda "; }),
                    "5921Padaria Sao Joao Ltda6009", ""},
         TCasoCampo{"nome de 30 cortado a 25", Com([](TEntrada& e) { e.nome = "ÁBCDEFGHIJKLMNOPQRSTUVWXYZ1234"; }),
