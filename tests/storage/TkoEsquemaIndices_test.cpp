@@ -84,6 +84,9 @@ TEST_P(TkoEsquemaIndices, OsIndicesChegamTambemAoBancoDaVersaoAnterior)
             banco.Conexao().Executar("DROP INDEX " + nome);
         }
         banco.Conexao().Executar("CREATE INDEX transacoes_status ON transacoes (status)");
+        // Nor the columns of the steps after it.
+        banco.Conexao().Executar("ALTER TABLE transacoes DROP COLUMN datapagamento");
+        banco.Conexao().Executar("ALTER TABLE empresa DROP COLUMN site");
         banco.Conexao().Executar("UPDATE versao_esquema SET versao = 3");
     }
     {
