@@ -2,6 +2,7 @@
 
 #include "app/TkoConsultaCobranca.h"
 #include "app/TkoPixRecebidos.h"
+#include "app/TkoHoraDoBalcao.h"
 #include "app/TkoTesteConexao.h"
 #include "domain/TkoAvisos.h"
 #include "domain/TkoExcecao.h"
@@ -336,6 +337,7 @@ TPIXStatusCobranca TkoPixDinCriarCobranca::ConsultarCobranca()
 {
     E2E.clear();
     InfoPagador.clear();
+    HorarioPagamento = TDataHora();
     Pagamentos = 0;
     ValorRecebido = TkoMoeda();
     PixRecebidos.clear();
@@ -355,6 +357,7 @@ TPIXStatusCobranca TkoPixDinCriarCobranca::ConsultarCobranca()
         if (Pagamentos > 0) {
             E2E = pix[0].endToEndId();
             InfoPagador = pix[0].infoPagador();
+            HorarioPagamento = HoraDoBalcao(pix[0].horario, pix[0].horarioOffset);
         }
         return cob.CobCompleta.status;
     }

@@ -77,6 +77,7 @@ public:
         PixRecebidos.clear();
         E2E.clear();
         InfoPagador.clear();
+        HorarioPagamento = TDataHora();
         Pagamentos = 0;
         ValorRecebido = TkoMoeda();
         EsperaPedida = 0;
@@ -86,6 +87,7 @@ public:
     std::string TxID;
     std::string E2E;
     std::string InfoPagador;
+    TDataHora HorarioPagamento;            // the first payment's time on the counter's clock; zero when the PSP gave none
     int Pagamentos = 0;                    // payments listed by the last consult
     TkoMoeda ValorRecebido;                // their sum
     std::vector<TkoPixBanco> PixRecebidos; // the payments of the last consult, each with its returns

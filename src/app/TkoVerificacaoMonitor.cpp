@@ -144,6 +144,7 @@ void TkoConsultaCobranca::AplicarStatus(TkoTransacao& t, TkoMeioPgto* meio, TkoS
             t.Status = kStatusRecebido;
             t.E2E = servico.E2E;
             t.infoPagador = servico.InfoPagador;
+            t.DataPagamento = servico.HorarioPagamento.Zero() ? Agora() : servico.HorarioPagamento;
             Gravar(t);
             RegistrarPagamentos(t, servico);
         }
@@ -477,7 +478,8 @@ void TkoConsultaCobranca::AplicarDemo(TkoTransacao& t, bool pagou)
     if (pagou) {
         Log("  Concluido");
         t.Status = kStatusRecebido;
-        t.E2E = "Pagto: " + Agora().Formatar("dd/mm/yyyy hh:nn:ss");
+        t.DataPagamento = Agora();
+        t.E2E = "Pagto: " + t.DataPagamento.Formatar("dd/mm/yyyy hh:nn:ss");
         t.infoPagador = "demonstração de pagamento";
         Gravar(t);
     }

@@ -51,7 +51,8 @@ public:
     std::string infoPagador;
     std::string CopiaECola;
     std::string qrCode;
-    std::string Caixa; // the counter that made it
+    std::string Caixa;       // the counter that made it
+    TDataHora DataPagamento; // when the payment settled (counter's clock); zero until paid or when unknown
 };
 
 // Owning list of transactions in load order. Pointers taken from it die with Limpar or the list.

@@ -292,6 +292,9 @@ void TkoConfiguracao::Construir()
     grade->addWidget(caixa("fone2"), 3, 3);
     grade->addWidget(rotulo("Fone3:"), 4, 2, Qt::AlignRight);
     grade->addWidget(caixa("fone3"), 4, 3);
+    // The shop's own contact: the receipts end with it.
+    grade->addWidget(rotulo("Site:"), 4, 0);
+    grade->addWidget(caixa("site"), 4, 1);
     grade->setColumnStretch(1, 1);
     grade->setColumnStretch(3, 1);
     raiz->addWidget(painel);

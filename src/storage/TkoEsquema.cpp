@@ -51,6 +51,10 @@ const std::vector<TPasso>& Passos()
          {"ALTER TABLE devolucoes ADD COLUMN natureza VARCHAR(40)",
           "CREATE TABLE IF NOT EXISTS recebimentos (e2e VARCHAR(80) NOT NULL PRIMARY KEY, pktransacao VARCHAR(36), "
           "txid VARCHAR(80), valor DECIMAL(12,2), horario DATETIME, origem VARCHAR(20))"}},
+        // When a received charge was paid, and the shop's site: its receipts say both.
+        {6,
+         {"ALTER TABLE transacoes ADD COLUMN datapagamento DATETIME",
+          "ALTER TABLE empresa ADD COLUMN site VARCHAR(80)"}},
     };
     return passos;
 }
@@ -103,7 +107,7 @@ const std::vector<const char*>& ColunasTransacoes()
 {
     static const std::vector<const char*> colunas = [] {
         std::vector<const char*> c = TabelaTransacoes().Colunas;
-        for (const char* nova : {"caixa", "reservado_por", "reservado_ate"}) {
+        for (const char* nova : {"caixa", "reservado_por", "reservado_ate", "datapagamento"}) {
             c.push_back(nova);
         }
         return c;
@@ -167,6 +171,9 @@ void AtualizarEsquema(TkoConexao& conexao)
         // The archive is a table of the same database, with the working table's columns.
         conexao.Executar(std::string("CREATE TABLE IF NOT EXISTS ") + dialeto.TabelaHistorico() +
                          " (LIKE transacoes INCLUDING ALL)");
+        // An archive made before the working table gained a column gets it too.
+        conexao.Executar(dialeto.Esquema(std::string("ALTER TABLE ") + dialeto.TabelaHistorico() +
+                                         " ADD COLUMN IF NOT EXISTS datapagamento DATETIME"));
     }
     conexao.Executar("DELETE FROM versao_esquema");
     TkoQuery grava(conexao, "INSERT INTO versao_esquema (versao) VALUES (:versao)");

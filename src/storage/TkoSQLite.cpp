@@ -367,7 +367,7 @@ void TkoSQLite::CarregarEmpresa(TkoTabela& cliEmpresa)
         return;
     }
     cliEmpresa.Append();
-    for (const char* campo : {"cnpj", "nome", "estado", "cidade", "cep", "fone1", "fone2", "fone3"}) {
+    for (const char* campo : {"cnpj", "nome", "estado", "cidade", "cep", "fone1", "fone2", "fone3", "site"}) {
         DefinirTexto(cliEmpresa, campo, q.Campo(campo).AsString());
     }
     cliEmpresa.Post();
@@ -532,18 +532,23 @@ void TkoSQLite::LerTransacoes(TkoTabela& cliTransacoes, const std::string& cWher
     q.Abrir();
 
     static constexpr const char* kColunas[] = {
-        "pk",         "codmeio", "datahora",    "valor",         "comentario", "txid", "e2e",
-        "copiaecola", "qrcode",  "infopagador", "dataexpiracao", "status",     "caixa"};
-    // A table made without the counter's field simply does not show it.
-    const std::size_t n = std::size(kColunas) - (cliTransacoes.FindField("caixa") == nullptr ? 1 : 0);
+        "pk",         "codmeio", "datahora",    "valor",         "comentario", "txid",  "e2e",
+        "copiaecola", "qrcode",  "infopagador", "dataexpiracao", "status",     "caixa", "datapagamento"};
+    // A table made without the counter's or the payment time's field simply does not show them.
+    constexpr std::size_t kOpcionais = 2;
+    std::size_t n = 0;
     int colunas[std::size(kColunas)];
     TkoCampo* campos[std::size(kColunas)];
-    for (std::size_t i = 0; i < n; ++i) {
-        colunas[i] = q.IndiceDaColuna(kColunas[i]);
-        if (colunas[i] < 0) {
+    for (std::size_t i = 0; i < std::size(kColunas); ++i) {
+        if (i >= std::size(kColunas) - kOpcionais && cliTransacoes.FindField(kColunas[i]) == nullptr) {
+            continue;
+        }
+        colunas[n] = q.IndiceDaColuna(kColunas[i]);
+        if (colunas[n] < 0) {
             throw EkoArmazenamento(std::string("Campo \"") + kColunas[i] + "\" não encontrado");
         }
-        campos[i] = &cliTransacoes.FieldByName(kColunas[i]);
+        campos[n] = &cliTransacoes.FieldByName(kColunas[i]);
+        ++n;
     }
 
     LimparTabela(cliTransacoes);
@@ -611,6 +616,7 @@ void TkoSQLite::CarregarTransacoes(TkoTransacoes& transacoes, const std::string&
         t->infoPagador = q.Campo("infoPagador").AsString();
         t->Status = static_cast<int>(q.Campo("status").AsInteger());
         t->Caixa = q.Campo("caixa").AsString();
+        t->DataPagamento = q.Campo("datapagamento").AsDataHora();
     }
 }
 
@@ -652,9 +658,10 @@ bool TkoSQLite::GravarConclusao(const TkoTransacao& transacao)
 {
     TAbertura aberta(FConexao);
     TkoGuardaTransacao guarda(FConexao); // the row and the change number together: one commit
-    TkoQuery q(FConexao, "update transacoes set status=:status, e2e=:e2e, infopagador=:infopagador where pk=:pk "
-                         "and status in (1, 5, 7)");
+    TkoQuery q(FConexao, "update transacoes set status=:status, e2e=:e2e, infopagador=:infopagador, "
+                         "datapagamento=:datapagamento where pk=:pk and status in (1, 5, 7)");
     q.Parametro("status", transacao.Status)
+        .Parametro("datapagamento", transacao.DataPagamento)
         .Parametro("e2e", transacao.E2E)
         .Parametro("infopagador", transacao.infoPagador)
         .Parametro("pk", transacao.PK);
@@ -706,14 +713,14 @@ void TkoSQLite::EscreverEmpresa(TkoTabela& cliEmpresa)
     TkoQuery primeira(FConexao, "select cnpj as linha from empresa limit 1");
     primeira.Abrir();
     TkoQuery q(FConexao, primeira.Eof()
-                             ? "insert into empresa (cnpj, nome, estado, cidade, cep, fone1, fone2, fone3) "
-                               "values (:cnpj, :nome, :estado, :cidade, :cep, :fone1, :fone2, :fone3)"
+                             ? "insert into empresa (cnpj, nome, estado, cidade, cep, fone1, fone2, fone3, site) "
+                               "values (:cnpj, :nome, :estado, :cidade, :cep, :fone1, :fone2, :fone3, :site)"
                              : "update empresa set cnpj=:cnpj, nome=:nome, estado=:estado, cidade=:cidade, cep=:cep, "
-                               "fone1=:fone1, fone2=:fone2, fone3=:fone3 where cnpj=:linha");
+                               "fone1=:fone1, fone2=:fone2, fone3=:fone3, site=:site where cnpj=:linha");
     if (!primeira.Eof()) {
         q.Parametro("linha", primeira.Campo("linha").AsString());
     }
-    for (const char* campo : {"cnpj", "nome", "estado", "cidade", "cep", "fone1", "fone2", "fone3"}) {
+    for (const char* campo : {"cnpj", "nome", "estado", "cidade", "cep", "fone1", "fone2", "fone3", "site"}) {
         q.Parametro(campo, cliEmpresa.FieldByName(campo).AsString());
     }
     q.Executar();
@@ -819,9 +826,9 @@ void TkoSQLite::GravarTransacao(const TkoTransacao& t)
     TAbertura aberta(FConexao);
     TkoGuardaTransacao guarda(FConexao); // the row and the change number together: one commit
     TkoQuery q(FConexao, "insert into transacoes (pk, codmeio, datahora, valor, comentario, txid, e2e, copiaecola, "
-                         "qrcode, infopagador, dataexpiracao, status, caixa) values (:pk, :codmeio, :datahora, "
-                         ":valor, :comentario, :txid, :e2e, :copiaecola, :qrcode, :infopagador, :dataexpiracao, "
-                         ":status, :caixa)");
+                         "qrcode, infopagador, dataexpiracao, status, caixa, datapagamento) values (:pk, :codmeio, "
+                         ":datahora, :valor, :comentario, :txid, :e2e, :copiaecola, :qrcode, :infopagador, "
+                         ":dataexpiracao, :status, :caixa, :datapagamento)");
     q.Parametro("pk", t.PK)
         .Parametro("codmeio", t.CodMeio)
         .Parametro("datahora", t.DataHora)
@@ -834,7 +841,8 @@ void TkoSQLite::GravarTransacao(const TkoTransacao& t)
         .Parametro("infopagador", t.infoPagador)
         .Parametro("dataexpiracao", t.DataExpiracao)
         .Parametro("status", t.Status)
-        .Parametro("caixa", t.Caixa.empty() ? CaixaAtual() : t.Caixa);
+        .Parametro("caixa", t.Caixa.empty() ? CaixaAtual() : t.Caixa)
+        .Parametro("datapagamento", t.DataPagamento);
     q.Executar();
     AvisarAlteracao();
     guarda.Confirmar();

@@ -233,6 +233,33 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text().toStdString(), payload);
     }
 
+    void qrDaTelaEmPixelsInteirosEmTodoTamanho()
+    {
+        // As the customer's phone sees the screen: each length, plain and with accents, drawn at whole pixels
+        // per module with its quiet zone, the largest that fits, and read back byte for byte by zbar.
+        const int lado = 316;
+        for (const std::size_t tamanho : {100, 150, 230, 250, 300, 405, 450, 512}) {
+            for (const std::string cidade : {"SAO PAULO", "MACEIÓ"}) {
+                const std::string payload = teste::BRCodeDeTamanho(tamanho, cidade);
+                const std::string caso = std::to_string(tamanho) + " " + cidade;
+                QVERIFY2(payload.size() == tamanho && teste::CRCConfere(payload), caso.c_str());
+                auto pasta = std::make_unique<teste::TPastaTemporaria>();
+                TkoTransacao t = Transacao("p1", kStatusPendente, Agora(), Agora().IncMinutos(10));
+                t.qrCode = payload;
+                Gravar(t);
+                TFrmPIX f;
+                f.show();
+                const QImage tela = Controle<QWidget>(f, "PnQRCode")->grab().toImage();
+                int modulos = 0;
+                const int k = teste::PixelsPorModulo(tela, 4, &modulos);
+                QVERIFY2(k >= 3, caso.c_str());
+                QVERIFY2((modulos + 8) * k <= lado && (modulos + 8) * (k + 1) > lado, caso.c_str());
+                const auto lido = teste::LerQRCode(tela, QString::fromStdString(pasta->Caminho().string()));
+                QVERIFY2(lido.Bytes == payload, (caso + ": " + lido.Bytes).c_str());
+            }
+        }
+    }
+
     void demonstracaoNaoTocaNosDadosReais()
     {
         // The shop's own set-up: its company, its method and a sale.

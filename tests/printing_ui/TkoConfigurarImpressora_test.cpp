@@ -1,5 +1,6 @@
 #include "TkoConfigurarImpressora_test.h"
 
+#include "domain/TkoClients.h"
 #include "printing/TDevice.h"
 #include "printing/ui/TkoConfigurarImpressora.h"
 #include "settings/TkoSenhaMestre.h"
@@ -270,6 +271,16 @@ void TkoConfigurarImpressoraTeste::cancelarEEscNaoGravam()
 
 void TkoConfigurarImpressoraTeste::impressaoTesteUsaOsValoresDaTela()
 {
+    {
+        auto empresa = TkoClients::CriaCliEmpresa();
+        empresa->Append();
+        empresa->FieldByName("cnpj").SetAsString("11222333000181");
+        empresa->FieldByName("nome").SetAsString("PADARIA PAO QUENTE");
+        empresa->FieldByName("site").SetAsString("www.paoquente.com.br");
+        empresa->FieldByName("fone1").SetAsString("11934567890");
+        empresa->Post();
+        TkoSQLite().GravarEmpresa(*empresa);
+    }
     TkoConfigurarImpressora tela;
     TControles c(tela);
     c.Impressao->setCurrentIndex(1);
@@ -281,9 +292,11 @@ void TkoConfigurarImpressoraTeste::impressaoTesteUsaOsValoresDaTela()
     const std::string bytes = gPasta->Ler("impressoes/teste.prn");
     for (const std::string& esperado : std::initializer_list<std::string>{
              "Nome da Empresa (teste)", "R$ 1,23", "Data/Hora: 31/12/26 22:30:00", "Expira...: 01/01/27 22:30:00",
-             "https://www.tecoro.com.br/pix", "www.tecorosistemas.com.br", std::string(32, '=')}) {
+             // The plain-text model prints the QR's content, the shop's site, on its own line, then its contact.
+             "\nwww.paoquente.com.br\nwww.paoquente.com.br - (11) 93456-7890", std::string(32, '=')}) {
         QVERIFY2(bytes.find(esperado) != std::string::npos, esperado.c_str());
     }
+    QVERIFY(bytes.find("tecoro") == std::string::npos);
     QVERIFY(bytes.find(std::string(33, '=')) == std::string::npos);
     QVERIFY(!std::filesystem::exists(gPasta->Arquivo("config.ini"))); // the test print saves nothing
 }

@@ -50,6 +50,8 @@ void GravarEmpresa(const std::string& nome)
     empresa->Append();
     empresa->FieldByName("cnpj").SetAsString("11222333000181");
     empresa->FieldByName("nome").SetAsString(nome);
+    empresa->FieldByName("site").SetAsString("www.paoquente.com.br");
+    empresa->FieldByName("fone1").SetAsString("1134567890");
     empresa->Post();
     TkoSQLite().GravarEmpresa(*empresa);
 }
@@ -216,7 +218,8 @@ void TkoImpressaoDocumentosTeste::comprovanteNaBobina()
     QCOMPARE(Contem(bytes, "Comprovante Pgto"), pago);
     QCOMPARE(Contem(bytes, "E2e..: E18236120202612131205s01234p2"), pago);
     QCOMPARE(Contem(bytes, "TxID.: txidp2"), pago);
-    QVERIFY(Contem(bytes, "www.tecoro.com.br"));
+    QVERIFY(Contem(bytes, "www.paoquente.com.br - (11) 3456-7890")); // the shop's own contact
+    QVERIFY(!Contem(bytes, "tecoro"));
     QVERIFY(Contem(bytes, std::string(42, '=')));
     QVERIFY(!Contem(bytes, std::string(43, '=')));
     if (epson) {
@@ -272,6 +275,35 @@ void TkoImpressaoDocumentosTeste::comprovanteA4NaPrevia()
     }
 }
 
+void TkoImpressaoDocumentosTeste::comprovanteA4DoPagoDizPago()
+{
+    // As the monitor stores a received charge: its end-to-end id and the time it was paid.
+    TkoTransacao t = Transacao("pago", TDataHora::Criar(2026, 12, 13, 9, 8, 0), 4590, kStatusRecebido);
+    t.E2E = "E18236120202612131210s0000pago";
+    t.DataPagamento = TDataHora::Criar(2026, 12, 13, 9, 10, 30);
+    t.qrCode = teste::BRCodeLongo();
+    TkoSQLite().GravarTransacao(t);
+    gPasta->Escrever("config.ini", "[Impressora]\r\nwImpressao=koiA4\r\n");
+    QString texto;
+    QImage pagina;
+    DefinirVisualizacaoRel([&](const TkoRelatorio& rel) {
+        const QString pdf = QString::fromStdString(gPasta->Arquivo("pago.pdf"));
+        QCOMPARE(rel.GravarPDF(pdf), 1);
+        texto = teste::TextoDoPdf(pdf);
+        pagina = teste::PaginaComoImagem(pdf, 1);
+    });
+    ImprimirComprovante("pago", kStatusRecebido, QImage());
+    for (const char* esperado : {"PAGO", "Pago em 13/12/2026 às 09:10:30", "E2E: E18236120202612131210s0000pago",
+                                 "R$ 45,90", "www.paoquente.com.br - (11) 3456-7890"}) {
+        QVERIFY2(texto.contains(QString::fromUtf8(esperado)), esperado);
+    }
+    QVERIFY(!texto.contains(QStringLiteral("Expira")));
+    // Nothing on the paper that a phone could pay again.
+    QVERIFY(!pagina.isNull());
+    QCOMPARE(teste::LerQRCode(pagina, QString::fromStdString(gPasta->Caminho().string())).Bytes,
+             std::string("<nada lido>"));
+}
+
 void TkoImpressaoDocumentosTeste::statusSemImpressao()
 {
     Configurar("koiBobina", "", gPasta->Impressao("bobina.prn"));
@@ -317,7 +349,10 @@ void TkoImpressaoDocumentosTeste::listaNaBobina()
     const std::string bytes = gPasta->Ler("impressoes/lista.prn");
     QVERIFY(Contem(bytes, "13/12/2026 18:00:00"));
     QCOMPARE(Ocorrencias(bytes, "Subtotal: R$ "), dias == 0 ? 1 : dias);
-    QCOMPARE(Ocorrencias(bytes, "/12/2026") - 1, dias); // day headings, beside the print time
+    // The period asked for heads the list, and the shop's contact ends it.
+    QVERIFY(Contem(bytes, "odo: 01/12/2026 a 13/12/2026"));
+    QVERIFY(Contem(bytes, "www.paoquente.com.br - (11) 3456-7890"));
+    QCOMPARE(Ocorrencias(bytes, "/12/2026") - 3, dias); // day headings, beside the print time and the period
     QVERIFY(!Contem(bytes, "70,00"));                   // outside the period
     // "Relação" reaches the printer in its code page, never as UTF-8.
     QVERIFY(!Contem(bytes, "Relação"));
@@ -389,8 +424,9 @@ void TkoImpressaoDocumentosTeste::listaCSVEmArquivo()
     csv.CodStatus = kStatusRecebido;
     csv.Imprimir();
     const QStringList linhas = QString::fromStdString(gPasta->Ler("lista.csv")).split(QStringLiteral("\r\n"));
-    QCOMPARE(linhas.size(), 3);
-    QCOMPARE(linhas.at(1), QStringLiteral("13/12/2026;09:06:00;Banco do Brasil;Mesa 4;Recebido;25,00"));
+    QCOMPARE(linhas.mid(1), (QStringList{QStringLiteral("13/12/2026;09:06:00;Banco do Brasil;Mesa 4;Recebido;25,00"),
+                                         QStringLiteral("Subtotal 13/12/2026;;;;;25,00"),
+                                         QStringLiteral("Total;;;;;25,00"), QString()}));
 
     csv.Arquivo = QString::fromStdString(gPasta->Arquivo("pasta-que-nao-existe/lista.csv"));
     QVERIFY_THROWS_EXCEPTION(ETecoro, csv.Imprimir());

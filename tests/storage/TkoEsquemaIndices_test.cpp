@@ -87,6 +87,9 @@ TEST_P(TkoEsquemaIndices, OsIndicesChegamTambemAoBancoDaVersaoAnterior)
         // ...and without what later versions added.
         banco.Conexao().Executar("ALTER TABLE devolucoes DROP COLUMN natureza");
         banco.Conexao().Executar("DROP TABLE recebimentos");
+        // Nor the columns of the steps after it.
+        banco.Conexao().Executar("ALTER TABLE transacoes DROP COLUMN datapagamento");
+        banco.Conexao().Executar("ALTER TABLE empresa DROP COLUMN site");
         banco.Conexao().Executar("UPDATE versao_esquema SET versao = 3");
     }
     {

@@ -270,6 +270,9 @@ struct TServicoDemonstracao::TEstado
         }
         Json c;
         c["txid"] = cmd.Coluna(0);
+        if (!cmd.Nula(6)) {
+            c["expira"] = TextoData(std::chrono::system_clock::from_time_t(cmd.ColunaInteiro(6)));
+        }
         c["valor"] = Json::parse(cmd.Coluna(1), nullptr, false);
         c["comentario"] = cmd.Coluna(2);
         c["criada"] = cmd.Coluna(3);
@@ -372,7 +375,10 @@ struct TServicoDemonstracao::TEstado
             Texto(res, 404, "Cobrança não encontrada.");
             return;
         }
-        Json resposta{{"datapaga", c["datapaga"]}, {"situacao", c["situacao"]}};
+        // What the page shows comes from here, never from its own address, which anyone can edit.
+        Json resposta{{"valor", c["valor"]},       {"comentario", c["comentario"]},
+                      {"criada", c["criada"]},     {"expira", c.value("expira", Json(nullptr))},
+                      {"datapaga", c["datapaga"]}, {"situacao", c["situacao"]}};
         if (const std::string motivo = MotivoRecusa(c["situacao"]); !motivo.empty()) {
             resposta["mensagem"] = motivo;
         }

@@ -785,12 +785,13 @@ void TFrmPIX::DefinirMeio(const std::string& cod)
 
 void TFrmPIX::MostrarQRCode(const std::string& texto)
 {
-    const QImage qr = DesenharQRCode(texto);
+    // Drawn at its final size, whole pixels per module: a reader that samples the grid finds every module.
+    const QImage qr = DesenharQRCode(texto, imgQrCode->width());
     if (qr.isNull()) {
         LimparQRCode();
         return;
     }
-    imgQrCode->setPixmap(QPixmap::fromImage(qr).scaled(316, 316, Qt::KeepAspectRatio, Qt::FastTransformation));
+    imgQrCode->setPixmap(QPixmap::fromImage(qr));
     imgQrCode->show();
 }
 

@@ -61,7 +61,10 @@ TkoPerguntaFiltroLista::TkoPerguntaFiltroLista(QWidget* pai, const TkoOpcoes& me
     TFrmInspector& f = *FInspector;
     f.SetTitulo(QStringLiteral("Relação de Transações - Filtro do Relatório"));
     f.AdicionarBanda("bIntervalo", "Intervalo");
-    NovoCampo(f, "dataini", "W", 0, "Data Inicial")->SetValor(hoje.Data());
+    // A list without a start would run over every charge ever made: the start date is required.
+    TCampo* inicio = NovoCampo(f, "dataini", "W", 0, "Data Inicial");
+    inicio->SetValor(hoje.Data());
+    inicio->Obrigatorio = true;
     NovoCampo(f, "datafin", "W", 0, "Data Final")->SetValor(hoje.Data() + std::chrono::seconds(86399));
     f.AdicionarBanda("bData", "Outros Parametros");
     TCampo* tipo = NovoCampo(f, "tipoImpressao", "C", 6, "Tipo Impressão");

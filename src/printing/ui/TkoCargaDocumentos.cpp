@@ -7,6 +7,7 @@
 #include "domain/TkoTransacao.h"
 #include "domain/TkoUtil.h"
 #include "printing/ui/TkoComprovanteDevolucao.h"
+#include "printing/ui/TkoDocumento.h"
 #include "storage/TkoSQLite.h"
 
 #include <map>
@@ -14,22 +15,33 @@
 
 namespace tecoro {
 
+TkoLoja CarregarLoja(TkoSQLite& banco)
+{
+    auto empresa = TkoClients::CriaCliEmpresa();
+    banco.CarregarEmpresa(*empresa);
+    TkoLoja loja;
+    if (empresa->RecordCount() > 0) {
+        empresa->First();
+        loja.Nome = empresa->FieldByName("nome").AsString();
+        loja.Site = Aparar(empresa->FieldByName("site").AsString());
+        loja.Contato = ContatoDaLoja(loja.Site, empresa->FieldByName("fone1").AsString());
+    }
+    return loja;
+}
+
 TkoDadosComprovante CarregarDadosComprovante(TkoSQLite& banco, const std::string& pk)
 {
     auto transacoes = TkoClients::CriaCliTransacoes();
-    auto empresa = TkoClients::CriaCliEmpresa();
     const TkoFiltroSQL filtro = FiltroPorPK(pk);
     banco.CarregarTransacoes(*transacoes, filtro.Texto, filtro.Parametros);
-    banco.CarregarEmpresa(*empresa);
+    const TkoLoja loja = CarregarLoja(banco);
     if (transacoes->RecordCount() == 0) {
         throw ETecoro("Transação não encontrada.");
     }
     transacoes->First();
     TkoDadosComprovante d;
-    if (empresa->RecordCount() > 0) {
-        empresa->First();
-        d.Nome = empresa->FieldByName("nome").AsString();
-    }
+    d.Nome = loja.Nome;
+    d.Contato = loja.Contato;
     d.DataHora = transacoes->FieldByName("datahora").AsDataHora();
     d.DataExpiracao = transacoes->FieldByName("dataexpiracao").AsDataHora();
     d.Valor = transacoes->FieldByName("valor").AsMoeda();
@@ -37,6 +49,8 @@ TkoDadosComprovante CarregarDadosComprovante(TkoSQLite& banco, const std::string
     d.TxID = transacoes->FieldByName("txid").AsString();
     d.E2E = transacoes->FieldByName("e2e").AsString();
     d.QrCode = transacoes->FieldByName("qrcode").AsString();
+    d.Pago = transacoes->FieldByName("status").AsInteger() == kStatusRecebido;
+    d.DataPagamento = transacoes->FieldByName("datapagamento").AsDataHora();
     return d;
 }
 

@@ -24,6 +24,9 @@ struct TkoDadosComprovante
     std::string TxID;
     std::string E2E;
     std::string QrCode;
+    bool Pago = false;       // received: the receipt of a payment, never a slip to pay
+    TDataHora DataPagamento; // when it was paid; zero when unknown
+    std::string Contato;     // the shop's site and telephone, as the receipts end (empty: no line)
 };
 
 // The roll receipt: the filled tagged text, lines separated by "\n".
@@ -37,6 +40,8 @@ TkoRelatorio RelatorioComprovanteVazio(const QString& titulo);
 TkoElementoRel LogotipoComprovante(const QImage& logo);
 TkoElementoRel RotuloComprovante(const std::string& texto, double topo, double tamanho, bool negrito = false);
 TkoElementoRel RelogioComprovante(TkoTipoElemento tipo, double topo);
+// The company's name at the top, between the logo and the clock of a page whose printable area is area.
+TkoElementoRel NomeComprovante(const std::string& nome, const QSizeF& area);
 
 enum class TkoImpressao { koiA4, koiBobina };
 

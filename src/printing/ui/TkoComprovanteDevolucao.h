@@ -19,7 +19,7 @@ struct TkoDadosComprovanteDevolucao
 {
     std::string Nome; // the company's
     // The payment refunded.
-    TDataHora DataHoraPagamento;
+    TDataHora DataHoraPagamento; // zero when unknown (paid before it was recorded)
     TkoMoeda ValorPagamento;
     std::string Comentario;
     std::string E2E;
@@ -32,6 +32,7 @@ struct TkoDadosComprovanteDevolucao
     TDataHora DataHora; // settled, else asked at the PSP, else stored
     std::string MotivoRecusa;
     std::string Natureza; // the bank's nature of the return ("MED_FRAUDE", ...); empty or ORIGINAL for a refund
+    std::string Contato; // the shop's, as the receipts end (empty: no line)
 };
 
 // "Devolvido", "Em processamento" or "Não realizada" for a refund status; the status itself when unknown.

@@ -6,9 +6,11 @@
 #include "domain/TkoUtil.h"
 #include "forms/TkoTituloJanela.h"
 #include "printing/TDevice.h"
+#include "printing/ui/TkoCargaDocumentos.h"
 #include "printing/ui/TkoDocumento.h"
 #include "printing/ui/TkoImpressaoBobina.h"
 #include "storage/TkoConfig.h"
+#include "storage/TkoSQLite.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -69,7 +71,7 @@ QString TextoTeste()
         "</ce></linha_dupla>",
         "<e><a>[#valor#]</a></e>",
         "",
-        std::string("<qrcode_error>0</qrcode_error><qrcode>[#qrCode#]</qrcode></ce>") + kEnderecoEmpresa,
+        "<qrcode_error>0</qrcode_error><qrcode>[#qrCode#]</qrcode></ce>[#contato#]",
         "",
         "</corte_parcial>",
     };
@@ -78,11 +80,23 @@ QString TextoTeste()
         modelo += (i > 0 ? "\n" : "") + linhas[i];
     }
     const TDataHora agora = Agora();
+    // The shop's own data: its site in the QR (else its contact or name), so the test shows what its customers
+    // will scan and read.
+    TkoLoja loja;
+    {
+        TkoSQLite banco;
+        loja = CarregarLoja(banco);
+    }
+    const std::string qr = !loja.Site.empty()           ? loja.Site
+                           : !loja.Contato.empty()      ? loja.Contato
+                           : !Aparar(loja.Nome).empty() ? Aparar(loja.Nome)
+                                                        : std::string("Impressão teste");
     return QString::fromStdString(
         PreencherModelo(modelo, {{"[#nome#]", "Nome da Empresa (teste)"},
                                  {"[#infAdic#]", "Comentário (teste)"},
                                  {"[#valor#]", "R$ " + TkoMoeda::DeCentavos(123).Formatar()},
-                                 {"[#qrcode#]", kEnderecoProduto},
+                                 {"[#qrcode#]", qr},
+                                 {"[#contato#]", loja.Contato},
                                  {"[#inicio#]", "Data/Hora: " + agora.Formatar("dd/mm/yy hh:nn:ss")},
                                  {"[#termino#]", "Expira...: " + agora.IncDias(1).Formatar("dd/mm/yy hh:nn:ss")}}));
 }
