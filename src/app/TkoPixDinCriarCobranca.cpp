@@ -1,8 +1,8 @@
 #include "app/TkoPixDinCriarCobranca.h"
 
 #include "app/TkoConsultaCobranca.h"
-#include "app/TkoPixRecebidos.h"
 #include "app/TkoHoraDoBalcao.h"
+#include "app/TkoPixRecebidos.h"
 #include "app/TkoTesteConexao.h"
 #include "domain/TkoAvisos.h"
 #include "domain/TkoExcecao.h"

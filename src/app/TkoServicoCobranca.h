@@ -87,9 +87,9 @@ public:
     std::string TxID;
     std::string E2E;
     std::string InfoPagador;
-    TDataHora HorarioPagamento;            // the first payment's time on the counter's clock; zero when the PSP gave none
-    int Pagamentos = 0;                    // payments listed by the last consult
-    TkoMoeda ValorRecebido;                // their sum
+    TDataHora HorarioPagamento; // the first payment's time on the counter's clock; zero when the PSP gave none
+    int Pagamentos = 0;         // payments listed by the last consult
+    TkoMoeda ValorRecebido;     // their sum
     std::vector<TkoPixBanco> PixRecebidos; // the payments of the last consult, each with its returns
     std::string Motivo;                    // why the last operation did not succeed, for the log
     // Seconds the PSP asked to be left alone (429 or 503 with Retry-After) in its last answer; 0 when it did not.

@@ -32,7 +32,7 @@ struct TkoDadosComprovanteDevolucao
     TDataHora DataHora; // settled, else asked at the PSP, else stored
     std::string MotivoRecusa;
     std::string Natureza; // the bank's nature of the return ("MED_FRAUDE", ...); empty or ORIGINAL for a refund
-    std::string Contato; // the shop's, as the receipts end (empty: no line)
+    std::string Contato;  // the shop's, as the receipts end (empty: no line)
 };
 
 // "Devolvido", "Em processamento" or "Não realizada" for a refund status; the status itself when unknown.
