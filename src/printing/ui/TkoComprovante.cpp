@@ -29,7 +29,7 @@ void TkoComprovante::Imprimir()
 void ImprimirComprovante(const std::string& pk, int status, const QImage& logo)
 {
     if (status != 1 && status != 2) {
-        Avisar("Impressão não permitida.", "&OK");
+        Avisar("Impressão não permitida.", "&OK", "cor=VERMELHO");
         return;
     }
     TkoComprovante comprovante;
