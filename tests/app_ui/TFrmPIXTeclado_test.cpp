@@ -6,17 +6,17 @@
 
 #include "app/ui/TFrmDevolucao.h"
 #include "app/ui/TFrmPIX.h"
-#include "app/ui/TkoInstanciaPrograma.h"
 #include "app/ui/TkoAvisosPrograma.h"
+#include "app/ui/TkoInstanciaPrograma.h"
 #include "app/ui/TkoTamanhoTexto.h"
 #include "app/ui/TkoTraducoes.h"
-#include "forms/TAlerta2.h"
-#include "printing/ui/TkoConfigurarImpressora.h"
-#include "settings/TkoConfiguracao.h"
 #include "domain/TkoRelogio.h"
 #include "domain/TkoTransacao.h"
+#include "forms/TAlerta2.h"
 #include "forms/TkoAlertasNaTela.h"
 #include "forms/TkoDialogoTeste.h"
+#include "printing/ui/TkoConfigurarImpressora.h"
+#include "settings/TkoConfiguracao.h"
 #include "storage/TkoSQLite.h"
 #include "support/TPortaLoopback.h"
 #include "support/TkoTesteAmbiente.h"
@@ -26,17 +26,17 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
-#include <QHeaderView>
 #include <QComboBox>
-#include <QRandomGenerator>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QTableView>
 #include <QTest>
@@ -88,9 +88,10 @@ QStringList SemNome(QWidget& raiz)
 {
     QStringList faltam;
     for (QWidget* w : raiz.findChildren<QWidget*>()) {
-        const bool interativo = qobject_cast<QAbstractButton*>(w) != nullptr || qobject_cast<QLineEdit*>(w) != nullptr ||
-                                qobject_cast<QComboBox*>(w) != nullptr ||
-                                (qobject_cast<QAbstractItemView*>(w) != nullptr && qobject_cast<QHeaderView*>(w) == nullptr);
+        const bool interativo =
+            qobject_cast<QAbstractButton*>(w) != nullptr || qobject_cast<QLineEdit*>(w) != nullptr ||
+            qobject_cast<QComboBox*>(w) != nullptr ||
+            (qobject_cast<QAbstractItemView*>(w) != nullptr && qobject_cast<QHeaderView*>(w) == nullptr);
         bool parte = false;
         for (QWidget* p = w->parentWidget(); p != nullptr && p != &raiz; p = p->parentWidget()) {
             parte = parte || qobject_cast<QAbstractItemView*>(p) != nullptr || qobject_cast<QComboBox*>(p) != nullptr;
@@ -296,7 +297,8 @@ private slots:
                     meio->setFocus();
                     QTest::keyClick(meio, Qt::Key_Down, Qt::AltModifier);
                     QTRY_VERIFY(meio->view()->isVisible());
-                    meio->view()->setCurrentIndex(meio->model()->index(meio->findText(QStringLiteral("Banco Dois")), 0));
+                    meio->view()->setCurrentIndex(
+                        meio->model()->index(meio->findText(QStringLiteral("Banco Dois")), 0));
                     QTest::keyClick(meio->view(), Qt::Key_Return);
                     QTest::keyClick(w, Qt::Key_F9);
                 },

@@ -4,7 +4,6 @@
 #ifndef Q_MOC_RUN
 #include "app/TkoPixDinCriarCobranca.h"
 #include "app/ui/TkoAvisoCertificados.h"
-#include "pix/TValidadeCertificado.h"
 #include "domain/TkoClients.h"
 #include "domain/TkoMeioPgto.h"
 #include "domain/TkoRelogio.h"
@@ -13,6 +12,7 @@
 #include "forms/TkoTituloJanela.h"
 #include "pix/TPSP.h"
 #include "pix/TPixCD.h"
+#include "pix/TValidadeCertificado.h"
 #include "settings/TkoAjudaConfiguracao.h"
 #include "settings/TkoConfiguracao.h"
 #include "storage/TkoSQLite.h"

@@ -13,8 +13,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <exception>
 #include <algorithm>
+#include <exception>
 #include <iostream>
 
 namespace tecoro {

@@ -19,8 +19,7 @@ bool TkoInstanciaPrograma::Registrar()
         return true;
     }
     // Closes by itself: the operator is already looking at the running window.
-    Avisar("O Tecoro já está aberto neste computador: a janela dele foi trazida para a frente.", "&OK",
-           "Timer=6");
+    Avisar("O Tecoro já está aberto neste computador: a janela dele foi trazida para a frente.", "&OK", "Timer=6");
     return false;
 }
 
