@@ -598,6 +598,37 @@ private slots:
         QCOMPARE(TextoBanner(f), QStringLiteral("Devolvido: R$ 12,34"));
     }
 
+    // In demonstration mode the notices of a refund whose answer was lost name the demonstration service,
+    // not a bank.
+    void devolucaoSemRespostaNaDemonstracaoNomeiaOServico()
+    {
+        auto servico = std::make_unique<teste::TServicoDemoTeste>(FPasta->Arquivo("demo.sqlite"));
+        teste::ConfigurarDemo(FPasta->Caminho().string(), servico->Url());
+        TFrmPIX f;
+        f.DefinirEsperaMonitor(100, 20);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QTRY_VERIFY(f.Monitor() != nullptr);
+        teste::DigitarNovoValor(f, "12,34");
+        QTest::mouseClick(Controle<QPushButton>(f, "btCriar"), Qt::LeftButton);
+        TkoTabela& t = f.CliTransacoes();
+        httplib::Client cliente("127.0.0.1", servico->Porta());
+        const auto pago = cliente.Post("/v1/demonstracao/pagamento",
+                                       "{\"txid\":\"" + t.FieldByName("txid").AsString() + "\"}", "application/json");
+        QVERIFY(pago && pago->status == 200);
+        QTRY_COMPARE_WITH_TIMEOUT(t.FieldByName("status").AsInteger(), std::int64_t{kStatusRecebido}, 20000);
+        servico.reset(); // the service goes away before the refund is asked for
+        teste::AoAbrirDialogo(
+            [](QWidget* w) { QTest::mouseClick(Controle<QPushButton>(*w, "btDevolver"), Qt::LeftButton); },
+            "tecoro::TFrmDevolucao");
+        f.findChild<QAction*>("actDevolver")->trigger();
+        QVERIFY(!FAvisos->Avisos().empty());
+        const auto& aviso = FAvisos->Avisos().back();
+        QVERIFY2(aviso.Texto.starts_with("A resposta do serviço de demonstração não chegou"), aviso.Texto.c_str());
+        QVERIFY2(aviso.Texto.find("banco") == std::string::npos, aviso.Texto.c_str());
+        QCOMPARE(aviso.Parametros, std::string("cor=VERMELHO"));
+    }
+
 private:
     std::unique_ptr<teste::TPastaTemporaria> FPasta;
     std::unique_ptr<teste::TAvisosGravados> FAvisos;
