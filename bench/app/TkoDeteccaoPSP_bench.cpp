@@ -155,12 +155,15 @@ public:
     struct TContagem
     {
         int Todas = 0, Consultas = 0, Tokens = 0;
+        int MaiorPSP = 0; // the requests of the PSP that got the most: what its budget a minute must hold
     };
     TContagem Contar()
     {
         TContagem c;
         for (auto& [psp, sim] : FSim) {
-            for (const auto& r : sim->Requisicoes()) {
+            const auto recebidas = sim->Requisicoes();
+            c.MaiorPSP = std::max(c.MaiorPSP, static_cast<int>(recebidas.size()));
+            for (const auto& r : recebidas) {
                 ++c.Todas;
                 c.Consultas += r.Metodo == "GET" ? 1 : 0;
                 c.Tokens +=
@@ -238,6 +241,9 @@ void BM_DeteccaoPSP(benchmark::State& state)
     // The creates of the iterations are the window's; the rest is the monitor's.
     const double criacoes = static_cast<double>(state.iterations());
     state.counters["req_monitor_por_min"] = (c.Todas - criacoes) / minutos;
+    // Requests a minute at the busiest PSP (its creates included), next to p95: within "[PSP]
+    // RequisicoesPorMinuto" (60 by default) the newest charge must still be seen within 2 s.
+    state.counters["req_por_min_psp"] = c.MaiorPSP / minutos;
     state.counters["gets_por_min"] = c.Consultas / minutos;
     state.counters["tokens"] = c.Tokens;
     state.counters["minutos"] = minutos;
@@ -263,6 +269,7 @@ void BM_CargaDoMonitorPSP(benchmark::State& state)
         state.SetIterationTime(minutos * 60.0);
         const auto c = ambiente.Contar();
         state.counters["req_por_min"] = c.Todas / minutos;
+        state.counters["req_por_min_psp"] = c.MaiorPSP / minutos;
         state.counters["tokens"] = c.Tokens;
     }
 }

@@ -8,6 +8,7 @@
 #include "domain/TkoTabela.h"
 #include "domain/TkoUtil.h"
 #include "pix/THttpCliente.h"
+#include "pix/THttpEtapas.h"
 #include "platform/TkoPlataforma.h"
 #include "storage/TkoLogTxt.h"
 #include "storage/TkoSQLite.h"
@@ -159,11 +160,30 @@ int TkoConsultaCobranca::Passar()
         }
     };
     TkoTransacao* prioritaria = FAgenda.Prioritaria(FTransacoes, agora);
+    const std::string pspNaTela = prioritaria ? PSPDe(*prioritaria) : std::string();
+    // A check goes only when its PSP's budget has room (the charge on screen may use all of it, the others leave
+    // its share); what it really cost is counted afterwards.
+    auto orcado = [&](const TkoTransacao& t, bool naTela, auto&& acao) {
+        const std::string psp = PSPDe(t);
+        if (!psp.empty() && !FOrcamento.Pode(psp, naTela, psp == pspNaTela, real)) {
+            return false;
+        }
+        const auto antes = RequisicoesDaThread();
+        protegido(acao);
+        if (!psp.empty()) {
+            FOrcamento.Gastar(psp, static_cast<int>(RequisicoesDaThread() - antes), TRelogioReal::now());
+        }
+        return true;
+    };
     if (prioritaria && (prioritaria->PK != FUltimaPrioritaria || real >= FProximaPrioritaria) &&
-        !FAgenda.EmEspera(PSPDe(*prioritaria), agora)) {
-        FUltimaPrioritaria = prioritaria->PK;
-        FProximaPrioritaria = real + std::chrono::milliseconds(FTempos.Prioritaria);
-        protegido([&] { Verificar(*prioritaria); });
+        !FAgenda.EmEspera(pspNaTela, agora)) {
+        if (orcado(*prioritaria, true, [&] { Verificar(*prioritaria); })) {
+            FUltimaPrioritaria = prioritaria->PK;
+            FProximaPrioritaria = real + std::chrono::milliseconds(FTempos.Prioritaria);
+        }
+        else {
+            FProximaPrioritaria = FOrcamento.Livre(pspNaTela, true, true, real);
+        }
     }
     if (!Parar() && real >= FProximoPasso) {
         FProximoPasso = real + std::chrono::milliseconds(FTempos.Rodada);
@@ -174,8 +194,7 @@ int TkoConsultaCobranca::Passar()
         if (t && novaRodada) {
             Log("  Inicio For");
         }
-        if (t) {
-            protegido([&] { PassoDaRodada(*t); });
+        if (t && orcado(*t, false, [&] { PassoDaRodada(*t); })) {
             // A check cut short by a pause is done again after it; a failing one must not hold the round.
             if (!Parar()) {
                 FAgenda.Avancar(*t);
@@ -185,8 +204,10 @@ int TkoConsultaCobranca::Passar()
     if (!Parar()) {
         if (TkoTransacao* lenta = FAgenda.LentaDevida(FTransacoes, agora);
             lenta && !FAgenda.EmEspera(PSPDe(*lenta), agora)) {
-            FAgenda.LentaVerificada(lenta->PK, agora);
-            protegido([&] { Verificar(*lenta); });
+            orcado(*lenta, false, [&] {
+                FAgenda.LentaVerificada(lenta->PK, agora);
+                Verificar(*lenta);
+            });
         }
     }
     const auto depois = TRelogioReal::now();

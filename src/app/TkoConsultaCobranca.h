@@ -12,11 +12,13 @@
 
 #include "app/TkoAgendaMonitor.h"
 #include "app/TkoCriacaoCobranca.h"
+#include "app/TkoOrcamentoPSP.h"
 #include "app/TkoReservaCobranca.h"
 #include "app/TkoServicoCobranca.h"
 #include "domain/TkoMeioPgto.h"
 #include "domain/TkoTransacao.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -125,6 +127,8 @@ private:
     TkoTransacoes FTransacoes;
     TkoMeios FMeios;
     TkoAgendaMonitor FAgenda;
+    // Requests a minute per PSP; the charge on screen keeps what its lane needs.
+    TkoOrcamentoPSP FOrcamento{TkoOrcamentoPSP::LerPorMinuto(), 60000 / std::max(1, FTempos.Prioritaria)};
     std::map<std::string, TServicoQuente> FServicos; // by method code
     std::string FUltimaPrioritaria;                  // pk of the charge last checked in the priority lane
     TRelogioReal::time_point FProximaPrioritaria{}, FProximoPasso{}, FProximasDevolucoes{};

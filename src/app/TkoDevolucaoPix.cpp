@@ -135,18 +135,29 @@ public:
 
     TkoDesfecho Solicitar(const TkoTransacao&, TkoDevolucao& d) override
     {
-        TkoPixDinCriarCobranca servico;
-        servico.MeioDePagamento = FMeio;
+        // The method's kept client: its token and connection serve the refund as they serve the charges, so a
+        // refund does not ask the bank for a token of its own.
+        TkoPixDinCriarCobranca& servico = ServicoDoMeio(*FMeio);
         TPSP& psp = servico.PrepararPSP();
         servico.PixCD().TimeOut = FTempoLimiteMs;
         auto& ep = psp.epPix();
-        ep.DevolucaoSolicitada.valor = d.Valor;
-        ep.DevolucaoSolicitada.natureza = TPIXNaturezaDevolucao::ndORIGINAL;
-        ep.DevolucaoSolicitada.SetDescricao(RemoverAcentos(d.Motivo));
+        auto preencher = [&] {
+            ep.DevolucaoSolicitada.valor = d.Valor;
+            ep.DevolucaoSolicitada.natureza = TPIXNaturezaDevolucao::ndORIGINAL;
+            ep.DevolucaoSolicitada.SetDescricao(RemoverAcentos(d.Motivo));
+        };
         // The token first, on its own: when it fails, the refund has surely not been asked for.
         psp.VerificarAutenticacao();
         try {
-            if (ep.SolicitarDevolucao(d.E2E, d.Id)) {
+            preencher();
+            bool aceita = ep.SolicitarDevolucao(d.E2E, d.Id);
+            // A kept token the bank revoked before its time is refused with 401 and nothing done: once more, which
+            // fetches a new token first, on the same id.
+            if (!aceita && psp.Http().Status == 401 && !psp.TokenNovo()) {
+                preencher();
+                aceita = ep.SolicitarDevolucao(d.E2E, d.Id);
+            }
+            if (aceita) {
                 Tomar(ep.Devolucao, d);
                 Motivo.clear();
                 return TkoDesfecho::dsCriada;
@@ -169,12 +180,15 @@ public:
     TkoDesfecho Consultar(const TkoTransacao&, TkoDevolucao& d) override
     {
         try {
-            TkoPixDinCriarCobranca servico;
-            servico.MeioDePagamento = FMeio;
+            TkoPixDinCriarCobranca& servico = ServicoDoMeio(*FMeio);
             TPSP& psp = servico.PrepararPSP();
             servico.PixCD().TimeOut = FTempoLimiteMs;
             auto& ep = psp.epPix();
-            if (ep.ConsultarDevolucao(d.E2E, d.Id)) {
+            bool lida = ep.ConsultarDevolucao(d.E2E, d.Id);
+            if (!lida && psp.Http().Status == 401 && !psp.TokenNovo()) {
+                lida = ep.ConsultarDevolucao(d.E2E, d.Id);
+            }
+            if (lida) {
                 Tomar(ep.Devolucao, d);
                 Motivo.clear();
                 return TkoDesfecho::dsCriada;

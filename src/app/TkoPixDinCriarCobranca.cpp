@@ -1,6 +1,7 @@
 #include "app/TkoPixDinCriarCobranca.h"
 
 #include "app/TkoConsultaCobranca.h"
+#include "app/TkoTesteConexao.h"
 #include "domain/TkoAvisos.h"
 #include "domain/TkoExcecao.h"
 #include "domain/TkoMeioPgto.h"
@@ -240,6 +241,10 @@ TkoDesfecho TkoPixDinCriarCobranca::CriarCobranca()
                 return TkoDesfecho::dsIncerta;
             }
             Motivo = cob.Problema.AsJSON();
+            // A key the bank does not take is the set-up's fault, not the charge's: say so first.
+            if (const std::string chave = RecusaDaChavePix(cob.Problema); !chave.empty()) {
+                Motivo = chave + "\r\n" + Motivo;
+            }
             return TkoDesfecho::dsRecusada;
         }
         if (!proprio || TxID.empty()) {

@@ -2,6 +2,7 @@
 
 #include "pix/TCurl.h"
 #include "pix/THttpCredenciais.h"
+#include "pix/THttpEtapas.h"
 #include "pix/THttpFalhas.h"
 #include "pix/TSsl.h"
 #include "platform/TkoCripto.h"
@@ -213,6 +214,23 @@ CURLcode Transferir(const TCurl& curl, CURLM* multi, CURL* c, const TInterrupcao
     return rc;
 }
 
+thread_local THttpEtapas tEtapas;
+thread_local unsigned long long tRequisicoes = 0;
+
+void LerEtapas(const TCurl& curl, CURL* c, THttpEtapas& etapas)
+{
+    curl_off_t resolucao = 0, conexao = 0, negociacao = 0, total = 0;
+    curl.EasyGetinfo(c, CURLINFO_NAMELOOKUP_TIME_T, &resolucao);
+    curl.EasyGetinfo(c, CURLINFO_CONNECT_TIME_T, &conexao);
+    curl.EasyGetinfo(c, CURLINFO_APPCONNECT_TIME_T, &negociacao);
+    curl.EasyGetinfo(c, CURLINFO_TOTAL_TIME_T, &total);
+    etapas.Conectou = etapas.Negociou = true;
+    etapas.Resolucao = resolucao / 1000;
+    etapas.Conexao = conexao / 1000;
+    etapas.Negociacao = negociacao / 1000;
+    etapas.Total = total / 1000;
+}
+
 } // namespace
 
 void THttpCliente::DefinirInterrupcao(const std::atomic<bool>* interromper, const std::atomic<bool>* tambem)
@@ -246,6 +264,8 @@ bool THttpCliente::Executar(const std::string& metodo, const std::string& url)
     ErroTransferencia.clear();
     Falha = TFalhaTransporte::ftNenhuma;
     MotivoFalha.clear();
+    tEtapas = THttpEtapas{};
+    tEtapas.Url = url;
 
     // Cached connections and TLS sessions carry the identity they were opened with: a change of the
     // TLS material must not resume them.
@@ -377,6 +397,7 @@ bool THttpCliente::Executar(const std::string& metodo, const std::string& url)
     curl.EasySetopt(c, CURLOPT_HEADERFUNCTION, GravarCabecalho);
     curl.EasySetopt(c, CURLOPT_HEADERDATA, &recebidos);
 
+    ++tRequisicoes;
     const CURLcode rc = Transferir(curl, F->Multi, c, interrupcao);
     curl.SlistFreeAll(lista);
     // The header list and body are ours: do not leave the handle pointing at them.
@@ -386,6 +407,7 @@ bool THttpCliente::Executar(const std::string& metodo, const std::string& url)
 
     long codigo = 0;
     curl.EasyGetinfo(c, CURLINFO_RESPONSE_CODE, &codigo);
+    LerEtapas(curl, c, tEtapas);
     if (rc != CURLE_OK || codigo == 0) {
         Status = 500;
         Razao.clear();
@@ -407,6 +429,8 @@ bool THttpCliente::Executar(const std::string& metodo, const std::string& url)
         v.Detalhe = F->ErroCurl[0] ? F->ErroCurl : curl.EasyStrerror(rc);
         v.MotivoTLS = F->ErroTLS.Motivo;
         v.VencidoEm = F->ClienteVencidoEm;
+        tEtapas.Conectou = v.Conectou;
+        tEtapas.Negociou = v.Negociou && v.Conectou;
         const TDiagnosticoFalha d = DiagnosticarFalha(v);
         Falha = d.Falha;
         MotivoFalha = d.Motivo;
@@ -420,6 +444,16 @@ bool THttpCliente::Executar(const std::string& metodo, const std::string& url)
     Razao = std::move(recebidos.Razao);
     CabecalhosResposta = std::move(recebidos.Linhas);
     return true;
+}
+
+const THttpEtapas& UltimasEtapas()
+{
+    return tEtapas;
+}
+
+unsigned long long RequisicoesDaThread()
+{
+    return tRequisicoes;
 }
 
 int THttpCliente::EsperaPedida() const

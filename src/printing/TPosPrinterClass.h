@@ -1,5 +1,5 @@
 // A printer model: its command table, column ratios, unsupported tags and the commands that depend on
-// settings. The base class is the plain-text model; TEscPosEpson is the base of most others.
+// settings. The base class is the plain-text model; the others read their rows (TPosPrinterModelos.h).
 #pragma once
 
 #include "printing/TImagemRaster.h"
@@ -67,28 +67,6 @@ public:
 
 protected:
     TPosPrinter& FPosPrinter;
-};
-
-class TEscPosEpson : public TPosPrinterClass
-{
-public:
-    explicit TEscPosEpson(TPosPrinter& dono);
-    std::string ComandoCodBarras(TTagId tag, const std::string& codigo) override;
-    std::string ComandoQrCode(std::string_view codigo) override;
-    std::string ComandoPaginaCodigo(TPosPaginaCodigo pagina) override;
-    std::string ComandoGaveta(int numero) override;
-    std::string ComandoFonte(TPosTipoFonte tipo, bool ligar) override;
-    std::string ComandoConfiguraModoPagina() override;
-    std::string ComandoPosicionaModoPagina(int x, int y) override;
-    std::string ComandoImprimirImagemRasterStr(const TImagemRaster& imagem) override;
-    std::string ComandoLogo() override;
-    // Throws EPosPrinterException when a key code lies outside 32..126.
-    virtual void VerificarKeyCodes();
-
-protected:
-    // 1B 21 n for the font state after the tag; bits of condensed (01), bold (08), double height (10),
-    // expanded (20), underline (80), and italic when bitItalico is not 0.
-    std::string ComandoFonteCombinada(TPosTipoFonte tipo, bool ligar, unsigned bitItalico, bool fonteBCondensa);
 };
 
 // Pieces shared by the models.

@@ -8,8 +8,10 @@
 #include "forms/TkoModeloTabela.h"
 #include "forms/TkoTituloJanela.h"
 #include "settings/TkoGravacaoConfiguracao.h"
+#include "settings/TkoJanelaTesteConexao.h"
 #include "settings/TkoRegrasConfiguracao.h"
 #include "settings/TkoTecoroCredenciais.h"
+#include "storage/TkoMeioDaLinha.h"
 #include "storage/TkoSQLite.h"
 
 #include <QComboBox>
@@ -347,6 +349,11 @@ void TkoConfiguracao::Construir()
     connect(credenciais, &QPushButton::clicked, this, [this] { EditarCredenciais(); });
     barraGrade->addSpacing(12);
     barraGrade->addWidget(credenciais);
+    auto* testar = new QPushButton("&Testar conexão", this);
+    testar->setObjectName("btTestarConexao");
+    testar->setAutoDefault(false);
+    connect(testar, &QPushButton::clicked, this, [this] { TestarConexao(); });
+    barraGrade->addWidget(testar);
     barraGrade->addStretch(1);
     raiz->addLayout(barraGrade);
 
@@ -457,6 +464,27 @@ void TkoConfiguracao::EditarCredenciais()
     credenciais.Executar();
 }
 
+TkoJanelaTesteConexao* TkoConfiguracao::JanelaTeste() const
+{
+    return FJanelaTeste.data();
+}
+
+void TkoConfiguracao::TestarConexao()
+{
+    if (!PostarMeio() || FMeios->RecordCount() == 0) {
+        return;
+    }
+    TkoMeioPgto meio;
+    MeioDaLinha(*FMeios, meio);
+    if (!FJanelaTeste) {
+        FJanelaTeste = new TkoJanelaTesteConexao(this);
+    }
+    FJanelaTeste->TempoLimiteMs = TempoLimiteTesteMs;
+    FJanelaTeste->show();
+    FJanelaTeste->raise();
+    FJanelaTeste->Iniciar({meio});
+}
+
 void TkoConfiguracao::Focar(const std::string& campo)
 {
     if (auto* w = findChild<QWidget*>(QString::fromStdString(campo))) {
@@ -481,6 +509,7 @@ bool TkoConfiguracao::Gravar()
     bool ok = true;
     std::string ilegiveis;
     std::string certificados;
+    std::vector<TkoMeioPgto> gravados;
     for (FMeios->First(); ok && !FMeios->Eof(); FMeios->Next()) {
         std::string configuracao;
         const TkoProblema p = ConferirCredenciais(*FMeios, configuracao);
@@ -503,6 +532,7 @@ bool TkoConfiguracao::Gravar()
             FMeios->FieldByName("configuracao").SetAsString(configuracao);
             FMeios->Post();
         }
+        MeioDaLinha(*FMeios, gravados.emplace_back());
     }
     if (ok && !ilegiveis.empty()) {
         // Told, not refused: the files may live on a drive that is not mounted right now.
@@ -525,6 +555,9 @@ bool TkoConfiguracao::Gravar()
     FMeios->EnableControls();
     if (ok) {
         accept();
+        if (AoGravar && !gravados.empty()) {
+            AoGravar(std::move(gravados));
+        }
     }
     return ok;
 }

@@ -3,9 +3,14 @@
 // transaction. Window thread only.
 #pragma once
 
-#include <QDialog>
+#include "domain/TkoMeioPgto.h"
 
+#include <QDialog>
+#include <QPointer>
+
+#include <functional>
 #include <memory>
+#include <vector>
 
 class QComboBox;
 class QPushButton;
@@ -14,6 +19,7 @@ class QToolButton;
 
 namespace tecoro {
 
+class TkoJanelaTesteConexao;
 class TkoTabela;
 class TkoModeloTabela;
 class TkoObservadorTabela;
@@ -30,6 +36,10 @@ public:
     // not ask again.
     bool SenhaConferida = false;
 
+    int TempoLimiteTesteMs = 15000; // per request of "Testar conexão"
+    // Called after a save with every active method as saved, so the caller checks them without blocking.
+    std::function<void(std::vector<TkoMeioPgto>)> AoGravar;
+
     TkoTabela& CliEmpresa() const { return *FEmpresa; }
     TkoTabela& CliMeios() const { return *FMeios; }
 
@@ -45,6 +55,11 @@ public:
     void CancelarMeio();
     // "Editar Credenciais" for the current row.
     void EditarCredenciais();
+    // "Testar conexão": posts the current row, then checks it as it stands on the screen, in a window that
+    // does not block this one.
+    void TestarConexao();
+    // The window of the last "Testar conexão", or null.
+    TkoJanelaTesteConexao* JanelaTeste() const;
 
 protected:
     void showEvent(QShowEvent* evento) override;
@@ -67,6 +82,7 @@ private:
     QTableView* FGrade = nullptr;
     QComboBox* FUF = nullptr;
     bool FSincronizando = false;
+    QPointer<TkoJanelaTesteConexao> FJanelaTeste;
 };
 
 } // namespace tecoro

@@ -3,6 +3,7 @@
 #include "domain/TkoAvisos.h"
 #include "domain/TkoExcecao.h"
 #include "settings/TkoConfiguracao.h"
+#include "settings/TkoJanelaTesteConexao.h"
 #include "settings/TkoSenhaMestre.h"
 
 namespace tecoro {
@@ -17,6 +18,13 @@ bool ExecutarConfiguracao(QWidget* pai)
     try {
         TkoConfiguracao tela(pai);
         tela.SenhaConferida = true;
+        // The saved methods are checked at once, while the operator goes on working.
+        tela.AoGravar = [pai](std::vector<TkoMeioPgto> meios) {
+            auto* janela = new TkoJanelaTesteConexao(pai);
+            janela->setAttribute(Qt::WA_DeleteOnClose);
+            janela->show();
+            janela->Iniciar(std::move(meios));
+        };
         if (tela.exec() != QDialog::Accepted) {
             return false;
         }

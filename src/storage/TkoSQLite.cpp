@@ -11,6 +11,7 @@
 #include "storage/EkoArmazenamento.h"
 #include "storage/TkoConfig.h"
 #include "storage/TkoEsquema.h"
+#include "storage/TkoMeioDaLinha.h"
 
 #include <chrono>
 #include <filesystem>
@@ -383,6 +384,20 @@ void TkoSQLite::CarregarMeioPgto(TkoMeios& meios, bool trazerExcluidos)
             meio->*(nomes[i].Propriedade) = valores[i];
         }
         meio->SetTimeOut(static_cast<int>(q.Campo("timeout").AsInteger()));
+    }
+}
+
+void MeioDaLinha(const TkoTabela& cliMeios, TkoMeioPgto& meio)
+{
+    meio.Cod = cliMeios.FieldByName("cod").AsString();
+    meio.Descricao = cliMeios.FieldByName("descricao").AsString();
+    meio.Convenio = Aparar(cliMeios.FieldByName("convenio").AsString());
+    meio.bb_ChavePIX = cliMeios.FieldByName("bb_chavePIX").AsString();
+    meio.bb_ClientID = cliMeios.FieldByName("bb_clientID").AsString();
+    meio.bb_ClientSecret = cliMeios.FieldByName("bb_clientSecret").AsString();
+    meio.SetTimeOut(static_cast<int>(cliMeios.FieldByName("timeout").AsInteger()));
+    for (const auto& c : CredenciaisDe(meio.Convenio)) {
+        meio.*(c.Propriedade) = cliMeios.FieldByName(c.Nome).AsString();
     }
 }
 

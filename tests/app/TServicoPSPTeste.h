@@ -33,7 +33,10 @@ protected:
         std::ofstream(FPasta.Arquivo("config.ini"))
             << "[PSP]\r\nArquivoCA=" << FPKI.ArquivoCA() << "\r\nBBOAuth=" << url << "\r\nBBApi=" << url
             << "\r\nItauToken=" << url << "\r\nItauApi=" << url << "\r\nSantander=" << url << "\r\nSicredi=" << url
-            << "\r\nSicoobAuth=" << url << "\r\nSicoobApi=" << url << "\r\nPagSeguro=" << secure << "\r\n";
+            << "\r\nSicoobAuth=" << url << "\r\nSicoobApi=" << url << "\r\nPagSeguro="
+            << secure
+            // Monitors here run many times faster than at the counter: the budget a minute grows to match.
+            << "\r\nRequisicoesPorMinuto=100000\r\n";
         FMeio.Cod = "m";
         FMeio.Descricao = convenio;
         FMeio.Convenio = convenio;

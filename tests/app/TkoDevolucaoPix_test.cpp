@@ -319,6 +319,7 @@ TEST_F(TDevolucaoTeste, UnknownOutcomeIsSettledByLookingUpTheSameIdNeverBySendin
     casos[3].Vezes = 100;
     for (auto& c : casos) {
         FSimulador->Reiniciar();
+        DescartarServicos(); // a fresh simulator knows none of the tokens the kept clients hold
         const TkoTransacao t = Recebida(1500);
         c.Falha.Caminho = "/devolucao/";
         c.Falha.Vezes = std::max(1, c.Vezes);

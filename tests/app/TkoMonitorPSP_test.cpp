@@ -46,7 +46,8 @@ protected:
     void Iniciar(const std::vector<std::string>& psps)
     {
         std::ofstream ini(FPasta.Arquivo("config.ini"));
-        ini << "[PSP]\r\nArquivoCA=" << FPKI.ArquivoCA() << "\r\n";
+        // The monitor here runs many times faster than at the counter: the budget a minute grows to match.
+        ini << "[PSP]\r\nArquivoCA=" << FPKI.ArquivoCA() << "\r\nRequisicoesPorMinuto=100000\r\n";
         auto tabela = TkoClients::CriaCliMeioPgto();
         const std::string cert = FPKI.ArquivoClienteCertificado(), chave = FPKI.ArquivoClienteChave();
         for (const auto& psp : psps) {

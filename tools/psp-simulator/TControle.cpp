@@ -205,6 +205,9 @@ void TSimulador::RegistrarControle(httplib::Server& s)
     });
 
     s.Post("/controle/reiniciar", [this](const httplib::Request&, httplib::Response& res) {
+        if (FConfiguracao.Falhas != nullptr) {
+            FConfiguracao.Falhas->Reiniciar();
+        }
         std::lock_guard trava(FMutex);
         FCobrancas.clear();
         FTokens.clear();

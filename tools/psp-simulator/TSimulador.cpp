@@ -184,6 +184,13 @@ void TSimulador::Atender(const httplib::Request& req, httplib::Response& res)
         FRecebidas.push_back(r);
     }
 
+    if (FConfiguracao.Falhas != nullptr && FConfiguracao.Falhas->AtrasoTokenMs > 0) {
+        for (const auto& c : FPerfil.CaminhosToken) {
+            if (r.Caminho == FConfiguracao.BasePath + c) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(FConfiguracao.Falhas->AtrasoTokenMs.load()));
+            }
+        }
+    }
     const std::optional<TRespostaForcada> forcada = TomarRespostaForcada(r.Caminho);
     const bool depois = forcada && forcada->DepoisDeProcessar;
     if (forcada && forcada->AtrasoMs > 0 && !depois) {
@@ -359,6 +366,9 @@ TSimulador::TResposta TSimulador::Token(const httplib::Request& req, const std::
         j["expires_in"] = FValidadeToken;
     }
     j["scope"] = escopo.empty() ? "cob.read cob.write pix.read pix.write" : escopo;
+    if (const auto concedidos = FConfiguracao.Falhas ? FConfiguracao.Falhas->EscoposConcedidos() : std::nullopt) {
+        j["scope"] = *concedidos;
+    }
     if (FPerfil.DevolveRefreshToken) {
         j["refresh_token"] = TextoAleatorio(FGerador, 40);
     }
@@ -384,6 +394,9 @@ TSimulador::TResposta TSimulador::API(const httplib::Request& req, const std::st
         return ErroAcesso("Token de acesso ausente, inválido ou expirado.");
     }
 
+    if (FConfiguracao.Falhas != nullptr && FConfiguracao.Falhas->NaoHabilitado) {
+        return Erro(403, "AcessoNegado", "Acesso Negado", "Cliente não está homologado para utilizar a API Pix.");
+    }
     const std::string& m = req.method;
     const bool bb = FPerfil.FormaErro == TFormaErro::BancoDoBrasil;
     if (resto == "/cob" && m == "POST") {

@@ -2,6 +2,7 @@
 // One object serves both ports; every member function may be called from any server thread.
 #pragma once
 
+#include "TFalhasSimuladas.h"
 #include "TPerfilPSP.h"
 #include "TUtilSimulador.h"
 
@@ -23,10 +24,11 @@ using TJson = nlohmann::ordered_json;
 struct TConfiguracao
 {
     const TPerfilPSP* Perfil = nullptr;
-    std::string ClientId;     // empty: any non-empty client id is accepted
-    std::string ClientSecret; // empty: any non-empty secret is accepted
-    std::string BasePath;     // prefix every PSP request must carry (stripped before routing); empty for none
-    bool Verboso = false;     // one line per PSP request on stderr
+    std::string ClientId;               // empty: any non-empty client id is accepted
+    std::string ClientSecret;           // empty: any non-empty secret is accepted
+    std::string BasePath;               // prefix every PSP request must carry (stripped before routing); empty for none
+    bool Verboso = false;               // one line per PSP request on stderr
+    TFalhasSimuladas* Falhas = nullptr; // set-up failures switched on from the control port; may be null
 };
 
 // An instruction from the control port for the next PSP request (whose path contains `Caminho`, when set).

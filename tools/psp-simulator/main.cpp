@@ -1,5 +1,6 @@
 // tecoro-psp-simulator: one PSP's PIX API on loopback over HTTPS (mutual TLS where the PSP demands it), plus a
 // plain-HTTP control port for tests. See README.md.
+#include "TFalhasSimuladas.h"
 #include "TPerfilPSP.h"
 #include "TSimulador.h"
 
@@ -189,8 +190,15 @@ int main(int argc, char** argv)
     sigaddset(&sinais, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &sinais, nullptr);
 
-    TSimulador simulador({perfil, o.ClientId, o.ClientSecret, o.BasePath, o.Verboso});
-    httplib::SSLServer psp([&](SSL_CTX& ctx) { return ConfigurarTLS(ctx, o, exigirCliente); });
+    TFalhasSimuladas falhas;
+    TSimulador simulador({perfil, o.ClientId, o.ClientSecret, o.BasePath, o.Verboso, &falhas});
+    httplib::SSLServer psp([&](SSL_CTX& ctx) {
+        if (!ConfigurarTLS(ctx, o, exigirCliente)) {
+            return false;
+        }
+        InstalarFalhasTLS(ctx, falhas);
+        return true;
+    });
     if (!psp.is_valid()) {
         Sair("não foi possível configurar o TLS");
     }
@@ -212,6 +220,7 @@ int main(int argc, char** argv)
     psp.Patch(".*", atender);
     psp.Delete(".*", atender);
     simulador.RegistrarControle(controle);
+    RegistrarControleFalhas(controle, falhas);
 
     const int porta =
         o.Porta == 0 ? psp.bind_to_any_port("127.0.0.1") : (psp.bind_to_port("127.0.0.1", o.Porta) ? o.Porta : -1);

@@ -1,5 +1,6 @@
 #include "app/ui/TkoAplicacao.h"
 
+#include "app/TkoTesteConexao.h"
 #include "app/ui/TFrmPIX.h"
 #include "app/ui/TkoAvisosPrograma.h"
 #include "app/ui/TkoEstiloPrograma.h"
@@ -19,6 +20,7 @@
 #include <QPointer>
 
 #include <iostream>
+#include <string_view>
 
 namespace tecoro {
 
@@ -37,6 +39,12 @@ bool TkoAplicacao::notify(QObject* receptor, QEvent* evento)
 
 int ExecutarTecoro(int argc, char* argv[])
 {
+    // A technician's check from the command line: no window, no single-instance guard, the lines on stdout.
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--verificar-meios") {
+            return VerificarMeiosAtivos(std::cout);
+        }
+    }
     // Read while the toolkit starts and the database opens; the window waits for it before its first text.
     plataforma::TkoPreparoFontes fontes;
     AplicarTamanhoTexto(); // read by the toolkit as it starts

@@ -314,6 +314,11 @@ void TSimuladorPSP::RecusarListagem(int status) const
     Controle("PUT", "/controle/listagem", json{{"status", status}}.dump());
 }
 
+void TSimuladorPSP::SimularFalhas(const nlohmann::json& falhas) const
+{
+    Controle("PUT", "/controle/falhas", falhas.dump());
+}
+
 void TSimuladorPSP::Comprimir(const std::string& tipo) const
 {
     Controle("PUT", "/controle/compressao", json{{"tipo", tipo}}.dump());
