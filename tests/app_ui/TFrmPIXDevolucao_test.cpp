@@ -260,7 +260,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&f));
         auto* devolver = f.findChild<QAction*>("actDevolver");
         QVERIFY(devolver != nullptr);
-        QCOMPARE(devolver->text(), QStringLiteral("Devolver"));
+        QCOMPARE(devolver->text().remove(u'&'), QStringLiteral("Devolver"));
         QCOMPARE(devolver->shortcut(), QKeySequence(Qt::Key_F8));
         QTest::keyClick(Controle<QTableView>(f, "dbGridTransacoes"), Qt::Key_F8);
         QTRY_COMPARE(FAvisos->Avisos().size(), std::size_t{1});

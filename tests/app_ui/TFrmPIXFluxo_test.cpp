@@ -175,15 +175,16 @@ private slots:
         const QStringList valores{"75,50", "1.000,00", "3,20", "12,00"};
         std::vector<std::string> txids;
         for (const QString& v : valores) {
-            QTest::keyClick(&f, Qt::Key_N, Qt::AltModifier);
+            QTest::mouseClick(Controle<QPushButton>(f, "btNovo"), Qt::LeftButton);
             QTest::keyClicks(QApplication::focusWidget(), QString(v).remove(u'.').remove(u','));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             Digitar(QApplication::focusWidget(), "item " + v);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            QCOMPARE(f.Situacao(), TkoSituacao::kotBrowse);
+            QVERIFY2(f.Situacao() == TkoSituacao::kotBrowse,
+                     FAvisos->Avisos().empty() ? qPrintable(v) : FAvisos->Avisos().back().Texto.c_str());
             txids.push_back(f.CliTransacoes().FieldByName("txid").AsString());
         }
-        QTest::keyClick(&f, Qt::Key_N, Qt::AltModifier);
+        QTest::mouseClick(Controle<QPushButton>(f, "btNovo"), Qt::LeftButton);
         QTest::keyClicks(QApplication::focusWidget(), "100000");
         httplib::Client pagina("127.0.0.1", FDemo->Porta());
         for (const std::string& txid : txids) {

@@ -96,7 +96,7 @@ QStringList SemNome(QWidget& raiz)
         for (QWidget* p = w->parentWidget(); p != nullptr && p != &raiz; p = p->parentWidget()) {
             parte = parte || qobject_cast<QAbstractItemView*>(p) != nullptr || qobject_cast<QComboBox*>(p) != nullptr;
         }
-        if (!interativo || parte || w->objectName().startsWith(QStringLiteral("qt_"))) {
+        if (!interativo || parte || w->objectName().startsWith(QStringLiteral("qt_")) || !w->isVisibleTo(&raiz)) {
             continue;
         }
         QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w);

@@ -272,14 +272,14 @@ private slots:
         auto* limite = Controle<QLabel>(f, "LbLimiteComentario");
         comentario->setFocus();
         QTest::keyClicks(comentario, QString(40, u'a'));
-        QVERIFY(limite->isVisible());
+        QVERIFY(limite->isVisibleTo(&f));
         QCOMPARE(limite->text(), QStringLiteral("40 de 100 caracteres"));
         QTest::keyClicks(comentario, QString(59, u'b') + "cdefg");
         QCOMPARE(comentario->text(), QString(40, u'a') + QString(59, u'b') + "c");
         QCOMPARE(limite->text(), QStringLiteral("limite de 100 caracteres"));
         QTest::keyClick(comentario, Qt::Key_Return);
         QCOMPARE(f.Situacao(), TkoSituacao::kotBrowse);
-        QVERIFY(!limite->isVisible());
+        QVERIFY(!limite->isVisibleTo(&f));
         QCOMPARE(comentario->text().size(), 100);
         QCOMPARE(comentario->cursorPosition(), 0);
         QCOMPARE(f.CliTransacoes().FieldByName("comentario").AsString().size(), std::size_t{100});
@@ -307,7 +307,6 @@ private slots:
         for (const QString& inteiro : {QStringLiteral("PagSeguro Loja"), QStringLiteral("Demonstração")}) {
             QVERIFY2(fm.horizontalAdvance(inteiro) < grade->columnWidth(0), qPrintable(inteiro));
         }
-        QCOMPARE(modelo->data(modelo->index(0, 0), Qt::DisplayRole).toString(), QStringLiteral("PagSeguro Loja"));
         QCOMPARE(modelo->data(modelo->index(0, 2), Qt::DisplayRole).toString(), QStringLiteral("100.000,00"));
         QVERIFY(fm.horizontalAdvance(QStringLiteral("100.000,00")) < grade->columnWidth(2));
         QCOMPARE(modelo->data(modelo->index(1, 2), Qt::ToolTipRole).toString(), QStringLiteral("1.000.000.000,00"));

@@ -764,8 +764,9 @@ bool TFrmPIX::MoverParaPK(const std::string& pk)
     return FCliTransacoes->Locate("pk", TkoValor{pk});
 }
 
-// At start the first banner must be about a charge the customer may still pay: the newest one still
-// payable, or none (an old expired or paid charge is no news).
+// At start the first banner must not be an old charge's red end: the newest charge still payable is shown,
+// else the first row when it is news the operator acts on (received, or "Não confirmado", which stays in
+// view until settled), else none.
 void TFrmPIX::EscolherLinhaInicial()
 {
     const TDataHora agora = Agora();
@@ -778,7 +779,8 @@ void TFrmPIX::EscolherLinhaInicial()
         }
     }
     FCliTransacoes->First();
-    FSemLinha = FCliTransacoes->RecordCount() > 0;
+    const auto status = FCliTransacoes->RecordCount() > 0 ? FCliTransacoes->FieldByName("status").AsInteger() : 0;
+    FSemLinha = FCliTransacoes->RecordCount() > 0 && status != kStatusRecebido && status != kStatusNaoConfirmado;
 }
 
 void TFrmPIX::VoltarConsulta()

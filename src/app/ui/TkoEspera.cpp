@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -135,12 +136,22 @@ void AguardarPar(QWidget* janela, const QString& quem, const std::function<void(
         }
         fim = true;
     });
+    const QPointer<QWidget> foco = QApplication::focusWidget();
     TkoFiltroEspera filtro(&espera);
     qApp->installEventFilter(&filtro);
     passo.start();
     espera.exec();
     passo.stop();
     qApp->removeEventFilter(&filtro);
+    // The keyboard goes back where it was, as if nothing had come between.
+    if (janela != nullptr) {
+        janela->window()->activateWindow();
+        QCoreApplication::processEvents(
+            QEventLoop::ExcludeUserInputEvents); // the activation, before the caller goes on
+    }
+    if (foco) {
+        foco->setFocus();
+    }
     executor.join();
     if (erro) {
         std::rethrow_exception(erro);
