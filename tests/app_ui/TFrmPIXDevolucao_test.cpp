@@ -622,8 +622,9 @@ private slots:
             [](QWidget* w) { QTest::mouseClick(Controle<QPushButton>(*w, "btDevolver"), Qt::LeftButton); },
             "tecoro::TFrmDevolucao");
         f.findChild<QAction*>("actDevolver")->trigger();
-        QVERIFY(!FAvisos->Avisos().empty());
-        const auto& aviso = FAvisos->Avisos().back();
+        const auto avisos = FAvisos->Avisos();
+        QVERIFY(!avisos.empty());
+        const auto& aviso = avisos.back();
         QVERIFY2(aviso.Texto.starts_with("A resposta do serviço de demonstração não chegou"), aviso.Texto.c_str());
         QVERIFY2(aviso.Texto.find("banco") == std::string::npos, aviso.Texto.c_str());
         QCOMPARE(aviso.Parametros, std::string("cor=VERMELHO"));
