@@ -6,7 +6,8 @@
 //
 // Each pass loads the pending charges, checks the charge of the priority lane (the one on screen, or the newest)
 // about every 1.5 s, takes one step of the round of the older charges (one listing per method where the PSP lists,
-// else one charge; the round resumes where it stopped) and one charge of the slow lane (past expiry) when due.
+// one listing of the demonstration service for all of them in demonstration mode, else one charge; the round
+// resumes where it stopped) and one charge of the slow lane (past expiry) when due.
 // It keeps one warm service per payment method, made again when the method changes.
 #pragma once
 
@@ -102,7 +103,15 @@ private:
     // One listing of the method's charges; false when the PSP does not list (then nothing was checked).
     bool ListarMeio(TkoMeioPgto* meio);
     void VerificarDemo(TkoTransacao& t, TkoMeioPgto* meio);
+    // One listing of the demonstration charges; false when the service does not list (then nothing was checked).
+    bool ListarDemo();
+    // Records what the service said of a demonstration charge: paid, or unpaid past its expiry.
+    void AplicarDemo(TkoTransacao& t, bool pagou);
     void VerificarNaoConfirmada(TkoTransacao& t, TkoMeioPgto* meio);
+    // This counter's failed creates on a txid of ours, once each (a few tries when the PSP does not answer),
+    // some time after they failed and while they could still be payable: a create the PSP did after all is
+    // cancelled there, so no charge the operator does not see stays payable.
+    void ConferirFalhas();
     // The warm service of the method: kept across passes, made again when the method changed.
     TkoServicoCobranca& ServicoDe(TkoMeioPgto* meio);
     // The PSP (its code) the charge's checks go to; empty in demonstration mode.
@@ -131,6 +140,7 @@ private:
     TkoOrcamentoPSP FOrcamento{TkoOrcamentoPSP::LerPorMinuto(), 60000 / std::max(1, FTempos.Prioritaria)};
     std::map<std::string, TServicoQuente> FServicos; // by method code
     std::string FUltimaPrioritaria;                  // pk of the charge last checked in the priority lane
+    std::map<std::string, int> FFalhasConferidas;    // failed creates looked up again: pk -> tries (done: -1)
     TRelogioReal::time_point FProximaPrioritaria{}, FProximoPasso{}, FProximasDevolucoes{};
     std::atomic<bool> FEmEspera = false;
     std::atomic<bool> FEntrarNaEspera = false;

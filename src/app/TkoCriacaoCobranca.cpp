@@ -41,7 +41,8 @@ public:
         s.SetComentario(t.Comentario);
         const TkoDesfecho d = s.CriarCobranca();
         Motivo = s.Motivo;
-        if (d == TkoDesfecho::dsCriada) {
+        Definitivo = s.SemBRCode;
+        if (d == TkoDesfecho::dsCriada || s.SemBRCode) {
             t.TxID = s.TxID;
             t.CopiaECola = s.CopiaECola;
             t.qrCode = s.qrCode;
@@ -54,6 +55,7 @@ public:
         s.TxID = t.TxID;
         const TkoDesfecho d = s.ProcurarCobranca();
         Motivo = s.Motivo;
+        Definitivo = s.SemBRCode;
         if (d == TkoDesfecho::dsCriada) {
             t.CopiaECola = s.CopiaECola;
             t.qrCode = s.qrCode;
@@ -144,9 +146,10 @@ void Confirmar(TkoTransacao& t)
 }
 
 // Sends the create of a stored, not-confirmed transaction and records what came of it.
-TkoDesfecho Enviar(TkoCanalCobranca& canal, TkoTransacao& t, bool repetido)
+TkoDesfecho Enviar(TkoCanalCobranca& canal, TkoTransacao& t)
 {
     TkoDesfecho d;
+    canal.Definitivo = false;
     try {
         d = canal.Criar(t);
     }
@@ -160,10 +163,24 @@ TkoDesfecho Enviar(TkoCanalCobranca& canal, TkoTransacao& t, bool repetido)
         Confirmar(t);
         break;
     case TkoDesfecho::dsRecusada:
-        // A repeated create may be refused because the first one did land meanwhile ("txid already used").
-        if (repetido && canal.Procurar(t) == TkoDesfecho::dsCriada) {
-            Confirmar(t);
-            return TkoDesfecho::dsCriada;
+        // A refusal may only say that the txid is taken, by an earlier try of ours that did land (a lost answer,
+        // a token refused after the work was done): our txid is ours alone, so the PSP's charge on it is this one.
+        if (!canal.Definitivo && canal.TxIDProprio()) {
+            const std::string recusa = canal.Motivo;
+            if (canal.Procurar(t) == TkoDesfecho::dsCriada) {
+                Confirmar(t);
+                return TkoDesfecho::dsCriada;
+            }
+            if (!canal.Definitivo) {
+                canal.Motivo = recusa;
+            }
+        }
+        if (canal.Definitivo) {
+            // The PSP made it on a txid it chose: the row keeps that txid, so the charge can be found at the PSP.
+            const int status = t.Status;
+            t.Status = kStatusNaoConfirmado;
+            TkoSQLite().GravarConfirmacao(t);
+            t.Status = status;
         }
         MarcarFalha(t);
         break;
@@ -211,7 +228,7 @@ TkoDesfecho CriarTransacao(TkoCanalCobranca& canal, TkoTransacao& t)
     t.Status = kStatusNaoConfirmado;
     // Stored before anything goes out: whatever happens next, the transaction knows its txid.
     TkoSQLite().GravarTransacao(t);
-    return Enviar(canal, t, false);
+    return Enviar(canal, t);
 }
 
 TkoDesfecho RetomarTransacao(TkoCanalCobranca& canal, TkoTransacao& t, bool reenviar)
@@ -222,13 +239,18 @@ TkoDesfecho RetomarTransacao(TkoCanalCobranca& canal, TkoTransacao& t, bool reen
                        "conferi-la: a tentativa foi marcada como falha. Confira no banco.";
         return TkoDesfecho::dsRecusada;
     }
+    canal.Definitivo = false;
     const TkoDesfecho d = canal.Procurar(t);
     if (d == TkoDesfecho::dsCriada) {
         Confirmar(t);
         return d;
     }
+    if (d == TkoDesfecho::dsRecusada && canal.Definitivo) {
+        MarcarFalha(t);
+        return d;
+    }
     if (d == TkoDesfecho::dsRecusada && reenviar) {
-        return Enviar(canal, t, true);
+        return Enviar(canal, t);
     }
     return d;
 }

@@ -51,6 +51,7 @@ void TkoPixDinCriarCobranca::Reiniciar()
     Recebedor_Nome.clear();
     Recebedor_Cidade.clear();
     TempoLimiteCriacao = 10000;
+    SemBRCode = false;
     LerConfiguracao();
 }
 
@@ -228,16 +229,41 @@ TkoDesfecho TkoPixDinCriarCobranca::CriarCobranca()
         cob.CobSolicitada.valor.modalidadeAlteracao = false;
     };
     FPixCD->TimeOut = TempoLimiteCriacao;
+    SemBRCode = false;
     // The token first, on its own: when it fails, the charge request has surely not gone out.
     FPSP->VerificarAutenticacao();
     try {
-        const bool criada = ComNovoToken([&] {
+        preencher();
+        bool criada = cob.CriarCobrancaImediata(proprio ? TxID : std::string());
+        if (!criada && FPSP->Http().Status == 401) {
+            // A token refused in the middle of the request says nothing of the charge: the PSP may have made it
+            // first. Only our own txid can tell, on a new token; a charge whose txid the PSP chooses cannot be
+            // looked up, and asking again could leave two.
+            if (!proprio) {
+                Motivo = "o banco recusou o token durante o pedido (401)";
+                return TkoDesfecho::dsIncerta;
+            }
+            FPSP->VerificarAutenticacao();
+            if (ComNovoToken([&] { return cob.ConsultarCobrancaImediata(TxID, 0); })) {
+                return TomarCriada(cob.CobCompleta);
+            }
+            if (FPSP->Http().Status != 404) {
+                Motivo = CausaIncerta();
+                if (Motivo.empty()) {
+                    Motivo = "o banco recusou o token durante o pedido (401)";
+                }
+                return TkoDesfecho::dsIncerta;
+            }
+            // Surely not made: ask again, on the same txid.
             preencher();
-            return cob.CriarCobrancaImediata(proprio ? TxID : std::string());
-        });
+            criada = cob.CriarCobrancaImediata(TxID);
+        }
         if (!criada) {
             Motivo = CausaIncerta();
-            if (!Motivo.empty()) {
+            if (!Motivo.empty() || FPSP->Http().Status == 401) {
+                if (Motivo.empty()) {
+                    Motivo = "o banco recusou o token durante o pedido (401)";
+                }
                 return TkoDesfecho::dsIncerta;
             }
             Motivo = cob.Problema.AsJSON();
@@ -250,12 +276,33 @@ TkoDesfecho TkoPixDinCriarCobranca::CriarCobranca()
         if (!proprio || TxID.empty()) {
             TxID = cob.CobGerada.txId();
         }
-        TomarPayload(cob.CobGerada);
     }
     catch (const std::exception& e) {
         // The request may have reached the PSP: only a look-up can tell.
         Motivo = e.what();
         return TkoDesfecho::dsIncerta;
+    }
+    return TomarCriada(cob.CobGerada);
+}
+
+TkoDesfecho TkoPixDinCriarCobranca::TomarCriada(const TPIXCobGerada& cobranca)
+{
+    try {
+        TomarPayload(cobranca);
+    }
+    catch (const std::exception& e) {
+        // The PSP answered and holds the charge, but no customer can pay what cannot be shown: a definite failure,
+        // and the charge must not stay payable at the PSP unseen.
+        SemBRCode = true;
+        CopiaECola.clear();
+        qrCode.clear();
+        const std::string causa = e.what();
+        const bool cancelada = CancelarCobranca();
+        Motivo = "O banco criou a cobrança, mas o endereço do QR que devolveu não cabe no padrão BR Code (" + causa +
+                 "). " +
+                 (cancelada ? std::string("A cobrança foi cancelada no banco.")
+                            : "Não foi possível cancelá-la no banco: confira a cobrança " + TxID + " no banco.");
+        return TkoDesfecho::dsRecusada;
     }
     Motivo.clear();
     return TkoDesfecho::dsCriada;
@@ -265,11 +312,10 @@ TkoDesfecho TkoPixDinCriarCobranca::ProcurarCobranca()
 {
     ConfigurarPSP();
     auto& cob = FPSP->epCob();
+    SemBRCode = false;
     try {
         if (ComNovoToken([&] { return cob.ConsultarCobrancaImediata(TxID, 0); })) {
-            TomarPayload(cob.CobCompleta);
-            Motivo.clear();
-            return TkoDesfecho::dsCriada;
+            return TomarCriada(cob.CobCompleta);
         }
     }
     catch (const std::exception& e) {

@@ -29,6 +29,9 @@ void Encerrar(TkoTransacao& t, int status)
 }
 
 // PagSeguro and Santander charges are left to expire at the PSP itself.
+// The key under which the agenda remembers that the demonstration service does not list.
+const char* const kListagemDemo = "DEMONSTRACAO";
+
 bool CancelaAoVencer(const TkoMeioPgto* meio)
 {
     return meio && !meio->Convenio.empty() &&
@@ -71,6 +74,13 @@ TkoServicoCobranca& TkoConsultaCobranca::ServicoDe(TkoMeioPgto* meio)
 
 void TkoConsultaCobranca::Verificar(TkoTransacao& t)
 {
+    // Held afresh, and for as long as the check takes: the lease taken at the start of the pass may have run out
+    // behind slow checks of other charges.
+    const TkoReservaCobranca::TGuarda guarda(FReserva, t.PK);
+    if (!guarda) {
+        Log("  " + t.TxID + " | com outro caixa");
+        return;
+    }
     TkoMeioPgto* meio = FMeios.GetCod(t.CodMeio);
     if (t.Status == kStatusNaoConfirmado) {
         VerificarNaoConfirmada(t, meio);
@@ -88,6 +98,9 @@ void TkoConsultaCobranca::PassoDaRodada(TkoTransacao& t)
     TkoMeioPgto* meio = FMeios.GetCod(t.CodMeio);
     if (!FDemo && t.Status == kStatusPendente && meio && !FAgenda.ListagemRecusada(meio->Convenio) &&
         ListarMeio(meio)) {
+        return;
+    }
+    if (FDemo && t.Status == kStatusPendente && !FAgenda.ListagemRecusada(kListagemDemo) && ListarDemo()) {
         return;
     }
     Verificar(t);
@@ -202,14 +215,74 @@ bool TkoConsultaCobranca::ListarMeio(TkoMeioPgto* meio)
             break;
         }
         const auto it = status.find(t->TxID);
+        const bool consultar = it == status.end() || it->second == TPIXStatusCobranca::stcCONCLUIDA;
+        if (!consultar && it->second == TPIXStatusCobranca::stcATIVA &&
+            !(CancelaAoVencer(meio) && agora > t->DataExpiracao)) {
+            continue;
+        }
+        const TkoReservaCobranca::TGuarda guarda(FReserva, t->PK);
+        if (!guarda) {
+            Log("  " + t->TxID + " | com outro caixa");
+            continue;
+        }
         // Only a concluded charge needs its payments, and a charge the list lacks is asked about by itself.
-        if (it == status.end() || it->second == TPIXStatusCobranca::stcCONCLUIDA) {
+        if (consultar) {
             VerificarPSP(*t, meio);
         }
-        else if (it->second != TPIXStatusCobranca::stcATIVA || (CancelaAoVencer(meio) && agora > t->DataExpiracao)) {
+        else {
             servico.Reiniciar();
             Log(LinhaDaCobranca(*t, meio));
             AplicarStatus(*t, meio, servico, it->second);
+        }
+    }
+    return true;
+}
+
+bool TkoConsultaCobranca::ListarDemo()
+{
+    // One listing covers the pending charges of every method: the service keeps them all.
+    const TDataHora agora = Agora();
+    std::vector<TkoTransacao*> cobrancas;
+    TDataHora inicio = agora;
+    for (const auto& t : FTransacoes) {
+        if (t->Status == kStatusPendente && !FAgenda.NaLenta(*t, agora)) {
+            cobrancas.push_back(t.get());
+            inicio = std::min(inicio, t->DataHora);
+        }
+    }
+    TkoTecoroCobrancaDemo demo;
+    std::vector<TkoCobrancaDemoListada> lista;
+    // A margin on both sides: the service stamps the creation with its own clock.
+    const auto margem = std::chrono::hours(1);
+    const TkoListagem r = demo.Listar(inicio - margem, agora + margem, lista);
+    if (r == TkoListagem::lsNaoSuportada) {
+        Log("  Serviço de demonstração não lista cobranças: consulta uma a uma");
+        FAgenda.RecusarListagem(kListagemDemo);
+        return false;
+    }
+    for (const TkoTransacao* t : cobrancas) {
+        FAgenda.MarcarListado(t->CodMeio);
+    }
+    if (r == TkoListagem::lsFalhou) {
+        throw std::runtime_error("Erro ao listar as cobranças de demonstração: " + demo.Erro);
+    }
+    Log("  Listagem demonstração | " + std::to_string(lista.size()) + " cobranças");
+    std::map<std::string, const TkoCobrancaDemoListada*> porTxid;
+    for (const auto& c : lista) {
+        porTxid[c.TxID] = &c;
+    }
+    for (TkoTransacao* t : cobrancas) {
+        if (Parar()) {
+            break;
+        }
+        const auto it = porTxid.find(t->TxID);
+        // A charge the list lacks is asked about by itself.
+        if (it == porTxid.end()) {
+            VerificarDemo(*t, FMeios.GetCod(t->CodMeio));
+        }
+        else if (it->second->Paga || agora > t->DataExpiracao) {
+            Log(LinhaDaCobranca(*t, FMeios.GetCod(t->CodMeio)));
+            AplicarDemo(*t, it->second->Paga);
         }
     }
     return true;
@@ -241,12 +314,82 @@ void TkoConsultaCobranca::VerificarNaoConfirmada(TkoTransacao& t, TkoMeioPgto* m
     }
 }
 
+void TkoConsultaCobranca::ConferirFalhas()
+{
+    if (FDemo || !FFabrica) {
+        return;
+    }
+    constexpr int kTentativas = 3;
+    const TDataHora agora = Agora();
+    // Late enough that a create still on its way has landed or never will, and while the charge could still be
+    // paid.
+    const auto espera = std::chrono::seconds(2 * FTempos.CarenciaNaoConfirmada);
+    const auto validade = std::chrono::seconds(FTempos.CarenciaVencida);
+    TkoTransacoes falhas;
+    {
+        TkoSQLite banco;
+        banco.CarregarTransacoes(
+            falhas,
+            "where status=6 and txid is not null and txid<>'' and datahora>=:d and "
+            "(caixa=:caixa or caixa is null)",
+            {{"d", agora.Data().IncDias(-2).Formatar("yyyy-mm-dd")}, {"caixa", TkoSQLite::CaixaAtual()}});
+    }
+    for (const auto& t : falhas) {
+        int& tentativas = FFalhasConferidas[t->PK];
+        if (Parar() || tentativas < 0 || tentativas >= kTentativas || agora - t->DataHora < espera ||
+            agora > t->DataExpiracao + validade) {
+            continue;
+        }
+        TkoMeioPgto* meio = FMeios.GetCod(t->CodMeio);
+        if (meio == nullptr || FAgenda.EmEspera(meio->Convenio, agora)) {
+            continue;
+        }
+        ++tentativas;
+        Log(LinhaDaCobranca(*t, meio) + " | falhou: nova consulta");
+        try {
+            auto& servico = ServicoDe(meio);
+            servico.Reiniciar();
+            servico.TxID = t->TxID;
+            TPIXStatusCobranca status = TPIXStatusCobranca::stcNENHUM;
+            try {
+                status = servico.ConsultarCobranca();
+            }
+            catch (const std::exception& e) {
+                if (servico.EsperaPedida > 0) {
+                    FAgenda.Esperar(meio->Convenio, servico.EsperaPedida, agora);
+                }
+                Log("  " + std::string(e.what()));
+                continue;
+            }
+            tentativas = -1;
+            if (status == TPIXStatusCobranca::stcATIVA) {
+                servico.Reiniciar();
+                servico.TxID = t->TxID;
+                Log(servico.CancelarCobranca()
+                        ? "  Estava ativa no banco: cancelada (REMOVIDA_PELO_USUARIO_RECEBEDOR)"
+                        : "  Estava ativa no banco e não foi possível cancelá-la: confira no banco");
+            }
+            else if (status == TPIXStatusCobranca::stcCONCLUIDA) {
+                Log("  ATENÇÃO: cobrança marcada como falha foi paga no banco: confira e devolva ou registre");
+            }
+        }
+        catch (const std::exception& e) {
+            Log("  " + std::string(e.what()));
+        }
+    }
+}
+
 void TkoConsultaCobranca::VerificarDemo(TkoTransacao& t, TkoMeioPgto* meio)
 {
     TkoTecoroCobrancaDemo demo;
     demo.TxID = t.TxID;
     Log(LinhaDaCobranca(t, meio));
-    if (demo.Pagou()) {
+    AplicarDemo(t, demo.Pagou());
+}
+
+void TkoConsultaCobranca::AplicarDemo(TkoTransacao& t, bool pagou)
+{
+    if (pagou) {
         Log("  Concluido");
         t.Status = kStatusRecebido;
         t.E2E = "Pagto: " + Agora().Formatar("dd/mm/yyyy hh:nn:ss");

@@ -9,6 +9,7 @@
 #include "domain/TkoUtil.h"
 #include "platform/TkoPlataforma.h"
 #include "storage/EkoArmazenamento.h"
+#include "storage/TkoConferenciaSQLite.h"
 #include "storage/TkoConfig.h"
 #include "storage/TkoEsquema.h"
 #include "storage/TkoMeioDaLinha.h"
@@ -278,7 +279,8 @@ TkoSQLite::TkoSQLite()
 
 void TkoSQLite::ConferirIntegridade()
 {
-    // A full check reads every page, so it runs once per file and process (the start), not at every operation.
+    // A full check reads every page and every index, so it runs once per file and process (the start), not at
+    // every operation; its cost on a large file is measured by the storage benchmark.
     static std::mutex trava;
     static std::set<std::string> conferidos;
     {
@@ -287,12 +289,20 @@ void TkoSQLite::ConferirIntegridade()
             return;
         }
     }
-    TkoQuery q(FConexao, "pragma quick_check");
-    q.Abrir();
-    const std::string resultado = q.Eof() ? std::string() : q.Campo(0).AsString();
-    if (resultado != "ok") {
-        throw EkoArmazenamento("a verificação de integridade falhou: " + resultado, SQLITE_CORRUPT);
+    // Under a read lock, so no writer is half-way through a commit: a file shorter than its header says is a cut
+    // copy, and an index that disagrees with its table answers queries with rows the table does not have.
+    FConexao.Executar("begin");
+    try {
+        TkoQuery q(FConexao, "select count(*) from sqlite_master");
+        q.Abrir();
+        ConferirTamanhoDoArquivo(FConexao.Database);
+        ConferirIntegridadeCompleta(FConexao);
     }
+    catch (...) {
+        FConexao.Executar("rollback");
+        throw;
+    }
+    FConexao.Executar("rollback");
     const std::lock_guard<std::mutex> guarda(trava);
     conferidos.insert(FConexao.Database);
 }
@@ -478,9 +488,9 @@ void TkoSQLite::CarregarTransacoesDoPeriodo(TkoTabela& cliTransacoes, TDataHora 
 
 void TkoSQLite::AnexarHistorico(const std::string& arquivo)
 {
+    ConferirArquivoHistorico(arquivo); // names the archive in its own message
     try {
-        TkoQuery anexa(FConexao, "attach database :arquivo as historico");
-        anexa.Parametro("arquivo", arquivo).Executar();
+        AnexarArquivoHistorico(FConexao, arquivo);
         TkoQuery q(FConexao, "select name from pragma_table_info('transacoes', 'historico')");
         q.Abrir();
         std::vector<std::string> existentes;

@@ -51,9 +51,10 @@ public:
     // Opens ArquivoBanco() (created when missing), or connects to the server named in config.ini, creates the
     // tables that are missing, checks that the existing ones have every column and brings an older schema up to
     // date (one step per schema version, recorded in "versao_esquema"; a server is checked once per process). The first
-    // opening of a file in a process also runs the engine's quick integrity check. A file that is not a database, is
-    // damaged, lacks a column, or holds tables but none of these four (another program's) throws EkoArmazenamento
-    // naming the file; the file is left exactly as it was.
+    // opening of a file in a process also checks its length against its header and runs the engine's full
+    // integrity check (indexes against tables). A file that is not a database, is cut or damaged, lacks a column,
+    // or holds tables but none of these four (another program's) throws EkoArmazenamento naming the file; the file
+    // is left exactly as it was. The archive is checked the same way when it is first used in the process.
     TkoSQLite();
     ~TkoSQLite();
     TkoSQLite(const TkoSQLite&) = delete;
@@ -158,8 +159,9 @@ private:
     void ConferirIntegridade();
     // Throws when the database holds tables but none of Tecoro's.
     void ConferirDono();
-    // Attaches the archive file as "historico", creating its table, or the columns it lacks, when missing; throws
-    // naming the file.
+    // Attaches the archive file as "historico" (created owner-only; an existing one first checked once per process
+    // like the working file, and another program's, a cut or a damaged one refused untouched), creating its
+    // table, or the columns it lacks, when missing; throws naming the file.
     void AnexarHistorico(const std::string& arquivo);
     // The select of CarregarTransacoes on the open connection; comHistorico (the connection's dialect) reads the
     // archive too.

@@ -418,6 +418,13 @@ private slots:
             << "A resposta do banco não chegou" << true << "EM_PROCESSAMENTO"
             << "Devolução em processamento"
             << "Não há mais valor a devolver deste PIX: R$ 25,50 estão em devolução, aguardando o banco." << 1 << "";
+        // The request never reached the PSP: "Devolver" once more sends it again on its own id, never on a new one.
+        QTest::addRow("pedido perdido, reenviado pelo mesmo id")
+            << "perdido"
+            << ""
+            << "A resposta do banco não chegou" << true << "EM_PROCESSAMENTO"
+            << "Devolução em processamento"
+            << "Este PIX já foi devolvido por inteiro." << 1 << "";
     }
 
     void devolucaoNoSimulador()
@@ -462,6 +469,12 @@ private slots:
         }
         else if (preparo.startsWith("atraso ")) {
             sim.RegraDevolucoes(preparo.mid(7).toInt());
+        }
+        else if (preparo == "perdido") {
+            teste::TRespostaForcada falha;
+            falha.Derrubar = true;
+            falha.Caminho = "/devolucao/";
+            sim.ResponderProxima(falha);
         }
         else if (preparo.startsWith("derrubar")) {
             if (preparo.endsWith('2')) {
@@ -511,7 +524,11 @@ private slots:
         QCOMPARE(gravadas[0].Motivo, std::string("Troca de mercadoria"));
         QCOMPARE(gravadas[0].E2E, f.CliTransacoes().FieldByName("e2e").AsString());
         const auto noBanco = sim.Devolucoes();
-        if (!vermelho || gravada == "EM_PROCESSAMENTO") {
+        const bool perdido = preparo == "perdido";
+        if (perdido) {
+            QVERIFY(noBanco.empty());
+        }
+        if (!perdido && (!vermelho || gravada == "EM_PROCESSAMENTO")) {
             QCOMPARE(noBanco.size(), std::size_t{1});
             QCOMPARE(noBanco[0]["id"].get<std::string>(), gravadas[0].Id);
             QCOMPARE(noBanco[0]["descricao"].get<std::string>(), std::string("Troca de mercadoria"));
@@ -538,8 +555,10 @@ private slots:
             QVERIFY(QTest::qWaitForWindowActive(&f));
             QTest::keyClick(vista, Qt::Key_F8);
             QTRY_COMPARE(QString::fromStdString(FAvisos->Avisos().back().Texto), repeticao);
-            QCOMPARE(PedidosDeDevolucao(sim).first, 1);
+            QCOMPARE(PedidosDeDevolucao(sim).first, perdido ? 2 : 1);
             QCOMPARE(DevolucoesGravadas(pk).size(), std::size_t{1});
+            QCOMPARE(sim.Devolucoes().size(), std::size_t{1});
+            QCOMPARE(sim.Devolucoes()[0]["id"].get<std::string>(), DevolucoesGravadas(pk)[0].Id);
         }
     }
 

@@ -4,6 +4,7 @@
 #include "printing/ui/TkoConfigurarImpressora.h"
 #include "settings/TkoSenhaMestre.h"
 #include "settings/TkoSenhaTeste.h"
+#include "storage/TkoSQLite.h"
 #include "support/TkoSeriaisFalsas.h"
 #include "support/TkoTesteAmbiente.h"
 
@@ -279,11 +280,11 @@ void TkoConfigurarImpressoraTeste::impressaoTesteUsaOsValoresDaTela()
     TControles c(tela);
     c.Impressao->setCurrentIndex(1);
     c.Modelo->setCurrentIndex(c.Modelo->findData(QStringLiteral("ppTexto")));
-    c.Porta->setEditText(QString::fromStdString(gPasta->Arquivo("teste.prn")));
+    c.Porta->setEditText(QString::fromStdString(gPasta->Impressao("teste.prn")));
     c.Colunas->setText(QStringLiteral("32"));
     QTest::mouseClick(c.Testar, Qt::LeftButton);
     QVERIFY(gAvisos->Avisos().empty());
-    const std::string bytes = gPasta->Ler("teste.prn");
+    const std::string bytes = gPasta->Ler("impressoes/teste.prn");
     for (const std::string& esperado : std::initializer_list<std::string>{
              "Nome da Empresa (teste)", "R$ 1,23", "Data/Hora: 31/12/26 22:30:00", "Expira...: 01/01/27 22:30:00",
              "https://www.tecoro.com.br/pix", "www.tecorosistemas.com.br", std::string(32, '=')}) {
@@ -301,7 +302,7 @@ void TkoConfigurarImpressoraTeste::impressaoTesteComFalhaMostraErroEFicaAberta()
     QVERIFY(QTest::qWaitForWindowExposed(&tela));
     c.Impressao->setCurrentIndex(1);
     c.Modelo->setCurrentIndex(c.Modelo->findData(QStringLiteral("ppExterno")));
-    c.Porta->setEditText(QString::fromStdString(gPasta->Arquivo("teste.prn")));
+    c.Porta->setEditText(QString::fromStdString(gPasta->Impressao("teste.prn")));
     QTest::mouseClick(c.Testar, Qt::LeftButton);
     c.Modelo->setCurrentIndex(0);
     c.Porta->setEditText(QString());
@@ -311,6 +312,50 @@ void TkoConfigurarImpressoraTeste::impressaoTesteComFalhaMostraErroEFicaAberta()
     QCOMPARE(avisos.size(), size_t{2});
     QCOMPARE(avisos[0].Texto, std::string("Nenhum Modelo Externo atribuído"));
     QCOMPARE(avisos[1].Texto, std::string("Porta não definida"));
+}
+
+void TkoConfigurarImpressoraTeste::impressaoTesteNuncaDestroiUmArquivo_data()
+{
+    QTest::addColumn<QString>("nome"); // in the program folder; "impressoes/..." below it
+    QTest::addColumn<QString>("motivo");
+    QTest::newRow("arquivo de outro conteúdo")
+        << "impressoes/planilha.csv" << QStringLiteral("já existe e não é uma impressão do Tecoro");
+    QTest::newRow("banco de dados") << "database.sqlite" << QStringLiteral("fica na pasta do Tecoro");
+    QTest::newRow("pasta") << "impressoes" << QStringLiteral("é uma pasta");
+}
+
+void TkoConfigurarImpressoraTeste::impressaoTesteNuncaDestroiUmArquivo()
+{
+    QFETCH(QString, nome);
+    QFETCH(QString, motivo);
+    { // the shop's data, with a master password set, as a real counter has them
+        TkoSQLite banco;
+        teste::GuardarSenhaMestre(TkoValidarSenha::ValidarMD5("Mestra"));
+    }
+    gPasta->Impressao("");
+    gPasta->Escrever("impressoes/planilha.csv", "data;valor\r\n13/12/2026;25,90\r\n");
+    const auto conteudo = [] {
+        std::string tudo;
+        for (const char* n : {"database.sqlite", "impressoes/planilha.csv"}) {
+            tudo += gPasta->Ler(n) + '|';
+        }
+        return tudo;
+    };
+    const std::string antes = conteudo();
+    TkoConfigurarImpressora tela;
+    TControles c(tela);
+    tela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tela));
+    c.Impressao->setCurrentIndex(1);
+    c.Modelo->setCurrentIndex(c.Modelo->findText(QStringLiteral("ppEscPosEpson")));
+    c.Porta->setEditText(QString::fromStdString(gPasta->Arquivo(nome.toStdString())));
+    QTest::mouseClick(c.Testar, Qt::LeftButton);
+    QVERIFY(tela.isVisible());
+    const auto avisos = gAvisos->Avisos();
+    QCOMPARE(avisos.size(), size_t{1});
+    QVERIFY2(QString::fromStdString(avisos[0].Texto).contains(motivo), avisos[0].Texto.c_str());
+    QVERIFY(conteudo() == antes);
+    QVERIFY(std::filesystem::is_directory(gPasta->Arquivo("impressoes")));
 }
 
 QTEST_MAIN(TkoConfigurarImpressoraTeste)

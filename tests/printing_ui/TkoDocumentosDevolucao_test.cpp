@@ -27,7 +27,7 @@ namespace {
 void Configurar(teste::TPastaTemporaria& pasta, const std::string& impressao, const std::string& modelo)
 {
     pasta.Escrever("config.ini", "[Impressora]\r\nwImpressao=" + impressao + "\r\nwModelo=" + modelo +
-                                     "\r\nwPorta=" + pasta.Arquivo("bobina.prn") + "\r\n");
+                                     "\r\nwPorta=" + pasta.Impressao("bobina.prn") + "\r\n");
 }
 
 void GravarRecebido(const std::string& pk, TDataHora quando, std::int64_t centavos, int status = kStatusRecebido)
@@ -174,7 +174,7 @@ private slots:
         Configurar(*FPasta, "koiBobina", "ppEscPosEpson");
         ImprimirComprovanteDevolucao("dev1", QImage());
         QVERIFY(FAvisos->Avisos().empty());
-        const std::string bytes = FPasta->Ler("bobina.prn");
+        const std::string bytes = FPasta->Ler("impressoes/bobina.prn");
         QVERIFY(bytes.find("R$ 25,00") != std::string::npos);
         QVERIFY(bytes.find("Id...: dev1") != std::string::npos);
         QVERIFY(bytes.find("\x1B\x70") == std::string::npos); // ESC p: the drawer

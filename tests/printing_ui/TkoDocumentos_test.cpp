@@ -198,9 +198,10 @@ void TkoDocumentosTeste::filtroDaLista_data()
     QTest::addColumn<QString>("where");
     QTest::addRow("tudo") << true << true << "abc\" or \"1\"=\"1" << 2
                           << "where 1=1 and datahora >= :dataini and datahora <= :datafin and codmeio = :codmeio and "
-                             "status = :status";
-    QTest::addRow("sem limites") << false << false << "  " << 0 << "where 1=1";
-    QTest::addRow("só o início") << true << false << "" << -1 << "where 1=1 and datahora >= :dataini";
+                             "status = :status order by datahora, pk";
+    QTest::addRow("sem limites") << false << false << "  " << 0 << "where 1=1 order by datahora, pk";
+    QTest::addRow("só o início") << true << false << "" << -1
+                                 << "where 1=1 and datahora >= :dataini order by datahora, pk";
 }
 
 void TkoDocumentosTeste::filtroDaLista()

@@ -202,11 +202,11 @@ void TkoImpressaoDocumentosTeste::comprovanteNaBobina()
 {
     QFETCH(QString, modelo);
     QFETCH(QString, pk);
-    const std::string arquivo = gPasta->Arquivo("bobina.prn");
+    const std::string arquivo = gPasta->Impressao("bobina.prn");
     Configurar("koiBobina", modelo.toStdString(), arquivo, "wColunasFonteNormal=42\r\nwLinhasEntreCupons=3\r\n");
     ImprimirComprovante(pk.toStdString(), pk == "p1" ? kStatusPendente : kStatusRecebido, QImage());
     QVERIFY(gAvisos->Avisos().empty());
-    const std::string bytes = gPasta->Ler("bobina.prn");
+    const std::string bytes = gPasta->Ler("impressoes/bobina.prn");
     const bool pago = pk == "p2";
     const bool epson = !modelo.isEmpty();
 
@@ -274,7 +274,7 @@ void TkoImpressaoDocumentosTeste::comprovanteA4NaPrevia()
 
 void TkoImpressaoDocumentosTeste::statusSemImpressao()
 {
-    Configurar("koiBobina", "", gPasta->Arquivo("bobina.prn"));
+    Configurar("koiBobina", "", gPasta->Impressao("bobina.prn"));
     bool previa = false;
     DefinirVisualizacaoRel([&](const TkoRelatorio&) { previa = true; });
     for (int status : {0, kStatusExpirado, kStatusCancelado}) {
@@ -287,7 +287,7 @@ void TkoImpressaoDocumentosTeste::statusSemImpressao()
         QCOMPARE(a.Opcoes, std::string("&OK"));
     }
     QVERIFY(!previa);
-    QVERIFY(!std::filesystem::exists(gPasta->Arquivo("bobina.prn")));
+    QVERIFY(!std::filesystem::exists(gPasta->Impressao("bobina.prn")));
 }
 
 void TkoImpressaoDocumentosTeste::listaNaBobina_data()
@@ -310,11 +310,11 @@ void TkoImpressaoDocumentosTeste::listaNaBobina()
     banco.GravarTransacao(Transacao("d1", TDataHora::Criar(2026, 12, 11, 10, 0, 0), 1000, kStatusRecebido));
     banco.GravarTransacao(Transacao("d2", TDataHora::Criar(2026, 12, 12, 10, 0, 0), 2000, kStatusRecebido));
     banco.GravarTransacao(Transacao("fora", TDataHora::Criar(2026, 11, 30, 10, 0, 0), 7000, kStatusRecebido));
-    Configurar("koiA4", modelo.toStdString(), gPasta->Arquivo("lista.prn"), "wLinhasEntreCupons=5\r\n");
+    Configurar("koiA4", modelo.toStdString(), gPasta->Impressao("lista.prn"), "wLinhasEntreCupons=5\r\n");
     ExecutarListaConferencia("bobina", TDataHora::Criar(2026, 12, 1), TDataHora::Criar(2026, 12, 13, 23, 59, 59), "",
                              status, QImage());
     QVERIFY(gAvisos->Avisos().empty());
-    const std::string bytes = gPasta->Ler("lista.prn");
+    const std::string bytes = gPasta->Ler("impressoes/lista.prn");
     QVERIFY(Contem(bytes, "13/12/2026 18:00:00"));
     QCOMPARE(Ocorrencias(bytes, "Subtotal: R$ "), dias == 0 ? 1 : dias);
     QCOMPARE(Ocorrencias(bytes, "/12/2026") - 1, dias); // day headings, beside the print time
@@ -400,7 +400,7 @@ void TkoImpressaoDocumentosTeste::falhaAoEnviarAparece()
 {
     // The port opens, then refuses the bytes (the file may not grow past 16 bytes): the slip did not come out,
     // and the operator must be told so, in red, with the port's message.
-    Configurar("koiBobina", "ppEscPosEpson", gPasta->Arquivo("bobina.prn"));
+    Configurar("koiBobina", "ppEscPosEpson", gPasta->Impressao("bobina.prn"));
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit antes{};
     getrlimit(RLIMIT_FSIZE, &antes);
@@ -463,9 +463,9 @@ void TkoImpressaoDocumentosTeste::payloadLongoInteiroNaBobinaENoA4()
     QCOMPARE(payload.size(), std::size_t{250});
     GravarPendente("longo", payload);
 
-    Configurar("koiBobina", "ppEscPosEpson", gPasta->Arquivo("bobina.prn"));
+    Configurar("koiBobina", "ppEscPosEpson", gPasta->Impressao("bobina.prn"));
     ImprimirComprovante("longo", kStatusPendente, QImage());
-    QCOMPARE(DadosDosQRCodes(gPasta->Ler("bobina.prn")), std::vector<std::string>{payload});
+    QCOMPARE(DadosDosQRCodes(gPasta->Ler("impressoes/bobina.prn")), std::vector<std::string>{payload});
 
     gPasta->Escrever("config.ini", "[Impressora]\r\nwImpressao=koiA4\r\n");
     QImage pagina;
@@ -489,12 +489,48 @@ void TkoImpressaoDocumentosTeste::qrCodeNaBobinaLevaOsBytesUtf8()
     const std::string payload = teste::BRCodeLongo("JUNDIAÍ CENTRO");
     QVERIFY(teste::CRCConfere(payload));
     GravarPendente("acento", payload);
-    Configurar("koiBobina", "ppEscPosEpson", gPasta->Arquivo("bobina.prn"));
+    Configurar("koiBobina", "ppEscPosEpson", gPasta->Impressao("bobina.prn"));
     ImprimirComprovante("acento", kStatusPendente, QImage());
-    const auto dados = DadosDosQRCodes(gPasta->Ler("bobina.prn"));
+    const auto dados = DadosDosQRCodes(gPasta->Ler("impressoes/bobina.prn"));
     QCOMPARE(dados.size(), std::size_t{1});
     QCOMPARE(dados[0], payload);
     QVERIFY(teste::CRCConfere(dados[0]));
+}
+
+void TkoImpressaoDocumentosTeste::listasEmOrdemDeDataNosDoisArquivos()
+{
+    // Recorded out of order in both files, as a counter whose clock was set back leaves them.
+    {
+        TkoSQLite banco;
+        banco.GravarTransacao(Transacao("abril", TDataHora::Criar(2026, 4, 7, 9, 0, 0), 700, kStatusRecebido));
+        banco.GravarTransacao(Transacao("fevereiro", TDataHora::Criar(2026, 2, 16, 9, 0, 0), 1600, kStatusRecebido));
+        banco.DeletarTransacoes();
+        banco.GravarTransacao(Transacao("dezembro", TDataHora::Criar(2026, 12, 3, 9, 0, 0), 300, kStatusRecebido));
+        banco.GravarTransacao(Transacao("novembro", TDataHora::Criar(2026, 11, 23, 9, 0, 0), 2300, kStatusRecebido));
+        banco.GravarTransacao(Transacao("mesmo-dia", TDataHora::Criar(2026, 11, 23, 8, 59, 59), 2299, kStatusRecebido));
+    }
+    const std::vector<const char*> ordem = {"16/02/2026;09:00:00", "07/04/2026;09:00:00", "23/11/2026;08:59:59",
+                                            "23/11/2026;09:00:00", "03/12/2026;09:00:00"};
+    TkoRelListaCSV csv;
+    csv.Arquivo = QString::fromStdString(gPasta->Arquivo("lista.csv"));
+    csv.Imprimir();
+    const std::string linhas = gPasta->Ler("lista.csv");
+    std::size_t anterior = 0;
+    for (const char* data : ordem) {
+        const std::size_t onde = linhas.find(data);
+        QVERIFY2(onde != std::string::npos && onde >= anterior, data);
+        anterior = onde;
+    }
+
+    Configurar("koiBobina", "", gPasta->Impressao("lista.prn"));
+    ExecutarListaConferencia("bobina", TDataHora(), TDataHora(), "", 0, QImage());
+    const std::string bobina = gPasta->Ler("impressoes/lista.prn");
+    anterior = 0;
+    for (const char* dia : {"16/02/2026", "07/04/2026", "23/11/2026", "03/12/2026"}) {
+        const std::size_t onde = bobina.find(dia);
+        QVERIFY2(onde != std::string::npos && onde >= anterior, dia);
+        anterior = onde;
+    }
 }
 
 void TkoImpressaoDocumentosTeste::listasLeemOHistorico()
@@ -506,10 +542,10 @@ void TkoImpressaoDocumentosTeste::listasLeemOHistorico()
         banco.DeletarTransacoes();
     }
     QVERIFY(std::filesystem::exists(gPasta->Arquivo("historico.sqlite")));
-    Configurar("koiBobina", "", gPasta->Arquivo("lista.prn"));
+    Configurar("koiBobina", "", gPasta->Impressao("lista.prn"));
     ExecutarListaConferencia("bobina", TDataHora::Criar(2025, 11, 1), TDataHora::Criar(2026, 12, 13, 23, 59, 59), "",
                              kStatusRecebido, QImage());
-    const std::string bytes = gPasta->Ler("lista.prn");
+    const std::string bytes = gPasta->Ler("impressoes/lista.prn");
     QVERIFY(Contem(bytes, "01/12/2025"));
     QVERIFY(Contem(bytes, "Total: R$ 67,00"));
 

@@ -28,4 +28,5 @@ private slots:
     void payloadLongoInteiroNaBobinaENoA4();
     void qrCodeNaBobinaLevaOsBytesUtf8();
     void listasLeemOHistorico();
+    void listasEmOrdemDeDataNosDoisArquivos();
 };

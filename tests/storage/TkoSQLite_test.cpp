@@ -7,6 +7,7 @@
 #include "domain/TkoUtil.h"
 #include "storage/EkoArmazenamento.h"
 #include "storage/TkoConfig.h"
+#include "storage/TkoEsquema.h"
 #include "storage/TkoSQLite.h"
 #include "support/TServidorPG.h"
 #include "support/TkoTesteAmbiente.h"
@@ -15,6 +16,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -111,6 +113,7 @@ TEST_F(TkoSQLiteArquivo, ArquivoDanificadoDaErroComONomeDoArquivoEFicaIntacto)
         std::string Conteudo; // empty: built by Sql on a fresh file
         const char* Sql;
         const char* Motivo;
+        std::size_t Corte = 0; // bytes cut from the end afterwards, as an interrupted copy leaves the file
     };
     // The full schema, as Tecoro writes it, with enough rows to fill many pages.
     const std::string esquemaComLinhas =
@@ -122,12 +125,23 @@ TEST_F(TkoSQLiteArquivo, ArquivoDanificadoDaErroComONomeDoArquivoEFicaIntacto)
         "with recursive n(i) as (select 1 union all select i + 1 from n where i < 400) insert into transacoes "
         "(pk, datahora, copiaecola, status) select 'pk' || i, '2026-12-13 10:00:00', printf('%.250c', 'x'), 1 "
         "from n;";
+    const std::string indiceTrocado =
+        esquemaComLinhas +
+        "create index transacoes_status on transacoes (status); pragma writable_schema = on; update sqlite_master "
+        "set sql = 'create index transacoes_status on transacoes (datahora)' where name = 'transacoes_status';";
     const Caso casos[] = {
         {"outro programa", "",
          "create table clientes (id integer primary key, nome text); insert into clientes (nome) values ('Ana')",
          "é de outro programa"},
-        // The last page loses its end, as an interrupted copy leaves it: the header still looks right.
-        {"cortado na última página", "", esquemaComLinhas.c_str(), "a verificação de integridade falhou"},
+        // The last page loses its end: the header still looks right.
+        {"cortado na última página", "", esquemaComLinhas.c_str(), "o arquivo está cortado", 1000},
+        // So few bytes that every page still reads, the last one with zeros where its end was.
+        {"cortado em 1 byte", "", esquemaComLinhas.c_str(), "o arquivo está cortado", 1},
+        {"cortado em 2 bytes", "", esquemaComLinhas.c_str(), "o arquivo está cortado", 2},
+        {"cortado em 6 bytes", "", esquemaComLinhas.c_str(), "o arquivo está cortado", 6},
+        {"cortado em 36 bytes", "", esquemaComLinhas.c_str(), "o arquivo está cortado", 36},
+        // Every page is sound, but the index no longer matches its table: a search through it finds other rows.
+        {"índice diferente da tabela", "", indiceTrocado.c_str(), "a verificação de integridade falhou"},
         {"texto qualquer", "isto nao e um banco de dados, e sim um texto comprido o bastante para parecer um", "",
          "não é um banco de dados do Tecoro"},
         {"cabecalho estragado", std::string("SQLite format 3\0", 16) + std::string(4080, '\x5a'), "",
@@ -145,10 +159,10 @@ TEST_F(TkoSQLiteArquivo, ArquivoDanificadoDaErroComONomeDoArquivoEFicaIntacto)
         else {
             pasta.Escrever("database.sqlite", c.Conteudo);
         }
-        if (std::string(c.Nome) == "cortado na última página") {
+        if (c.Corte > 0) {
             const std::string inteiro = pasta.Ler("database.sqlite");
-            ASSERT_GT(inteiro.size(), 20000u);
-            pasta.Escrever("database.sqlite", inteiro.substr(0, inteiro.size() - 1000));
+            ASSERT_GT(inteiro.size(), 65536u);
+            pasta.Escrever("database.sqlite", inteiro.substr(0, inteiro.size() - c.Corte));
         }
         const std::string antes = pasta.Ler("database.sqlite");
         try {
@@ -722,6 +736,87 @@ TEST_F(TkoSQLiteArquivo, HistoricoDanificadoNaoApagaNada)
         EXPECT_NE(std::string(e.what()).find(FPasta.Arquivo("historico.sqlite")), std::string::npos) << e.what();
     }
     EXPECT_EQ(Coluna("select pk from transacoes", "pk"), std::vector<std::string>{"velha"});
+}
+
+TEST_F(TkoSQLiteArquivo, HistoricoDeOutroProgramaOuDanificadoNuncaEUsado)
+{
+    // A real archive, with enough rows to fill many pages, to be damaged below.
+    const auto historicoComLinhas = [](const std::string& arquivo) {
+        TkoConexao c(koTipoConexao::kotcSqlLite);
+        c.Database = arquivo;
+        c.Executar(std::string(TabelaTransacoes().Criar) +
+                   "; with recursive n(i) as (select 1 union all select i + 1 from n where i < 400) insert into "
+                   "transacoes (pk, datahora, copiaecola, status) select 'pk' || i, '2025-12-13 10:00:00', "
+                   "printf('%.250c', 'x'), 2 from n;");
+    };
+    const struct
+    {
+        const char* Nome;
+        std::function<void(const std::string&)> Fazer;
+        const char* Motivo;
+    } casos[] = {
+        {"outro programa",
+         [](const std::string& a) {
+             TkoConexao c(koTipoConexao::kotcSqlLite);
+             c.Database = a;
+             c.Executar("create table clientes (id integer primary key, nome text); insert into clientes (nome) "
+                        "values ('Ana')");
+         },
+         "tem a tabela \"clientes\""},
+        {"outro programa com uma tabela transacoes",
+         [](const std::string& a) {
+             TkoConexao c(koTipoConexao::kotcSqlLite);
+             c.Database = a;
+             c.Executar("create table transacoes (id integer primary key, total real)");
+         },
+         "não tem a coluna \"pk\""},
+        {"cortado em 1 byte",
+         [&](const std::string& a) {
+             historicoComLinhas(a);
+             const std::string inteiro = FPasta.Ler("historico.sqlite");
+             FPasta.Escrever("historico.sqlite", inteiro.substr(0, inteiro.size() - 1));
+         },
+         "o arquivo está cortado"},
+        {"texto qualquer",
+         [&](const std::string&) {
+             FPasta.Escrever("historico.sqlite", "isto não é um banco de dados, só um texto comprido qualquer");
+         },
+         "não é um histórico do Tecoro"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        const std::string arquivo = FPasta.Arquivo("historico.sqlite");
+        std::filesystem::remove(arquivo);
+        c.Fazer(arquivo);
+        const std::string antes = FPasta.Ler("historico.sqlite");
+        // A fresh program folder each time: this file was never checked in the process.
+        teste::TPastaTemporaria outra;
+        std::filesystem::copy_file(arquivo, outra.Arquivo("historico.sqlite"));
+        TkoSQLite banco; // the start goes on
+        banco.GravarTransacao(Transacao("velha", Agora().IncDias(-300), 2));
+        const std::function<void()> usos[] = {
+            [&] { banco.DeletarTransacoes(); },
+            [&] {
+                auto tabela = TkoClients::CriaCliTransacoes();
+                banco.CarregarTransacoesDoPeriodo(*tabela, TDataHora(), "");
+            },
+        };
+        for (const auto& usar : usos) {
+            try {
+                usar();
+                ADD_FAILURE() << "histórico aceito";
+            }
+            catch (const EkoArmazenamento& e) {
+                const std::string mensagem = e.what();
+                EXPECT_NE(mensagem.find("histórico de transações \"" + outra.Arquivo("historico.sqlite") + "\""),
+                          std::string::npos)
+                    << mensagem;
+                EXPECT_NE(mensagem.find(c.Motivo), std::string::npos) << mensagem;
+            }
+        }
+        EXPECT_TRUE(outra.Ler("historico.sqlite") == antes) << "o arquivo foi alterado";
+        EXPECT_EQ(Coluna("select pk from transacoes", "pk"), std::vector<std::string>{"velha"});
+    }
 }
 
 TEST_F(TkoSQLiteArquivo, HistoricoAntigoGanhaAsColunasNovas)

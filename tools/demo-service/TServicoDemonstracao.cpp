@@ -2,6 +2,7 @@
 
 #include "TDevolucoesDemonstracao.h"
 #include "TLimiteTentativas.h"
+#include "TListagemDemonstracao.h"
 
 #include <cctype>
 #include <chrono>
@@ -68,6 +69,20 @@ void Texto(httplib::Response& res, int status, const std::string& mensagem)
 {
     res.status = status;
     res.set_content(mensagem, "text/plain; charset=utf-8");
+}
+
+// Refuses a request whose body is not read, and ends the connection once the answer is out: left open, the
+// refused body would be read as the next request, byte after byte into memory. The server library closes a
+// connection whose answer reports a failure, so the answer's body is written in full and then reported so.
+void RecusarEFechar(httplib::Response& res, int status, const std::string& mensagem)
+{
+    res.status = status;
+    res.set_header("Connection", "close");
+    res.set_content_provider(mensagem.size(), "text/plain; charset=utf-8",
+                             [mensagem](size_t, size_t, httplib::DataSink& sink) {
+                                 sink.write(mensagem.data(), mensagem.size());
+                                 return false;
+                             });
 }
 
 void JsonResposta(httplib::Response& res, int status, const Json& corpo)
@@ -157,8 +172,9 @@ struct TServicoDemonstracao::TEstado
     void Autenticar(const httplib::Request& req, httplib::Response& res)
     {
         const auto agora = Agora();
-        // A waiting address is not even checked, so guessing gains nothing from answering early.
-        if (const long long espera = Tentativas.Espera(req.remote_addr, agora); espera > 0) {
+        const std::string chave = TLimiteTentativas::Chave(req.remote_addr, req.get_param_value("email"));
+        // A waiting pair is not even checked, so guessing gains nothing from answering early.
+        if (const long long espera = Tentativas.Espera(chave, agora); espera > 0) {
             res.set_header("Retry-After", std::to_string(espera));
             Texto(res, 429,
                   "Muitas tentativas de acesso com dados errados. Tente novamente em " + std::to_string(espera) +
@@ -167,11 +183,11 @@ struct TServicoDemonstracao::TEstado
         }
         if (req.get_param_value("email") != kEmailDemonstracao || req.get_param_value("senha") != kSenhaDemonstracao ||
             req.get_param_value("chave") != kChaveDemonstracao) {
-            Tentativas.Falhou(req.remote_addr, agora);
+            Tentativas.Falhou(chave, agora);
             Texto(res, 401, "Conta de demonstração não reconhecida.");
             return;
         }
-        Tentativas.Acertou(req.remote_addr);
+        Tentativas.Acertou(chave);
         std::string token = NovoToken();
         {
             std::lock_guard l(Mutex);
@@ -466,8 +482,7 @@ TServicoDemonstracao::TServicoDemonstracao(TOpcoesServico opcoes) : F(std::make_
         // A chunked body announces no size, and the server would read it whole: every client of this service
         // knows its body's length.
         if (req.has_header("Transfer-Encoding")) {
-            res.set_header("Connection", "close");
-            Texto(res, 411, "Informe o tamanho do corpo (Content-Length); o limite é de 64 KB.");
+            RecusarEFechar(res, 411, "Informe o tamanho do corpo (Content-Length); o limite é de 64 KB.");
             return httplib::Server::HandlerResponse::Handled;
         }
         if (!req.has_header("Content-Length")) {
@@ -479,8 +494,7 @@ TServicoDemonstracao::TServicoDemonstracao(TOpcoesServico opcoes) : F(std::make_
         if (numero && std::stoull(declarado) <= kLimiteCorpo) {
             return httplib::Server::HandlerResponse::Unhandled;
         }
-        res.set_header("Connection", "close");
-        Texto(res, 413, "Corpo da requisição grande demais: o limite é de 64 KB.");
+        RecusarEFechar(res, 413, "Corpo da requisição grande demais: o limite é de 64 KB.");
         return httplib::Server::HandlerResponse::Handled;
     });
     s.Post("/v1/autenticar", [e](const auto& req, auto& res) { e->Autenticar(req, res); });
@@ -491,6 +505,8 @@ TServicoDemonstracao::TServicoDemonstracao(TOpcoesServico opcoes) : F(std::make_
     s.Post("/v1/demonstracao/pagamento", [e](const auto& req, auto& res) { e->ConfirmarPagamento(req, res); });
     RegistrarRotasDevolucao(s, {e->Db, &e->Mutex, [e](const httplib::Request& req) { return e->TokenValido(req); },
                                 [e] { return e->AgoraTexto(); }});
+    RegistrarRotaListagem(s, {e->Db, &e->Mutex, [e](const httplib::Request& req) { return e->TokenValido(req); },
+                              [e] { return e->AgoraSegundos(); }});
     s.Get("/demonstracao/", [](const auto&, auto& res) {
         res.set_header("Content-Security-Policy",
                        "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; connect-src 'self'");

@@ -144,7 +144,8 @@ private:
     unsigned long long FNumeroRecebidas = 0;
     std::string FCompressao; // applied to every answer when set
     int FValidadeToken = 300;
-    int FStatusListagem = 0; // the listing answers this status instead of listing (0: it lists)
+    int FStatusListagem = 0;          // the listing answers this status instead of listing (0: it lists)
+    std::size_t FTamanhoLocation = 0; // length of the locations of new charges (0: the usual)
     long long FProximoLoc = 1;
     std::vector<TDevolucao> FDevolucoes; // in the order they were asked for
     TRegraDevolucao FRegraDevolucao;

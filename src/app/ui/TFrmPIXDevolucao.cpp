@@ -104,6 +104,33 @@ void TFrmPIX::btDevolverClick()
         Avisar("Só um PIX recebido pode ser devolvido.", "&OK", "cor=VERMELHO");
         return;
     }
+    TkoMeioPgto* meio = nullptr;
+    for (const auto& m : FMeios) {
+        if (m->Cod == t->CodMeio) {
+            meio = m.get();
+            break;
+        }
+    }
+    std::unique_ptr<TkoCanalDevolucao> canal = FabricaCanalDevolucao(FDemo)(meio);
+    if (std::any_of(anteriores.begin(), anteriores.end(),
+                    [](const TkoDevolucao& d) { return d.Status == kDevolucaoEmProcessamento; })) {
+        // An earlier refund the PSP has not settled is asked about (and one it never got, asked for again on its
+        // own id) before anything is offered: what remains is the PSP's word, not a guess.
+        TkoPausaMonitor pausa(FThreadConsulta.get());
+        pausa.Entrar();
+        if (AguardarMonitor()) {
+            try {
+                if (ConferirDevolucoesAnteriores(*canal, *t) > 0) {
+                    AtualizarTransacoes();
+                }
+            }
+            catch (const std::exception& e) {
+                Avisar(e.what(), "&OK", "cor=VERMELHO");
+                return;
+            }
+            anteriores = DevolucoesDaTransacao(pk);
+        }
+    }
     const TkoResumoDevolucoes resumo = ResumirDevolucoes(t->Valor, anteriores);
     if (resumo.Restante <= TkoMoeda()) {
         Avisar(resumo.EmProcessamento > TkoMoeda()
@@ -114,14 +141,6 @@ void TFrmPIX::btDevolverClick()
                "&OK", "cor=VERMELHO");
         return;
     }
-    TkoMeioPgto* meio = nullptr;
-    for (const auto& m : FMeios) {
-        if (m->Cod == t->CodMeio) {
-            meio = m.get();
-            break;
-        }
-    }
-    std::unique_ptr<TkoCanalDevolucao> canal = FabricaCanalDevolucao(FDemo)(meio);
     try {
         canal->Conferir(*t); // what makes the refund impossible is told before the password and the dialog
     }
@@ -171,6 +190,9 @@ void TFrmPIX::SolicitarDevolucao(TkoCanalDevolucao& canal, const TkoTransacao& t
         Avisar("Devolução não realizada" + (Aparar(d.MotivoRecusa).empty() ? "." : ": " + d.MotivoRecusa), "&OK",
                "cor=VERMELHO");
         return;
+    }
+    if (d.Status == kDevolucaoDevolvida) {
+        emit DevolucaoRealizada(d.Valor);
     }
     const std::string feito = d.Status == kDevolucaoDevolvida
                                   ? "PIX devolvido: R$ " + d.Valor.Formatar() + "."

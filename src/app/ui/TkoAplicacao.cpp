@@ -6,6 +6,7 @@
 #include "app/ui/TkoEstiloPrograma.h"
 #include "app/ui/TkoInstanciaPrograma.h"
 #include "app/ui/TkoTamanhoTexto.h"
+#include "app/ui/TkoTelaCliente.h"
 #include "app/ui/TkoTelas.h"
 #include "app/ui/TkoTocadorSons.h"
 #include "app/ui/TkoTraducoes.h"
@@ -81,6 +82,7 @@ int ExecutarTecoro(int argc, char* argv[])
     janela->setAttribute(Qt::WA_DeleteOnClose);
     instancia.DefinirJanela(janela);
     janela->show();
+    new TkoTelaCliente(*janela, LerModoTelaCliente()); // owned by the window
     return QApplication::exec();
 }
 

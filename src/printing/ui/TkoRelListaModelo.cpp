@@ -114,6 +114,9 @@ TkoFiltroSQL MontarFiltroLista(TDataHora dataIni, TDataHora dataFin, const std::
         f.Texto += " and status = :status";
         f.Parametros.emplace_back("status", std::int64_t{codStatus});
     }
+    // The working table and the archive are read as one: without an order the engine gives one file's rows, then
+    // the other's.
+    f.Texto += " order by datahora, pk";
     return f;
 }
 

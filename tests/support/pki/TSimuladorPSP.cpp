@@ -314,6 +314,11 @@ void TSimuladorPSP::RecusarListagem(int status) const
     Controle("PUT", "/controle/listagem", json{{"status", status}}.dump());
 }
 
+void TSimuladorPSP::DefinirTamanhoLocation(std::size_t tamanho) const
+{
+    Controle("PUT", "/controle/location", json{{"tamanho", tamanho}}.dump());
+}
+
 void TSimuladorPSP::SimularFalhas(const nlohmann::json& falhas) const
 {
     Controle("PUT", "/controle/falhas", falhas.dump());

@@ -114,6 +114,8 @@ public:
     void DefinirValidadeToken(int segundos) const;
     // The charge listing (GET "/cob" with a period) answers this status instead of listing; 0 lists again.
     void RecusarListagem(int status) const;
+    // Locations of that many characters for the charges created from now on (0: the usual).
+    void DefinirTamanhoLocation(std::size_t tamanho) const;
     // Switches set-up failures on or off, any of: "certificadoClienteRecusado", "resetAposHello" (the TCP
     // connection is reset as the client's hello arrives), "naoHabilitado" (API calls answer 403), "atrasoTokenMs",
     // "escopos" (granted instead of those asked for; null: as asked). Reiniciar turns them all off.
