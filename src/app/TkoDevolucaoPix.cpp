@@ -233,6 +233,8 @@ private:
 class TkoCanalDevolucaoDemonstracao final : public TkoCanalDevolucao
 {
 public:
+    std::string Par() const override { return "o serviço de demonstração"; }
+
     void Conferir(const TkoTransacao& t) const override
     {
         if (Aparar(t.TxID).empty()) {
@@ -360,7 +362,8 @@ TkoDesfecho DevolverTransacao(TkoCanalDevolucao& canal, const TkoTransacao& t, T
         std::string mensagem = "O valor a devolver (" + Reais(valor) +
                                ") passa do que ainda pode ser devolvido deste PIX (" + Reais(resumo.Restante) + ").";
         if (resumo.EmProcessamento > TkoMoeda()) {
-            mensagem += " Há " + Reais(resumo.EmProcessamento) + " em devolução ainda em processamento no banco.";
+            mensagem +=
+                " Há " + Reais(resumo.EmProcessamento) + " em devolução ainda em processamento n" + canal.Par() + ".";
         }
         throw ETecoro(mensagem);
     }
@@ -402,7 +405,8 @@ TkoDesfecho DevolverTransacao(TkoCanalDevolucao& canal, const TkoTransacao& t, T
             Atualizar(d);
             return TkoDesfecho::dsCriada;
         }
-        canal.Motivo = "A resposta do banco não chegou (" + causa +
+        // "o banco" -> "do banco"; "o serviço de demonstração" -> "do serviço de demonstração".
+        canal.Motivo = "A resposta d" + canal.Par() + " não chegou (" + causa +
                        "). A devolução ficou em processamento e será conferida pelo identificador dela; não peça "
                        "outra devolução deste valor.";
         break;

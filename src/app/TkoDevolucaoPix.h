@@ -33,6 +33,9 @@ public:
     // dsIncerta for anything else (Motivo says why). Never throws for the PSP's or the connection's failures.
     virtual TkoDesfecho Consultar(const TkoTransacao& t, TkoDevolucao& d) = 0;
 
+    // Who takes the refunds, as the operator's messages name it: "o banco" or "o serviço de demonstração".
+    virtual std::string Par() const { return "o banco"; }
+
     std::string Motivo; // why the last Solicitar or Consultar was not dsCriada
 };
 

@@ -48,6 +48,10 @@ inline constexpr TkoChaveConfig wWhatsAppEnvio{"Tecoro", "wWhatsApp", "https://a
 // Section "config": charges above this amount (Brazilian form, "5.000,00") are confirmed by the operator
 // first; 0 never asks.
 inline constexpr TkoChaveConfig wLimiteValor{"config", "wLimiteValor", "5.000,00"};
+// The payment method chosen last (its code), offered again at the next start.
+inline constexpr TkoChaveConfig wUltimoMeio{"config", "wUltimoMeio", ""};
+// Size of the program's text and drawing in percent (100 to 200), taken at the next start.
+inline constexpr TkoChaveConfig wTamanhoTexto{"config", "wTamanhoTexto", "100"};
 // The customer's window: "SIM" always (full-screen on a second screen when there is one, else a window the
 // cashier places), "AUTO" only while a second screen is connected, anything else ("NAO") never.
 inline constexpr TkoChaveConfig wTelaCliente{"config", "wTelaCliente", "NAO"};

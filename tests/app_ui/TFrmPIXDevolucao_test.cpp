@@ -260,7 +260,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&f));
         auto* devolver = f.findChild<QAction*>("actDevolver");
         QVERIFY(devolver != nullptr);
-        QCOMPARE(devolver->text(), QStringLiteral("Devolver"));
+        QCOMPARE(devolver->text().remove(u'&'), QStringLiteral("Devolver"));
         QCOMPARE(devolver->shortcut(), QKeySequence(Qt::Key_F8));
         QTest::keyClick(Controle<QTableView>(f, "dbGridTransacoes"), Qt::Key_F8);
         QTRY_COMPARE(FAvisos->Avisos().size(), std::size_t{1});
@@ -626,6 +626,38 @@ private slots:
         }
         QCOMPARE(gravadas[0].Valor + gravadas[1].Valor, TkoMoeda::DeCentavos(1234));
         QCOMPARE(TextoBanner(f), QStringLiteral("Devolvido: R$ 12,34"));
+    }
+
+    // In demonstration mode the notices of a refund whose answer was lost name the demonstration service,
+    // not a bank.
+    void devolucaoSemRespostaNaDemonstracaoNomeiaOServico()
+    {
+        auto servico = std::make_unique<teste::TServicoDemoTeste>(FPasta->Arquivo("demo.sqlite"));
+        teste::ConfigurarDemo(FPasta->Caminho().string(), servico->Url());
+        TFrmPIX f;
+        f.DefinirEsperaMonitor(100, 20);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QTRY_VERIFY(f.Monitor() != nullptr);
+        teste::DigitarNovoValor(f, "12,34");
+        QTest::mouseClick(Controle<QPushButton>(f, "btCriar"), Qt::LeftButton);
+        TkoTabela& t = f.CliTransacoes();
+        httplib::Client cliente("127.0.0.1", servico->Porta());
+        const auto pago = cliente.Post("/v1/demonstracao/pagamento",
+                                       "{\"txid\":\"" + t.FieldByName("txid").AsString() + "\"}", "application/json");
+        QVERIFY(pago && pago->status == 200);
+        QTRY_COMPARE_WITH_TIMEOUT(t.FieldByName("status").AsInteger(), std::int64_t{kStatusRecebido}, 20000);
+        servico.reset(); // the service goes away before the refund is asked for
+        teste::AoAbrirDialogo(
+            [](QWidget* w) { QTest::mouseClick(Controle<QPushButton>(*w, "btDevolver"), Qt::LeftButton); },
+            "tecoro::TFrmDevolucao");
+        f.findChild<QAction*>("actDevolver")->trigger();
+        const auto avisos = FAvisos->Avisos();
+        QVERIFY(!avisos.empty());
+        const auto& aviso = avisos.back();
+        QVERIFY2(aviso.Texto.starts_with("A resposta do serviço de demonstração não chegou"), aviso.Texto.c_str());
+        QVERIFY2(aviso.Texto.find("banco") == std::string::npos, aviso.Texto.c_str());
+        QCOMPARE(aviso.Parametros, std::string("cor=VERMELHO"));
     }
 
 private:

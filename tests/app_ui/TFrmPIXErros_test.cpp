@@ -135,7 +135,7 @@ void AbrirLista(TFrmPIX& f)
     QMenuBar* barra = f.menuBar();
     QAction* relatorios = nullptr;
     for (QAction* a : barra->actions()) {
-        if (a->text() == QStringLiteral("Relatórios")) {
+        if (a->text().remove(u'&') == QStringLiteral("Relatórios")) {
             relatorios = a;
         }
     }

@@ -146,6 +146,13 @@ private slots:
         Gravar(Transacao("p1", kStatusPendente, Agora(), Agora().IncSegundos(segundos)));
         TFrmPIX f;
         f.show();
+        if (segundos <= 0) {
+            // A charge past its expiry is no news at start: the operator picks its row.
+            QVERIFY(QTest::qWaitForWindowExposed(&f));
+            auto* grade = Controle<QTableView>(f, "dbGridTransacoes");
+            QTest::mouseClick(grade->viewport(), Qt::LeftButton, {},
+                              grade->visualRect(grade->model()->index(0, 0)).center());
+        }
         auto* timer = Controle<QLabel>(f, "LbTimer");
         QTRY_VERIFY(timer->isVisible());
         QCOMPARE(timer->text(), esperado);
@@ -190,7 +197,8 @@ private slots:
         FAvisos->Responder(2); // "Não"
         QTest::mouseClick(Controle<QPushButton>(f, "btCancelar"), Qt::LeftButton);
         QCOMPARE(FAvisos->Avisos().back().Texto, std::string("Deseja cancelar a cobrança?"));
-        QCOMPARE(FAvisos->Avisos().back().Opcoes, std::string("Sim;Não"));
+        QCOMPARE(FAvisos->Avisos().back().Opcoes, std::string("&Sim;&Não"));
+        QCOMPARE(FAvisos->Avisos().back().Parametros, std::string("btDefault=2")); // Enter answers "Não"
         QCOMPARE(f.CliTransacoes().FieldByName("status").AsInteger(), std::int64_t{kStatusPendente});
     }
 
@@ -353,7 +361,12 @@ private slots:
         QVERIFY(impresso.empty());
         Gravar(Transacao("p1", kStatusPendente, agora, agora.IncMinutos(5)));
         f.AtualizarTransacoes();
-        f.CliTransacoes().First();
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        auto* grade = Controle<QTableView>(f, "dbGridTransacoes");
+        QTest::mouseClick(grade->viewport(), Qt::LeftButton, {},
+                          grade->visualRect(grade->model()->index(0, 0)).center());
+        QTRY_COMPARE(f.CliTransacoes().FieldByName("pk").AsString(), std::string("p1"));
         QTest::mouseClick(Controle<QPushButton>(f, "btImprimir"), Qt::LeftButton);
         QCOMPARE(impresso, std::string("p1"));
     }

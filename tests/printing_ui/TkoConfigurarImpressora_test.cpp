@@ -116,8 +116,14 @@ void TkoConfigurarImpressoraTeste::abreComOsPadroes()
     QCOMPARE(c.Impressao->currentText(), QStringLiteral("A4"));
     QCOMPARE(c.Modelo->currentIndex(), -1);
     QCOMPARE(c.Modelo->count(), 14);
-    QCOMPARE(c.Modelo->itemText(0), QStringLiteral("ppTexto"));
-    QCOMPARE(c.Modelo->itemText(13), QStringLiteral("ppExterno"));
+    // The models by the names the shop knows; the settings keep the internal ones.
+    QCOMPARE(c.Modelo->itemText(0), QStringLiteral("Texto simples (sem comandos)"));
+    QCOMPARE(c.Modelo->itemData(0).toString(), QStringLiteral("ppTexto"));
+    QCOMPARE(c.Modelo->itemText(1), QStringLiteral("Epson (ESC/POS)"));
+    QCOMPARE(c.Modelo->itemData(13).toString(), QStringLiteral("ppExterno"));
+    for (int i = 0; i < c.Modelo->count(); ++i) {
+        QVERIFY2(!c.Modelo->itemText(i).startsWith(QStringLiteral("pp")), qPrintable(c.Modelo->itemText(i)));
+    }
     QCOMPARE(c.Porta->currentText(), QString());
     QCOMPARE(c.Colunas->text(), QStringLiteral("48"));
     QCOMPARE(c.Linhas->text(), QStringLiteral("0"));
@@ -284,7 +290,7 @@ void TkoConfigurarImpressoraTeste::impressaoTesteUsaOsValoresDaTela()
     TkoConfigurarImpressora tela;
     TControles c(tela);
     c.Impressao->setCurrentIndex(1);
-    c.Modelo->setCurrentIndex(c.Modelo->findText(QStringLiteral("ppTexto")));
+    c.Modelo->setCurrentIndex(c.Modelo->findData(QStringLiteral("ppTexto")));
     c.Porta->setEditText(QString::fromStdString(gPasta->Impressao("teste.prn")));
     c.Colunas->setText(QStringLiteral("32"));
     QTest::mouseClick(c.Testar, Qt::LeftButton);
@@ -308,7 +314,7 @@ void TkoConfigurarImpressoraTeste::impressaoTesteComFalhaMostraErroEFicaAberta()
     tela.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tela));
     c.Impressao->setCurrentIndex(1);
-    c.Modelo->setCurrentIndex(c.Modelo->findText(QStringLiteral("ppExterno")));
+    c.Modelo->setCurrentIndex(c.Modelo->findData(QStringLiteral("ppExterno")));
     c.Porta->setEditText(QString::fromStdString(gPasta->Impressao("teste.prn")));
     QTest::mouseClick(c.Testar, Qt::LeftButton);
     c.Modelo->setCurrentIndex(0);

@@ -14,6 +14,7 @@ private slots:
     void ItauGravaCincoLinhas();
     void ExcluirLinhaEGravar();
     void CancelarNaoAltera();
+    void RotulosDizemOQueCadaCoisaE();
     void FalhaNoBancoNaoGravaNada();
     void ArquivosIlegiveisSoAvisam();
     void SenhaMestreAntesDaTela();

@@ -126,11 +126,14 @@ private:
     void LimparQRCode();
     void CancelarTransacao(const std::string& pk);
     bool MoverParaPK(const std::string& pk);
+    void EscolherLinhaInicial();
     // The stored transaction pk as it is now; nullopt for an empty pk or a row that is gone.
     std::optional<TkoTransacao> TransacaoNaoConfirmada(const std::string& pk) const;
     int StatusAtual() const;
     std::string TextoAtual(const char* campo) const;
     void PararMonitor();
+    // Who answers the charges and refunds, as the notices name it: "o banco" or "o serviço de demonstração".
+    QString Par() const;
 
     // Operator flow (TFrmPIXFluxo.cpp): the outcomes of the monitor heard and shown in any state, the
     // keyboard, the settings taking effect at once, the charge whose countdown ran out, leaving.
@@ -194,6 +197,7 @@ private:
     QLabel* LbDescrMeio = nullptr;
     TkoEditCampo* dbValor = nullptr;
     TkoEditCampo* dbMensagem = nullptr;
+    QLabel* LbLimiteComentario = nullptr;
     QPushButton* btWhatsApp = nullptr;
     QPushButton* btCopiaECola = nullptr;
     QLabel* LbCamera = nullptr;
@@ -211,6 +215,7 @@ private:
     TkoAvisoDiscreto* FAvisoPagamento = nullptr;
     bool FVencidaMostrada = false; // the current pending row already shows the expired look
     bool FSaidaConfirmada = false; // "Sair" asked already; the close that follows does not ask again
+    bool FSemLinha = false;        // started with no row worth showing: none is current until the operator picks one
     QAction* FTodosCaixas = nullptr;
     TkoVistaCliente FVistaCliente; // as last told
 };

@@ -7,6 +7,7 @@
 #include "app/TkoRestClient.h"
 #include "app/TkoTecoroCobrancaDemo.h"
 #include "app/ui/TFrmPIX.h"
+#include "app/ui/TkoEspera.h"
 #include "app/ui/TkoPausaMonitor.h"
 #include "app/ui/TkoPerguntas.h"
 #include "domain/TkoAvisos.h"
@@ -27,10 +28,16 @@
 
 namespace tecoro {
 
+QString TFrmPIX::Par() const
+{
+    return FDemo ? QStringLiteral("o serviço de demonstração") : QStringLiteral("o banco");
+}
+
 bool TFrmPIX::SelecionarMeio()
 {
     if (FSituacao != TkoSituacao::kotBrowse) {
-        Avisar("Para selecionar outro meio de pagamento não pode estar no meio de uma transação");
+        Avisar("Para selecionar outro meio de pagamento não pode estar no meio de uma transação", "&OK",
+               "cor=VERMELHO");
         return false;
     }
     std::vector<std::pair<std::string, std::string>> opcoes;
@@ -42,6 +49,12 @@ bool TFrmPIX::SelecionarMeio()
         return false;
     }
     DefinirMeio(*escolhido);
+    try {
+        GravarConfig(config::wUltimoMeio, *escolhido);
+    }
+    catch (const std::exception&) {
+        // Only a convenience lost: the next start asks again.
+    }
     btNovo->setFocus();
     return true;
 }
@@ -49,7 +62,7 @@ bool TFrmPIX::SelecionarMeio()
 void TFrmPIX::btNovoClick()
 {
     if (FSituacao != TkoSituacao::kotBrowse) {
-        Avisar("Ação não permitida");
+        Avisar("Ação não permitida", "&OK", "cor=VERMELHO");
         return;
     }
     if (Aparar(FCod).empty() && !SelecionarMeio()) {
@@ -85,12 +98,17 @@ void TFrmPIX::btCriarClick()
         FCliTransacao->Post();
     }
     if (Aparar(FCod).empty()) {
-        Avisar("Selecione um meio de Pagamento");
+        Avisar("Selecione um meio de Pagamento", "&OK", "cor=VERMELHO");
         return;
     }
     const TkoMoeda valor = FCliTransacao->FieldByName("valor").AsMoeda();
     if (!valorLido || valor <= TkoMoeda()) {
         Avisar("Valor inválido", "&OK", "cor=VERMELHO");
+        dbValor->setFocus();
+        return;
+    }
+    if (const std::string recusa = RecusaDoValorMaximo(valor, FDemo); !recusa.empty()) {
+        Avisar(recusa, "&OK", "cor=VERMELHO");
         dbValor->setFocus();
         return;
     }
@@ -126,7 +144,7 @@ void TFrmPIX::btCriarClick()
         }
         else if (anterior && anterior->Status == kStatusNaoConfirmado) {
             t = *anterior;
-            desfecho = RetomarTransacao(*canal, t, true);
+            AguardarPar(this, Par(), [&] { desfecho = RetomarTransacao(*canal, t, true); });
         }
         else {
             t.PK = NovoGuid();
@@ -134,7 +152,7 @@ void TFrmPIX::btCriarClick()
             t.DataHora = Agora();
             t.Valor = valor;
             t.Comentario = comentario;
-            desfecho = CriarTransacao(*canal, t);
+            AguardarPar(this, Par(), [&] { desfecho = CriarTransacao(*canal, t); });
         }
     }
     catch (const std::exception& e) {
@@ -151,7 +169,7 @@ void TFrmPIX::btCriarClick()
         return;
     }
     if (desfecho == TkoDesfecho::dsRecusada) {
-        Avisar(canal->Motivo);
+        Avisar(canal->Motivo, "&OK", "cor=VERMELHO");
         AtualizarTransacoes();
         return;
     }
@@ -196,13 +214,13 @@ void TFrmPIX::btCancelarClick()
         return;
     }
     if (FSituacao != TkoSituacao::kotBrowse) {
-        Avisar("Ação não premitida");
+        Avisar("Ação não permitida", "&OK", "cor=VERMELHO");
         return;
     }
     FSituacao = TkoSituacao::kotCancelar;
     dbGridTransacoes->setUpdatesEnabled(false);
     const std::string pk = TextoAtual("pk");
-    if (StatusAtual() == kStatusPendente && Avisar("Deseja cancelar a cobrança?", "Sim;Não") == 1) {
+    if (StatusAtual() == kStatusPendente && Avisar("Deseja cancelar a cobrança?", "&Sim;&Não", "btDefault=2") == 1) {
         CancelarTransacao(pk);
     }
     FSituacao = TkoSituacao::kotBrowse;
@@ -231,7 +249,7 @@ void TFrmPIX::CancelarTransacao(const std::string& pk)
                     // The page must refuse the payment of a charge the cashier no longer follows.
                     TkoTecoroCobrancaDemo demo;
                     demo.TxID = t->TxID;
-                    cancelada = demo.Cancelar();
+                    AguardarPar(this, Par(), [&] { cancelada = demo.Cancelar(); });
                     if (!cancelada) {
                         Avisar(demo.Erro, "&OK", "cor=VERMELHO");
                     }
@@ -244,7 +262,7 @@ void TFrmPIX::CancelarTransacao(const std::string& pk)
                     servico.Recebedor_Cidade =
                         FCliEmpresa->RecordCount() > 0 ? FCliEmpresa->FieldByName("cidade").AsString() : "";
                     servico.TxID = t->TxID;
-                    cancelada = servico.CancelarCobranca();
+                    AguardarPar(this, Par(), [&] { cancelada = servico.CancelarCobranca(); });
                 }
                 if (cancelada) {
                     t->Status = kStatusCancelado;
@@ -267,7 +285,7 @@ void TFrmPIX::btImprimirClick()
     const int status = StatusAtual();
     // A pending row past its expiry is no longer payable, though the monitor has not recorded it yet.
     if ((!AguardaPagamento(status) && status != kStatusRecebido) || Vencida()) {
-        Avisar("Impressão não permitida.");
+        Avisar("Impressão não permitida.", "&OK", "cor=VERMELHO");
         return;
     }
     if (status == kStatusRecebido && ImprimirDevolucaoAtual()) {
@@ -333,11 +351,11 @@ void TFrmPIX::ListaClick()
 void TFrmPIX::ConfigurarClick()
 {
     if (FDemo) {
-        Avisar("Opção não permitida para modo demonstração.");
+        Avisar("Opção não permitida para modo demonstração.", "&OK", "cor=VERMELHO");
         return;
     }
     if (FSituacao != TkoSituacao::kotBrowse) {
-        Avisar("Para acessar a configuração, conclua ou cancele a condição de nova cobrança.");
+        Avisar("Para acessar a configuração, conclua ou cancele a condição de nova cobrança.", "&OK", "cor=VERMELHO");
         return;
     }
     FSituacao = TkoSituacao::kotConfigurar;
@@ -345,10 +363,10 @@ void TFrmPIX::ConfigurarClick()
     {
         TkoPausaMonitor pausa(FThreadConsulta.get());
         if (!pausa.Entrar()) {
-            Avisar("Tente novamente mais tarde.");
+            Avisar("Tente novamente mais tarde.", "&OK", "cor=VERMELHO");
         }
         else if (!AguardarMonitor()) {
-            Avisar("Tente novamente mais tarde.");
+            Avisar("Tente novamente mais tarde.", "&OK", "cor=VERMELHO");
         }
         else if (FTelas.ConfigurarMeios) {
             gravou = FTelas.ConfigurarMeios();

@@ -4,6 +4,7 @@
 #include "app/TkoPixRecebidos.h"
 #include "app/ui/TFrmDevolucao.h"
 #include "app/ui/TFrmPIX.h"
+#include "app/ui/TkoEspera.h"
 #include "app/ui/TkoExibicaoDevolucao.h"
 #include "app/ui/TkoPausaMonitor.h"
 #include "domain/TkoAvisos.h"
@@ -87,11 +88,11 @@ bool TFrmPIX::MostrarDevolucaoAtual()
 void TFrmPIX::btDevolverClick()
 {
     if (FSituacao != TkoSituacao::kotBrowse) {
-        Avisar("Para devolver um PIX, conclua ou cancele a nova cobrança.");
+        Avisar("Para devolver um PIX, conclua ou cancele a nova cobrança.", "&OK", "cor=VERMELHO");
         return;
     }
     if (StatusAtual() != kStatusRecebido) {
-        Avisar("Só um PIX recebido pode ser devolvido.");
+        Avisar("Só um PIX recebido pode ser devolvido.", "&OK", "cor=VERMELHO");
         return;
     }
     const std::string pk = TextoAtual("pk");
@@ -108,7 +109,7 @@ void TFrmPIX::btDevolverClick()
     const TkoTransacao* t = lista.GetPK(pk);
     if (t == nullptr || t->Status != kStatusRecebido) {
         AtualizarTransacoes();
-        Avisar("Só um PIX recebido pode ser devolvido.");
+        Avisar("Só um PIX recebido pode ser devolvido.", "&OK", "cor=VERMELHO");
         return;
     }
     TkoMeioPgto* meio = nullptr;
@@ -148,8 +149,10 @@ void TFrmPIX::btDevolverClick()
     if (resumo.Restante <= TkoMoeda()) {
         Avisar(resumo.EmProcessamento > TkoMoeda()
                    ? "Não há mais valor a devolver deste PIX: R$ " + resumo.EmProcessamento.Formatar() +
-                         " estão em devolução, aguardando o banco."
-                   : std::string("Este PIX já foi devolvido por inteiro."));
+                         (FDemo ? " estão em devolução, aguardando o serviço de demonstração."
+                                : " estão em devolução, aguardando o banco.")
+                   : std::string("Este PIX já foi devolvido por inteiro."),
+               "&OK", "cor=VERMELHO");
         return;
     }
     try {
@@ -183,7 +186,7 @@ void TFrmPIX::SolicitarDevolucao(TkoCanalDevolucao& canal, const TkoTransacao& t
             return;
         }
         try {
-            desfecho = DevolverTransacao(canal, t, valor, motivo, d);
+            AguardarPar(this, Par(), [&] { desfecho = DevolverTransacao(canal, t, valor, motivo, d); });
         }
         catch (const std::exception& e) {
             Avisar(e.what(), "&OK", "cor=VERMELHO");
@@ -205,10 +208,10 @@ void TFrmPIX::SolicitarDevolucao(TkoCanalDevolucao& canal, const TkoTransacao& t
     if (d.Status == kDevolucaoDevolvida) {
         emit DevolucaoRealizada(d.Valor);
     }
-    const std::string feito =
-        d.Status == kDevolucaoDevolvida
-            ? "PIX devolvido: R$ " + d.Valor.Formatar() + "."
-            : "Devolução de R$ " + d.Valor.Formatar() + " em processamento no banco. O Tecoro acompanha até o fim.";
+    const std::string feito = d.Status == kDevolucaoDevolvida
+                                  ? "PIX devolvido: R$ " + d.Valor.Formatar() + "."
+                                  : "Devolução de R$ " + d.Valor.Formatar() + " em processamento n" + canal.Par() +
+                                        ". O Tecoro acompanha até o fim.";
     if (Avisar(feito + "\r\nImprimir o comprovante da devolução?", "&Sim;&Não") != 1) {
         return;
     }

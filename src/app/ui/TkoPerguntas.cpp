@@ -42,6 +42,24 @@ std::optional<std::string> PerguntarMeioDePagamento(QWidget* pai, const TkoOpcoe
     return f.DataSet()->FieldByName("codmeio").AsString();
 }
 
+std::optional<int> PerguntarTamanhoTexto(QWidget* pai, int atual)
+{
+    TFrmInspector f(pai);
+    f.SetTitulo(QStringLiteral("Tamanho do texto"));
+    TCampo* c = NovoCampo(f, "tamanho", "C", 4, "Tamanho do texto");
+    c->Hint = "O texto e os desenhos da janela crescem juntos; vale a partir da próxima abertura";
+    c->Obrigatorio = true;
+    c->IntTipo = TIntTipo::IntLookUpList;
+    for (const char* p : {"100", "125", "150", "175", "200"}) {
+        c->IntListAdd(p, std::string(p) + "%");
+    }
+    c->SetValor(std::to_string(atual == 125 || atual == 150 || atual == 175 || atual == 200 ? atual : 100));
+    if (f.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return std::stoi(f.DataSet()->FieldByName("tamanho").AsString());
+}
+
 std::optional<std::string> PerguntarFoneWhatsApp(QWidget* pai)
 {
     TFrmInspector f(pai);

@@ -30,7 +30,7 @@ void TkoComprovante::Imprimir()
 void ImprimirComprovante(const std::string& pk, int status, const QImage& logo)
 {
     if (status != kStatusPendente && status != kStatusRecebido && status != kStatusContingencia) {
-        Avisar("Impressão não permitida.", "&OK");
+        Avisar("Impressão não permitida.", "&OK", "cor=VERMELHO");
         return;
     }
     TkoComprovante comprovante;

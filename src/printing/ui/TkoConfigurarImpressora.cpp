@@ -131,6 +131,33 @@ TkoConfigurarImpressora::TkoConfigurarImpressora(QWidget* pai) : QDialog(pai)
     Carregar();
 }
 
+QString TkoConfigurarImpressora::NomeDoModelo(const QString& interno)
+{
+    // What the shop knows the printer by; the settings keep the internal name.
+    static const std::pair<const char*, const char*> kNomes[] = {
+        {"ppTexto", "Texto simples (sem comandos)"},
+        {"ppEscPosEpson", "Epson (ESC/POS)"},
+        {"ppEscBematech", "Bematech"},
+        {"ppEscDaruma", "Daruma"},
+        {"ppEscVox", "Vox"},
+        {"ppEscDiebold", "Diebold"},
+        {"ppEscEpsonP2", "Epson P2"},
+        {"ppCustomPos", "Custom"},
+        {"ppEscPosStar", "Star"},
+        {"ppEscZJiang", "ZJiang"},
+        {"ppEscGPrinter", "GPrinter"},
+        {"ppEscDatecs", "Datecs"},
+        {"ppEscSunmi", "Sunmi"},
+        {"ppExterno", "Modelo externo (arquivo)"},
+    };
+    for (const auto& [nome, legivel] : kNomes) {
+        if (interno == QLatin1String(nome)) {
+            return QString::fromUtf8(legivel);
+        }
+    }
+    return interno;
+}
+
 QStringList TkoConfigurarImpressora::Modelos()
 {
     QStringList nomes;
@@ -209,6 +236,7 @@ void TkoConfigurarImpressora::Construir()
     rotuloTeste->setGeometry(kEsquerdaRotulo, y + 6, kEsquerdaControle - kEsquerdaRotulo + 40, 24);
     imgTestar = new QToolButton(this);
     imgTestar->setObjectName(QStringLiteral("imgTestar"));
+    imgTestar->setAccessibleName(QStringLiteral("Testar a impressora"));
     imgTestar->setGeometry(kEsquerdaControle + 60, y, 44, 35);
     imgTestar->setAutoRaise(true);
     imgTestar->setIcon(DesenharImpressora());
@@ -241,7 +269,9 @@ void TkoConfigurarImpressora::Construir()
 
 void TkoConfigurarImpressora::Carregar()
 {
-    cbModelo->addItems(Modelos());
+    for (const QString& interno : Modelos()) {
+        cbModelo->addItem(NomeDoModelo(interno), interno);
+    }
     std::vector<std::string> portas;
     TDevice device;
     if (PreparoDaListagem()) {
@@ -265,7 +295,7 @@ void TkoConfigurarImpressora::Carregar()
             cbImpressao->setCurrentIndex(i);
         }
     }
-    cbModelo->setCurrentIndex(cbModelo->findText(QString::fromStdString(LerConfig(config::wModelo)),
+    cbModelo->setCurrentIndex(cbModelo->findData(QString::fromStdString(LerConfig(config::wModelo)), Qt::UserRole,
                                                  Qt::MatchExactly | Qt::MatchCaseSensitive));
     cbPorta->setEditText(QString::fromStdString(LerConfig(config::wPorta)));
     edColunas->setText(QString::number(LerConfigInteiro(config::wColunasFonteNormal)));
@@ -308,7 +338,7 @@ void TkoConfigurarImpressora::btGravarClick()
     }
     try {
         GravarConfig(config::wImpressao, cbImpressao->currentData().toString().toStdString());
-        GravarConfig(config::wModelo, cbModelo->currentText().toStdString());
+        GravarConfig(config::wModelo, cbModelo->currentData().toString().toStdString());
         GravarConfig(config::wPorta, cbPorta->currentText().toStdString());
         GravarConfig(config::wColunasFonteNormal, std::to_string(colunas));
         GravarConfig(config::wLinhasEntreCupons, std::to_string(linhas));
@@ -327,7 +357,7 @@ void TkoConfigurarImpressora::imgTestarClick()
         !LerNumero(EdLinhasEntreCupons, QStringLiteral("Linhas entre cupons:"), config.LinhasEntreCupons)) {
         return;
     }
-    config.Modelo = cbModelo->currentText().toStdString();
+    config.Modelo = cbModelo->currentData().toString().toStdString();
     config.Porta = cbPorta->currentText().toStdString();
     try {
         ImprimirNaBobina(config, TextoTeste().toStdString());
