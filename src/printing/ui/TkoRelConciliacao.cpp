@@ -5,8 +5,10 @@
 #include "domain/TkoRelogio.h"
 #include "domain/TkoUtil.h"
 #include "printing/TTextoLiteral.h"
+#include "printing/ui/TkoCargaDocumentos.h"
 #include "printing/ui/TkoDocumento.h"
 #include "printing/ui/TkoImpressaoBobina.h"
+#include "storage/TkoSQLite.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -184,7 +186,7 @@ TkoValorRel TkoFonteConciliacao::Valor(int linha, const std::string& campo) cons
 }
 
 std::string TextoConciliacaoBobina(const std::vector<TkoLinhaConciliacao>& linhas, TDataHora dataIni, TDataHora dataFin,
-                                   const std::vector<std::string>& falhas, TDataHora agora)
+                                   const std::vector<std::string>& falhas, TDataHora agora, const std::string& contato)
 {
     std::string t;
     auto linha = [&t](const std::string& s) { t += s + "\n"; };
@@ -232,7 +234,9 @@ std::string TextoConciliacaoBobina(const std::vector<TkoLinhaConciliacao>& linha
     linha("</ce></linha_dupla>");
     linha("</ad>Total: R$ " + total.Formatar() + "  ");
     linha("");
-    linha(std::string("</ce>Tecoro - ") + kEnderecoComprovante);
+    if (!Aparar(contato).empty()) {
+        linha("</ce>" + TextoLiteral(contato));
+    }
     t += "</corte_parcial>";
     return t;
 }
@@ -367,7 +371,10 @@ void ExecutarConciliacao(const std::string& tipo, const std::vector<TkoLinhaConc
                          const QString& arquivo)
 {
     if (IgualSemCaixa(tipo, "bobina")) {
-        ImprimirNaBobina(LerConfigBobina(false), TextoConciliacaoBobina(linhas, dataIni, dataFin, falhas, Agora()));
+        TkoSQLite banco;
+        const std::string contato = CarregarLoja(banco).Contato;
+        ImprimirNaBobina(LerConfigBobina(false),
+                         TextoConciliacaoBobina(linhas, dataIni, dataFin, falhas, Agora(), contato));
         return;
     }
     if (IgualSemCaixa(tipo, "csv")) {

@@ -53,9 +53,10 @@ private:
 };
 
 // The roll's tagged text (lines separated by "\n") for the period, printed at agora; falhas are the methods whose
-// listing could not be had, told at the top.
+// listing could not be had, told at the top; contato is the shop's, as the receipts end (empty: no line).
 std::string TextoConciliacaoBobina(const std::vector<TkoLinhaConciliacao>& linhas, TDataHora dataIni, TDataHora dataFin,
-                                   const std::vector<std::string>& falhas, TDataHora agora);
+                                   const std::vector<std::string>& falhas, TDataHora agora,
+                                   const std::string& contato = {});
 // The A4 report bound to the rows (kept by pointer).
 TkoRelatorio RelatorioConciliacaoA4(const TkoFonteDadosRel& dados, TDataHora dataIni, TDataHora dataFin,
                                     const std::vector<std::string>& falhas, const QImage& logo);
