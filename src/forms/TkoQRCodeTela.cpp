@@ -15,7 +15,7 @@ QImage DesenharQRCodeTela(const std::string& texto, int ladoMaximo)
 
 QImage AmpliarQRCodeTela(const QImage& qrUmPixel, int ladoMaximo)
 {
-    constexpr int kMargemOrigem = 1; // the quiet zone DesenharQRCode leaves
+    constexpr int kMargemOrigem = kZonaSilenciosaQR; // the quiet zone DesenharQRCode leaves
     if (qrUmPixel.isNull() || qrUmPixel.width() != qrUmPixel.height() || qrUmPixel.width() <= 2 * kMargemOrigem) {
         return {};
     }

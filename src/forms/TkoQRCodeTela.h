@@ -16,7 +16,7 @@ inline constexpr int kZonaSilenciosaTela = 4;
 // grey). Null for a text DesenharQRCode cannot draw, or when not even one pixel per module fits.
 QImage DesenharQRCodeTela(const std::string& texto, int ladoMaximo);
 
-// The same for a symbol already drawn by DesenharQRCode (one pixel per module, a quiet zone of one module).
+// The same for a symbol already drawn by DesenharQRCode at one pixel per module, with its quiet zone.
 QImage AmpliarQRCodeTela(const QImage& qrUmPixel, int ladoMaximo);
 
 } // namespace tecoro

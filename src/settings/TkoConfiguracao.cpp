@@ -253,7 +253,7 @@ void TkoConfiguracao::Construir()
         // What a screen reader says for the box: the caption beside it.
         static const std::pair<const char*, const char*> kNomes[] = {
             {"cnpj", "CNPJ"},    {"nome", "Nome da empresa"}, {"cidade", "Cidade"}, {"cep", "CEP"},
-            {"fone1", "Fone 1"}, {"fone2", "Fone 2"},         {"fone3", "Fone 3"}};
+            {"fone1", "Fone 1"}, {"fone2", "Fone 2"},         {"fone3", "Fone 3"},  {"site", "Site"}};
         for (const auto& [nome, rotulo] : kNomes) {
             if (std::string_view(nome) == campo) {
                 e->setAccessibleName(QString::fromUtf8(rotulo));
