@@ -42,6 +42,7 @@ public:
     std::string CopiaECola;
     std::string qrCode;
     std::string Caixa; // the counter that made it
+    int Ambiente = 0;  // the environment of the method when the charge was made (domain/TkoAmbiente.h)
 };
 
 // Owning list of transactions in load order. Pointers taken from it die with Limpar or the list.

@@ -37,6 +37,11 @@ const std::vector<TPasso>& Passos()
           "CREATE TABLE IF NOT EXISTS alteracoes (id INTEGER NOT NULL PRIMARY KEY, n INTEGER NOT NULL)",
           "INSERT INTO alteracoes (id, n) VALUES (1, 0)"}},
         {3, {kCriarDevolucoes}},
+        // The bank environment of each method, and of each charge as it was made: a method moved to production
+        // later must not turn its test charges into real-looking ones. Null reads as production.
+        {4,
+         {"ALTER TABLE meiopgto ADD COLUMN ambiente INTEGER(1)",
+          "ALTER TABLE transacoes ADD COLUMN ambiente INTEGER(1)"}},
     };
     return passos;
 }
@@ -89,7 +94,7 @@ const std::vector<const char*>& ColunasTransacoes()
 {
     static const std::vector<const char*> colunas = [] {
         std::vector<const char*> c = TabelaTransacoes().Colunas;
-        for (const char* nova : {"caixa", "reservado_por", "reservado_ate"}) {
+        for (const char* nova : {"caixa", "reservado_por", "reservado_ate", "ambiente"}) {
             c.push_back(nova);
         }
         return c;
@@ -153,6 +158,9 @@ void AtualizarEsquema(TkoConexao& conexao)
         // The archive is a table of the same database, with the working table's columns.
         conexao.Executar(std::string("CREATE TABLE IF NOT EXISTS ") + dialeto.TabelaHistorico() +
                          " (LIKE transacoes INCLUDING ALL)");
+        // An archive made before a later column of the working table gains it, so rows keep moving there.
+        conexao.Executar(std::string("ALTER TABLE ") + dialeto.TabelaHistorico() +
+                         " ADD COLUMN IF NOT EXISTS ambiente INTEGER");
     }
     conexao.Executar("DELETE FROM versao_esquema");
     TkoQuery grava(conexao, "INSERT INTO versao_esquema (versao) VALUES (:versao)");

@@ -384,6 +384,7 @@ void TkoSQLite::CarregarMeioPgto(TkoMeios& meios, bool trazerExcluidos)
             meio->*(nomes[i].Propriedade) = valores[i];
         }
         meio->SetTimeOut(static_cast<int>(q.Campo("timeout").AsInteger()));
+        meio->Ambiente = static_cast<int>(q.Campo("ambiente").AsInteger());
     }
 }
 
@@ -396,6 +397,7 @@ void MeioDaLinha(const TkoTabela& cliMeios, TkoMeioPgto& meio)
     meio.bb_ClientID = cliMeios.FieldByName("bb_clientID").AsString();
     meio.bb_ClientSecret = cliMeios.FieldByName("bb_clientSecret").AsString();
     meio.SetTimeOut(static_cast<int>(cliMeios.FieldByName("timeout").AsInteger()));
+    meio.Ambiente = static_cast<int>(cliMeios.FieldByName("ambiente").AsInteger());
     for (const auto& c : CredenciaisDe(meio.Convenio)) {
         meio.*(c.Propriedade) = cliMeios.FieldByName(c.Nome).AsString();
     }
@@ -420,6 +422,7 @@ void TkoSQLite::CarregarMeioPgto(TkoTabela& cliMeios, bool trazerExcluidos)
             DefinirInteiro(cliMeios, "bb_clientSecret",
                            DecifrarCredencial(q.Campo("bb_clientsecret").AsString(), false));
             cliMeios.FieldByName("timeout").SetAsInteger(q.Campo("timeout").AsInteger());
+            cliMeios.FieldByName("ambiente").SetAsInteger(q.Campo("ambiente").AsInteger());
             const auto& nomes = CredenciaisDe(convenio);
             const auto valores = LerConfiguracao(convenio, q.Campo("configuracao").AsString());
             for (std::size_t i = 0; i < nomes.size(); ++i) {
@@ -521,18 +524,24 @@ void TkoSQLite::LerTransacoes(TkoTabela& cliTransacoes, const std::string& cWher
     q.Abrir();
 
     static constexpr const char* kColunas[] = {
-        "pk",         "codmeio", "datahora",    "valor",         "comentario", "txid", "e2e",
-        "copiaecola", "qrcode",  "infopagador", "dataexpiracao", "status",     "caixa"};
-    // A table made without the counter's field simply does not show it.
-    const std::size_t n = std::size(kColunas) - (cliTransacoes.FindField("caixa") == nullptr ? 1 : 0);
+        "pk",         "codmeio", "datahora",    "valor",         "comentario", "txid",  "e2e",
+        "copiaecola", "qrcode",  "infopagador", "dataexpiracao", "status",     "caixa", "ambiente"};
+    // The last ones are optional: a table made without the counter's or the environment's field simply does not
+    // show it.
+    constexpr std::size_t kObrigatorias = std::size(kColunas) - 2;
+    std::size_t n = 0;
     int colunas[std::size(kColunas)];
     TkoCampo* campos[std::size(kColunas)];
-    for (std::size_t i = 0; i < n; ++i) {
-        colunas[i] = q.IndiceDaColuna(kColunas[i]);
-        if (colunas[i] < 0) {
+    for (std::size_t i = 0; i < std::size(kColunas); ++i) {
+        if (i >= kObrigatorias && cliTransacoes.FindField(kColunas[i]) == nullptr) {
+            continue;
+        }
+        colunas[n] = q.IndiceDaColuna(kColunas[i]);
+        if (colunas[n] < 0) {
             throw EkoArmazenamento(std::string("Campo \"") + kColunas[i] + "\" não encontrado");
         }
-        campos[i] = &cliTransacoes.FieldByName(kColunas[i]);
+        campos[n] = &cliTransacoes.FieldByName(kColunas[i]);
+        ++n;
     }
 
     LimparTabela(cliTransacoes);
@@ -600,6 +609,7 @@ void TkoSQLite::CarregarTransacoes(TkoTransacoes& transacoes, const std::string&
         t->infoPagador = q.Campo("infoPagador").AsString();
         t->Status = static_cast<int>(q.Campo("status").AsInteger());
         t->Caixa = q.Campo("caixa").AsString();
+        t->Ambiente = static_cast<int>(q.Campo("ambiente").AsInteger());
     }
 }
 
@@ -721,11 +731,12 @@ void TkoSQLite::EscreverMeios(TkoTabela& cliMeios)
 {
     TkoQuery atualiza(FConexao, "update meiopgto set descricao=:descricao, convenio=:convenio, "
                                 "bb_chavepix=:bb_chavepix, bb_clientid=:bb_clientid, "
-                                "bb_clientsecret=:bb_clientsecret, configuracao=:configuracao, timeout=:timeout "
-                                "where cod=:cod");
+                                "bb_clientsecret=:bb_clientsecret, configuracao=:configuracao, timeout=:timeout, "
+                                "ambiente=:ambiente where cod=:cod");
     TkoQuery insere(FConexao, "insert into meiopgto (cod, descricao, convenio, bb_chavepix, bb_clientid, "
-                              "bb_clientsecret, configuracao, timeout) values (:cod, :descricao, :convenio, "
-                              ":bb_chavepix, :bb_clientid, :bb_clientsecret, :configuracao, :timeout)");
+                              "bb_clientsecret, configuracao, timeout, ambiente) values (:cod, :descricao, "
+                              ":convenio, :bb_chavepix, :bb_clientid, :bb_clientsecret, :configuracao, :timeout, "
+                              ":ambiente)");
     std::set<std::string> presentes;
     for (cliMeios.First(); !cliMeios.Eof(); cliMeios.Next()) {
         const auto texto = [&](std::string_view campo) { return cliMeios.FieldByName(campo).AsString(); };
@@ -768,7 +779,8 @@ void TkoSQLite::EscreverMeios(TkoTabela& cliMeios)
                 .Parametro("bb_clientid", CifrarCredencial(texto("bb_clientID"), false))
                 .Parametro("bb_clientsecret", CifrarCredencial(texto("bb_clientSecret"), false))
                 .Parametro("configuracao", configuracao)
-                .Parametro("timeout", TkoValorSQL{cliMeios.FieldByName("timeout").AsInteger()});
+                .Parametro("timeout", TkoValorSQL{cliMeios.FieldByName("timeout").AsInteger()})
+                .Parametro("ambiente", TkoValorSQL{cliMeios.FieldByName("ambiente").AsInteger()});
         }
         if (atualiza.Executar() == 0) {
             insere.Executar();
@@ -808,9 +820,9 @@ void TkoSQLite::GravarTransacao(const TkoTransacao& t)
     TAbertura aberta(FConexao);
     TkoGuardaTransacao guarda(FConexao); // the row and the change number together: one commit
     TkoQuery q(FConexao, "insert into transacoes (pk, codmeio, datahora, valor, comentario, txid, e2e, copiaecola, "
-                         "qrcode, infopagador, dataexpiracao, status, caixa) values (:pk, :codmeio, :datahora, "
-                         ":valor, :comentario, :txid, :e2e, :copiaecola, :qrcode, :infopagador, :dataexpiracao, "
-                         ":status, :caixa)");
+                         "qrcode, infopagador, dataexpiracao, status, caixa, ambiente) values (:pk, :codmeio, "
+                         ":datahora, :valor, :comentario, :txid, :e2e, :copiaecola, :qrcode, :infopagador, "
+                         ":dataexpiracao, :status, :caixa, :ambiente)");
     q.Parametro("pk", t.PK)
         .Parametro("codmeio", t.CodMeio)
         .Parametro("datahora", t.DataHora)
@@ -823,7 +835,8 @@ void TkoSQLite::GravarTransacao(const TkoTransacao& t)
         .Parametro("infopagador", t.infoPagador)
         .Parametro("dataexpiracao", t.DataExpiracao)
         .Parametro("status", t.Status)
-        .Parametro("caixa", t.Caixa.empty() ? CaixaAtual() : t.Caixa);
+        .Parametro("caixa", t.Caixa.empty() ? CaixaAtual() : t.Caixa)
+        .Parametro("ambiente", t.Ambiente);
     q.Executar();
     AvisarAlteracao();
     guarda.Confirmar();

@@ -9,6 +9,7 @@
 #include "app/ui/TFrmPIX.h"
 #include "app/ui/TkoPausaMonitor.h"
 #include "app/ui/TkoPerguntas.h"
+#include "domain/TkoAmbiente.h"
 #include "domain/TkoAvisos.h"
 #include "domain/TkoRelogio.h"
 #include "domain/TkoTransacao.h"
@@ -131,6 +132,7 @@ void TFrmPIX::btCriarClick()
         else {
             t.PK = NovoGuid();
             t.CodMeio = FCod;
+            t.Ambiente = meio != nullptr ? meio->Ambiente : kAmbienteProducao;
             t.DataHora = Agora();
             t.Valor = valor;
             t.Comentario = comentario;

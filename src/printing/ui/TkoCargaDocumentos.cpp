@@ -1,5 +1,6 @@
 #include "printing/ui/TkoCargaDocumentos.h"
 
+#include "domain/TkoAmbiente.h"
 #include "domain/TkoClients.h"
 #include "domain/TkoDevolucao.h"
 #include "domain/TkoExcecao.h"
@@ -37,6 +38,7 @@ TkoDadosComprovante CarregarDadosComprovante(TkoSQLite& banco, const std::string
     d.TxID = transacoes->FieldByName("txid").AsString();
     d.E2E = transacoes->FieldByName("e2e").AsString();
     d.QrCode = transacoes->FieldByName("qrcode").AsString();
+    d.Ambiente = static_cast<int>(transacoes->FieldByName("ambiente").AsInteger());
     return d;
 }
 
@@ -74,6 +76,7 @@ std::vector<TkoLinhaLista> CarregarLinhasLista(TkoSQLite& banco, const TkoFiltro
         // Only a shared database has several counters to tell apart.
         l.Caixa = noServidor ? tabela->FieldByName("caixa").AsString() : std::string();
         l.Status = static_cast<int>(tabela->FieldByName("status").AsInteger());
+        l.Homologacao = EmHomologacao(static_cast<int>(tabela->FieldByName("ambiente").AsInteger()));
         const std::string_view status = NomeDoStatus(l.Status);
         l.Status_int = CortarTexto(status.empty() ? std::to_string(l.Status) : std::string(status),
                                    static_cast<std::size_t>(tamanhoStatus));

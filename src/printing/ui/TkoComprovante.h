@@ -24,6 +24,7 @@ struct TkoDadosComprovante
     std::string TxID;
     std::string E2E;
     std::string QrCode;
+    int Ambiente = 0; // the charge's environment: outside production every receipt says it is no real payment
 };
 
 // The roll receipt: the filled tagged text, lines separated by "\n".
@@ -37,6 +38,9 @@ TkoRelatorio RelatorioComprovanteVazio(const QString& titulo);
 TkoElementoRel LogotipoComprovante(const QImage& logo);
 TkoElementoRel RotuloComprovante(const std::string& texto, double topo, double tamanho, bool negrito = false);
 TkoElementoRel RelogioComprovante(TkoTipoElemento tipo, double topo);
+// The roll lines and the A4 band of a test charge's mark (nothing in production).
+std::vector<std::string> LinhasHomologacaoBobina(int ambiente);
+void AcrescentarHomologacaoA4(TkoRelatorio& rel, int ambiente);
 
 enum class TkoImpressao { koiA4, koiBobina };
 

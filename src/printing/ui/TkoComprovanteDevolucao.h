@@ -31,6 +31,7 @@ struct TkoDadosComprovanteDevolucao
     std::string Status; // as the PSP names it (EM_PROCESSAMENTO, DEVOLVIDO, NAO_REALIZADO)
     TDataHora DataHora; // settled, else asked at the PSP, else stored
     std::string MotivoRecusa;
+    int Ambiente = 0; // the refunded charge's environment
 };
 
 // "Devolvido", "Em processamento" or "Não realizada" for a refund status; the status itself when unknown.

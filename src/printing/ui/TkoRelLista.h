@@ -31,12 +31,14 @@ struct TkoLinhaLista
     TkoMoeda Valor;
     std::string Comentario;
     int Status = 0;
-    std::string Status_int; // the status name, or its number when unknown
-    std::string Caixa;      // the counter that made the charge, on a shared database; empty otherwise
+    std::string Status_int;   // the status name, or its number when unknown
+    std::string Caixa;        // the counter that made the charge, on a shared database; empty otherwise
+    bool Homologacao = false; // made in a test environment: listed with its mark, summed apart from real money
 };
 
 // The rows as the report engine reads them, by the transactions table's field names ("datahora", "data",
-// "codmeio_int", "comentario", "status_int", "valor"). Keeps a reference to the rows.
+// "codmeio_int", "comentario", "status_int", "valor"), and "valor_real" / "valor_homologacao", the amount of a
+// real or of a test row (zero for the other kind), which the sums use. Keeps a reference to the rows.
 class TkoFonteLista final : public TkoFonteDadosRel
 {
 public:
@@ -57,7 +59,8 @@ std::string TextoListaBobina(const std::vector<TkoLinhaLista>& linhas, TDataHora
 // The A4 list as a report bound to the rows (the report keeps a pointer to them).
 TkoRelatorio RelatorioListaA4(const TkoFonteDadosRel& dados, const QImage& logo);
 // The rows as CSV: ";" between fields, CR LF after each line, "1.234,56" amounts, a header line; UTF-8 with a
-// byte-order mark so spreadsheet programs read the accents right.
+// byte-order mark so spreadsheet programs read the accents right. With any test row, a last "Ambiente" column
+// tells "Produção" from "Homologação".
 std::string TextoListaCSV(const std::vector<TkoLinhaLista>& linhas);
 
 class TkoRelListaClass
