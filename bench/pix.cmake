@@ -8,5 +8,5 @@ file(GLOB TECORO_BENCH_PIX_PSP_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DI
 if(TARGET tecoro_pix AND TARGET tecoro_test_simulador AND TECORO_BENCH_PIX_PSP_SOURCES)
     add_executable(bench_pix_psp ${TECORO_BENCH_PIX_PSP_SOURCES})
     target_link_libraries(bench_pix_psp PRIVATE tecoro_pix tecoro_test_simulador tecoro_test_support CURL::libcurl
-                                                benchmark::benchmark_main tecoro_warnings)
+                                                OpenSSL::SSL benchmark::benchmark_main tecoro_warnings)
 endif()

@@ -5,7 +5,7 @@ find_package(CURL REQUIRED)
 find_package(OpenSSL REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(nlohmann_json 3.10 REQUIRED)
-find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport Test)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport Svg Test)
 # The chime of a payment, the tone of an expiry and the alert of notices (QSoundEffect).
 find_package(Qt6 REQUIRED COMPONENTS Multimedia)
 find_package(Cups REQUIRED)

@@ -25,7 +25,11 @@ constexpr int kDias = 200;
 
 teste::TServidorPG& Servidor()
 {
-    static teste::TServidorPG servidor(true);
+    static teste::TServidorPG& servidor = []() -> teste::TServidorPG& {
+        static teste::TServidorPG s(true);
+        s.PararEmQualquerSaida(); // an aborted or interrupted run must not leave it running
+        return s;
+    }();
     return servidor;
 }
 

@@ -19,8 +19,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <httplib.h>
@@ -31,6 +33,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -123,7 +126,8 @@ void GravarMovimento(int quantas)
 
 struct TMedidaInicio
 {
-    double Ms = 0;
+    double Ms = 0;         // spawn to the first frame
+    double CompletaMs = 0; // spawn to the end of the complete window's last frame
     int Largura = 0, Altura = 0;
     long Rss = 0, Hwm = 0; // kB
 };
@@ -175,10 +179,13 @@ TMedidaInicio Iniciar(const std::string& programa, const std::vector<std::string
     TMedidaInicio m;
     std::istringstream in(saida);
     std::string chave;
-    long long pintura = 0;
+    long long pintura = 0, completa = 0;
     while (in >> chave) {
         if (chave == "pintura") {
             in >> pintura >> m.Largura >> m.Altura;
+        }
+        else if (chave == "completa") {
+            in >> completa;
         }
         else if (chave == "memoria") {
             in >> m.Rss >> m.Hwm;
@@ -189,7 +196,58 @@ TMedidaInicio Iniciar(const std::string& programa, const std::vector<std::string
         std::abort();
     }
     m.Ms = static_cast<double>(pintura - inicio) / 1e6;
+    m.CompletaMs = static_cast<double>(completa - inicio) / 1e6;
     return m;
+}
+
+double Mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Instructions of programa from its start to its complete window, counted by callgrind (every thread of it);
+// 0 when valgrind is not installed.
+double InstrucoesAteCompleta(const std::string& programa, const std::vector<std::string>& argumentos)
+{
+    const std::string valgrind = "/usr/bin/valgrind";
+    if (::access(valgrind.c_str(), X_OK) != 0) {
+        return 0;
+    }
+    const fs::path saida = fs::temp_directory_path() / ("tecoro-callgrind-" + std::to_string(::getpid()) + ".out");
+    std::vector<std::string> args{valgrind, "--tool=callgrind", "--callgrind-out-file=" + saida.string(), programa};
+    args.insert(args.end(), argumentos.begin(), argumentos.end());
+    std::vector<char*> argv;
+    for (auto& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t acoes;
+    posix_spawn_file_actions_init(&acoes);
+    posix_spawn_file_actions_addopen(&acoes, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&acoes, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    setenv("TECORO_MEDIDA_SO_COMPLETA", "1", 1);
+    pid_t pid = 0;
+    const int erro = posix_spawn(&pid, valgrind.c_str(), &acoes, nullptr, argv.data(), environ);
+    unsetenv("TECORO_MEDIDA_SO_COMPLETA");
+    posix_spawn_file_actions_destroy(&acoes);
+    if (erro != 0) {
+        return 0;
+    }
+    int estado = 0;
+    ::waitpid(pid, &estado, 0);
+    std::ifstream in(saida);
+    std::string linha;
+    double total = 0;
+    while (std::getline(in, linha)) {
+        if (linha.rfind("summary:", 0) == 0 || linha.rfind("totals:", 0) == 0) {
+            total = std::stod(linha.substr(linha.find(':') + 1));
+        }
+    }
+    std::error_code ec;
+    fs::remove(saida, ec);
+    return total;
 }
 
 // Cold start to the main window's first frame, with a program folder in use for a while (company, payment
@@ -229,6 +287,50 @@ void BM_InicioAteAPrimeiraPintura(benchmark::State& state)
     state.counters["VmHWM_MB"] = static_cast<double>(hwm) / 1024.0;
 }
 BENCHMARK(BM_InicioAteAPrimeiraPintura)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+
+// Cold start to the complete window (the logo, the icons and every deferred step painted, nothing painted for a
+// while after), with the same program folder as above, against the baseline window (the same kinds of widgets a
+// plain Qt program shows, all on its first frame), alternating, each a fresh process. Reports the medians of both
+// and their ratio, the memory after start of both and its ratio and, when valgrind is installed, the
+// instructions of one start of each to the complete window (callgrind) and their ratio.
+void BM_InicioAteAJanelaCompleta(benchmark::State& state)
+{
+    TPasta pasta;
+    std::ofstream(pasta.Arquivo("config.ini")) << "[config]\r\nwDemo=NAO\r\n";
+    const std::string programa = PastaDoBench() + "/tecoro-medida-inicio";
+    const std::string base = PastaDoBench() + "/tecoro-medida-base";
+    Iniciar(programa, {}); // creates the database and its tables
+    GravarEmpresaEMeio();
+    GravarMovimento(60);
+    Iniciar(programa, {}); // warm the page cache for both
+    Iniciar(base, {});
+
+    std::vector<double> tempoPrograma, tempoBase;
+    long rssPrograma = 0, rssBase = 0;
+    for (auto _ : state) {
+        const TMedidaInicio p = Iniciar(programa, {});
+        const TMedidaInicio b = Iniciar(base, {});
+        tempoPrograma.push_back(p.CompletaMs);
+        tempoBase.push_back(b.CompletaMs);
+        rssPrograma = std::max(rssPrograma, p.Rss);
+        rssBase = std::max(rssBase, b.Rss);
+        state.SetIterationTime(p.CompletaMs / 1000.0);
+    }
+    const double medianaPrograma = Mediana(tempoPrograma), medianaBase = Mediana(tempoBase);
+    state.counters["tecoro_ms"] = medianaPrograma;
+    state.counters["base_ms"] = medianaBase;
+    state.counters["razao"] = medianaPrograma / medianaBase;
+    state.counters["tecoro_RSS_MB"] = static_cast<double>(rssPrograma) / 1024.0;
+    state.counters["base_RSS_MB"] = static_cast<double>(rssBase) / 1024.0;
+    state.counters["razao_RSS"] = static_cast<double>(rssPrograma) / static_cast<double>(rssBase);
+    if (const double ip = InstrucoesAteCompleta(programa, {}); ip > 0) {
+        const double ib = InstrucoesAteCompleta(base, {});
+        state.counters["tecoro_Minstr"] = ip / 1e6;
+        state.counters["base_Minstr"] = ib / 1e6;
+        state.counters["razao_instr"] = ip / ib;
+    }
+}
+BENCHMARK(BM_InicioAteAJanelaCompleta)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
 // The demonstration service in this process on a free loopback port, "config.ini" pointing at it, one
 // payment method, and the main window shown with its monitor running.

@@ -1,10 +1,16 @@
-// A start measured from outside. Built with TECORO_MEDIDA_PROGRAMA it runs the real program; without it, an
-// empty Qt Widgets window of the size given on the command line (width height), started the same way. Once
-// the first frame of the first window has been painted it writes "pintura <CLOCK_MONOTONIC ns> <width>
-// <height>", lets the work deferred past that frame run, writes "memoria <VmRSS kB> <VmHWM kB>" and ends
-// (with TECORO_MEDIDA_SO_PINTURA set it ends at the first frame, for a profiler).
+// A start measured from outside. Built with TECORO_MEDIDA_PROGRAMA it runs the real program; with
+// TECORO_MEDIDA_BASE the baseline window of TkoJanelaBase.h; with neither, an empty Qt Widgets window of the size
+// given on the command line (width height); each started the same way. Once the first frame of the first window
+// has been painted it writes "pintura <CLOCK_MONOTONIC ns> <width> <height>"; once the window is complete (the
+// work deferred past the first frame has run and painted, and nothing has been painted for a while) it writes
+// "completa <ns at the end of the last paint>"; then "memoria <VmRSS kB> <VmHWM kB>" and it ends. With
+// TECORO_MEDIDA_SO_PINTURA set it ends at the first frame, with TECORO_MEDIDA_SO_COMPLETA at the complete window
+// (both for a profiler: the start alone).
 #ifdef TECORO_MEDIDA_PROGRAMA
 #include "app/ui/TkoAplicacao.h"
+#endif
+#ifdef TECORO_MEDIDA_BASE
+#include "TkoJanelaBase.h"
 #endif
 
 #include <QApplication>
@@ -12,6 +18,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +30,10 @@ namespace {
 
 // Long enough for the deferred start-up work and the monitor's first pass.
 constexpr int kEsperaMemoriaMs = 500;
+// A window that paints nothing for this long after its last frame is complete: longer than any deferred start-up
+// step, shorter than a text cursor's first blink.
+constexpr int kQuietoMs = 150;
+constexpr int kLimiteCompletaMs = 10000;
 
 long long AgoraNs()
 {
@@ -43,38 +54,83 @@ long CampoDoStatus(const char* nome)
     return -1;
 }
 
+void EscreverMemoriaESair()
+{
+    std::printf("memoria %ld %ld\n", CampoDoStatus("VmRSS:"), CampoDoStatus("VmHWM:"));
+    std::fflush(stdout);
+    std::_Exit(0); // what comes after the measure is not measured
+}
+
 class TObservadorPintura : public QObject
 {
 public:
-    using QObject::QObject;
+    explicit TObservadorPintura(QObject* pai) : QObject(pai)
+    {
+        FQuieto.setSingleShot(true);
+        FQuieto.setInterval(kQuietoMs);
+        connect(&FQuieto, &QTimer::timeout, this, [this] { Completa(false); });
+    }
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override
     {
-        if (FVisto || evento->type() != QEvent::Paint || !objeto->isWidgetType()) {
+        if (FCompleta || evento->type() != QEvent::Paint || !objeto->isWidgetType()) {
+            return false;
+        }
+        FQuieto.start();
+        if (!FPintando) {
+            FPintando = true;
+            // Runs once the frame under way has been painted by every widget in it.
+            QTimer::singleShot(0, this, [this] { FimDoQuadro(); });
+        }
+        if (FVisto) {
             return false;
         }
         FVisto = true;
-        const QWidget* janela = static_cast<QWidget*>(objeto)->window();
-        const QSize tamanho = janela->size();
-        // Runs once the frame under way has been painted by every widget in it.
-        QTimer::singleShot(0, qApp, [tamanho] {
-            std::printf("pintura %lld %d %d\n", AgoraNs(), tamanho.width(), tamanho.height());
-            std::fflush(stdout);
-            if (qEnvironmentVariableIsSet("TECORO_MEDIDA_SO_PINTURA")) {
-                std::_Exit(0); // for a profiler: the start alone
-            }
-            QTimer::singleShot(kEsperaMemoriaMs, qApp, [] {
-                std::printf("memoria %ld %ld\n", CampoDoStatus("VmRSS:"), CampoDoStatus("VmHWM:"));
-                std::fflush(stdout);
-                std::_Exit(0); // what comes after the measure is not measured
-            });
-        });
+        FTamanho = static_cast<QWidget*>(objeto)->window()->size();
         return false;
     }
 
 private:
-    bool FVisto = false;
+    void FimDoQuadro()
+    {
+        FPintando = false;
+        FUltimoQuadro = AgoraNs();
+        if (FPrimeiro != 0) {
+            return;
+        }
+        FPrimeiro = FUltimoQuadro;
+        QTimer::singleShot(kLimiteCompletaMs, this, [this] { Completa(true); });
+        std::printf("pintura %lld %d %d\n", FPrimeiro, FTamanho.width(), FTamanho.height());
+        std::fflush(stdout);
+        if (qEnvironmentVariableIsSet("TECORO_MEDIDA_SO_PINTURA")) {
+            std::_Exit(0); // for a profiler: the start alone
+        }
+    }
+    // forcar: a window that never stops painting (an animation) is taken as complete at its last frame.
+    void Completa(bool forcar)
+    {
+        if (FCompleta) {
+            return;
+        }
+        if (!forcar && (FPintando || FPrimeiro == 0)) {
+            FQuieto.start();
+            return;
+        }
+        FCompleta = true;
+        std::printf("completa %lld\n", FUltimoQuadro);
+        std::fflush(stdout);
+        if (qEnvironmentVariableIsSet("TECORO_MEDIDA_SO_COMPLETA")) {
+            std::_Exit(0);
+        }
+        const long long passados = (AgoraNs() - FPrimeiro) / 1000000;
+        QTimer::singleShot(std::max<long long>(0, kEsperaMemoriaMs - passados), qApp, EscreverMemoriaESair);
+    }
+
+    bool FVisto = false, FPintando = false, FCompleta = false;
+    QSize FTamanho;
+    long long FPrimeiro = 0, FUltimoQuadro = 0;
+    QTimer FQuieto;
 };
 
 void InstalarObservador()
@@ -90,6 +146,11 @@ int main(int argc, char* argv[])
 {
 #ifdef TECORO_MEDIDA_PROGRAMA
     return tecoro::ExecutarTecoro(argc, argv);
+#elif defined(TECORO_MEDIDA_BASE)
+    QApplication app(argc, argv);
+    auto janela = tecoro::medida::CriarJanelaBase();
+    janela->show();
+    return QApplication::exec();
 #else
     QApplication app(argc, argv);
     QWidget janela;

@@ -6,7 +6,8 @@
 //
 // Each pass loads the pending charges, checks the charge of the priority lane (the one on screen, or the newest)
 // about every 1.5 s, takes one step of the round of the older charges (one listing per method where the PSP lists,
-// else one charge; the round resumes where it stopped) and one charge of the slow lane (past expiry) when due.
+// one listing of the demonstration service for all of them in demonstration mode, else one charge; the round
+// resumes where it stopped) and one charge of the slow lane (past expiry) when due.
 // It keeps one warm service per payment method, made again when the method changes.
 #pragma once
 
@@ -102,6 +103,10 @@ private:
     // One listing of the method's charges; false when the PSP does not list (then nothing was checked).
     bool ListarMeio(TkoMeioPgto* meio);
     void VerificarDemo(TkoTransacao& t, TkoMeioPgto* meio);
+    // One listing of the demonstration charges; false when the service does not list (then nothing was checked).
+    bool ListarDemo();
+    // Records what the service said of a demonstration charge: paid, or unpaid past its expiry.
+    void AplicarDemo(TkoTransacao& t, bool pagou);
     void VerificarNaoConfirmada(TkoTransacao& t, TkoMeioPgto* meio);
     // The warm service of the method: kept across passes, made again when the method changed.
     TkoServicoCobranca& ServicoDe(TkoMeioPgto* meio);

@@ -8,6 +8,7 @@
 #include "storage/TkoConfig.h"
 
 #include <cctype>
+#include <ctime>
 #include <nlohmann/json.hpp>
 
 namespace tecoro {
@@ -28,6 +29,15 @@ void ExigirResposta(TkoRestClient& rest, const char* acao)
     if (!rest.Executar()) {
         throw ETecoro(rest.Client().DescreverFalha("serviço de demonstração") + "\r\nAo " + acao + ": " + rest.URL);
     }
+}
+
+// The system zone's offset as the PIX date-times write it: minutes behind UTC.
+int OffsetLocal()
+{
+    std::tm tm{};
+    const std::time_t agora = std::time(nullptr);
+    localtime_r(&agora, &tm);
+    return static_cast<int>(-tm.tm_gmtoff / 60);
 }
 
 // Amount in reais as a JSON number: 12.5 for R$ 12,50, 10 for R$ 10,00.
@@ -214,6 +224,66 @@ std::pair<int, std::string> TkoTecoroCobrancaDemo::ConsultarDevolucao(const std:
     rest.QueryParam("token", FToken, TkoTipoParametro::pkCabecalho);
     ExigirResposta(rest, "consultar devolução");
     return {rest.Resposta().StatusCode, rest.Resposta().Conteudo};
+}
+
+TkoListagem TkoTecoroCobrancaDemo::Listar(TDataHora inicio, TDataHora fim,
+                                          std::vector<TkoCobrancaDemoListada>& cobrancas)
+{
+    cobrancas.clear();
+    constexpr int kItensPorPagina = 500, kMaximoDePaginas = 100;
+    try {
+        Autenticar();
+        const int offset = OffsetLocal();
+        const std::string periodo = "inicio=" + CodificarFormulario(FormatarDataHoraPIX(inicio, offset)) +
+                                    "&fim=" + CodificarFormulario(FormatarDataHoraPIX(fim, offset));
+        for (int pagina = 0; pagina < kMaximoDePaginas; ++pagina) {
+            TkoRestClient rest;
+            rest.URL =
+                EnderecoServico("/v1/demonstracoes?" + periodo + "&paginacao.paginaAtual=" + std::to_string(pagina) +
+                                "&paginacao.itensPorPagina=" + std::to_string(kItensPorPagina));
+            rest.Requisicao().Metodo = "GET";
+            rest.Requisicao().Accept = "application/json";
+            rest.QueryParam("token", FToken, TkoTipoParametro::pkCabecalho);
+            ExigirResposta(rest, "listar cobranças");
+            const int status = rest.Resposta().StatusCode;
+            if (status == 404 || status == 405) {
+                Erro = rest.Resposta().Conteudo;
+                return TkoListagem::lsNaoSuportada;
+            }
+            const auto json = nlohmann::json::parse(rest.Resposta().Conteudo, nullptr, false);
+            if (status != 200 || !json.is_object() || !json.contains("dados") || !json["dados"].is_array()) {
+                Erro = "Serviço de demonstração sem resposta clara ao listar cobranças (" + std::to_string(status) +
+                       "): " + rest.Resposta().Conteudo;
+                return TkoListagem::lsFalhou;
+            }
+            for (const auto& c : json["dados"]) {
+                if (!c.is_object() || !c.contains("txid") || !c["txid"].is_string()) {
+                    continue;
+                }
+                TkoCobrancaDemoListada l;
+                l.TxID = c["txid"].get<std::string>();
+                l.Paga = c.contains("datapaga") && !c["datapaga"].is_null();
+                l.Situacao = c.value("situacao", std::string());
+                cobrancas.push_back(std::move(l));
+            }
+            const auto paginas = json.contains("parametros") && json["parametros"].is_object()
+                                     ? json["parametros"].value("paginacao", nlohmann::json::object())
+                                     : nlohmann::json::object();
+            const int quantidade = paginas.is_object() ? paginas.value("quantidadeDePaginas", 0) : 0;
+            if (pagina + 1 >= quantidade) {
+                Erro.clear();
+                return TkoListagem::lsFeita;
+            }
+        }
+        // More pages than any counter makes: take what came as a failure, so the charges are asked one by one.
+        Erro = "Listagem do serviço de demonstração longa demais";
+        return TkoListagem::lsFalhou;
+    }
+    catch (const std::exception& e) {
+        Erro = e.what();
+        cobrancas.clear();
+        return TkoListagem::lsFalhou;
+    }
 }
 
 std::string EnderecoPaginaDemonstracao(const std::string& txid, TkoMoeda valor, const std::string& comentario)

@@ -2,12 +2,23 @@
 // Made for one operation and freed after it; every call logs in again on a fresh REST client.
 #pragma once
 
+#include "app/TkoServicoCobranca.h"
+#include "domain/TDataHora.h"
 #include "domain/TkoMoeda.h"
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace tecoro {
+
+// One charge of the service's listing.
+struct TkoCobrancaDemoListada
+{
+    std::string TxID;
+    bool Paga = false;
+    std::string Situacao; // "pendente", "paga", "cancelada" or "expirada"
+};
 
 class TkoTecoroCobrancaDemo
 {
@@ -38,6 +49,10 @@ public:
     std::pair<int, std::string> Devolver(const std::string& id, TkoMoeda valor, const std::string& descricao);
     // The refund id of TxID as the service has it (404 when unknown); throws as Devolver.
     std::pair<int, std::string> ConsultarDevolucao(const std::string& id);
+    // Every page of the service's listing of the charges created from inicio to fim (local times). lsFeita: the
+    // list covers every charge of the period. lsNaoSuportada: the service has no listing (404, 405). lsFalhou, with
+    // Erro: no usable answer this time. Never throws.
+    TkoListagem Listar(TDataHora inicio, TDataHora fim, std::vector<TkoCobrancaDemoListada>& cobrancas);
 
 private:
     void Autenticar();

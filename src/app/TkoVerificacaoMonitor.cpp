@@ -29,6 +29,9 @@ void Encerrar(TkoTransacao& t, int status)
 }
 
 // PagSeguro and Santander charges are left to expire at the PSP itself.
+// The key under which the agenda remembers that the demonstration service does not list.
+const char* const kListagemDemo = "DEMONSTRACAO";
+
 bool CancelaAoVencer(const TkoMeioPgto* meio)
 {
     return meio && !meio->Convenio.empty() &&
@@ -88,6 +91,9 @@ void TkoConsultaCobranca::PassoDaRodada(TkoTransacao& t)
     TkoMeioPgto* meio = FMeios.GetCod(t.CodMeio);
     if (!FDemo && t.Status == kStatusPendente && meio && !FAgenda.ListagemRecusada(meio->Convenio) &&
         ListarMeio(meio)) {
+        return;
+    }
+    if (FDemo && t.Status == kStatusPendente && !FAgenda.ListagemRecusada(kListagemDemo) && ListarDemo()) {
         return;
     }
     Verificar(t);
@@ -215,6 +221,56 @@ bool TkoConsultaCobranca::ListarMeio(TkoMeioPgto* meio)
     return true;
 }
 
+bool TkoConsultaCobranca::ListarDemo()
+{
+    // One listing covers the pending charges of every method: the service keeps them all.
+    const TDataHora agora = Agora();
+    std::vector<TkoTransacao*> cobrancas;
+    TDataHora inicio = agora;
+    for (const auto& t : FTransacoes) {
+        if (t->Status == kStatusPendente && !FAgenda.NaLenta(*t, agora)) {
+            cobrancas.push_back(t.get());
+            inicio = std::min(inicio, t->DataHora);
+        }
+    }
+    TkoTecoroCobrancaDemo demo;
+    std::vector<TkoCobrancaDemoListada> lista;
+    // A margin on both sides: the service stamps the creation with its own clock.
+    const auto margem = std::chrono::hours(1);
+    const TkoListagem r = demo.Listar(inicio - margem, agora + margem, lista);
+    if (r == TkoListagem::lsNaoSuportada) {
+        Log("  Serviço de demonstração não lista cobranças: consulta uma a uma");
+        FAgenda.RecusarListagem(kListagemDemo);
+        return false;
+    }
+    for (const TkoTransacao* t : cobrancas) {
+        FAgenda.MarcarListado(t->CodMeio);
+    }
+    if (r == TkoListagem::lsFalhou) {
+        throw std::runtime_error("Erro ao listar as cobranças de demonstração: " + demo.Erro);
+    }
+    Log("  Listagem demonstração | " + std::to_string(lista.size()) + " cobranças");
+    std::map<std::string, const TkoCobrancaDemoListada*> porTxid;
+    for (const auto& c : lista) {
+        porTxid[c.TxID] = &c;
+    }
+    for (TkoTransacao* t : cobrancas) {
+        if (Parar()) {
+            break;
+        }
+        const auto it = porTxid.find(t->TxID);
+        // A charge the list lacks is asked about by itself.
+        if (it == porTxid.end()) {
+            VerificarDemo(*t, FMeios.GetCod(t->CodMeio));
+        }
+        else if (it->second->Paga || agora > t->DataExpiracao) {
+            Log(LinhaDaCobranca(*t, FMeios.GetCod(t->CodMeio)));
+            AplicarDemo(*t, it->second->Paga);
+        }
+    }
+    return true;
+}
+
 void TkoConsultaCobranca::VerificarNaoConfirmada(TkoTransacao& t, TkoMeioPgto* meio)
 {
     Log(LinhaDaCobranca(t, meio) + " | não confirmada");
@@ -246,7 +302,12 @@ void TkoConsultaCobranca::VerificarDemo(TkoTransacao& t, TkoMeioPgto* meio)
     TkoTecoroCobrancaDemo demo;
     demo.TxID = t.TxID;
     Log(LinhaDaCobranca(t, meio));
-    if (demo.Pagou()) {
+    AplicarDemo(t, demo.Pagou());
+}
+
+void TkoConsultaCobranca::AplicarDemo(TkoTransacao& t, bool pagou)
+{
+    if (pagou) {
         Log("  Concluido");
         t.Status = kStatusRecebido;
         t.E2E = "Pagto: " + Agora().Formatar("dd/mm/yyyy hh:nn:ss");

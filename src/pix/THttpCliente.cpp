@@ -61,6 +61,8 @@ struct THttpCliente::TEstado
     CURL* Curl = nullptr;
     CURLM* Multi = nullptr;       // owns the connections kept open between requests
     TConfiguracaoTLS TLSAplicado; // what the live handle's connections and sessions were made with
+    // The client credentials as read for TLSAplicado: every new connection of this client takes them from here.
+    std::shared_ptr<const TCredenciaisCliente> Credenciais;
     TFalhaCredencial ErroTLS;
     std::string ClienteVencidoEm; // "dd/mm/yyyy" when the client certificate presented has expired
     char ErroCurl[CURL_ERROR_SIZE] = {};
@@ -76,6 +78,7 @@ struct THttpCliente::TEstado
             tecoro::Curl()->MultiCleanup(Multi);
             Multi = nullptr;
         }
+        Credenciais.reset();
     }
 };
 
@@ -155,7 +158,7 @@ CURLcode PrepararContexto(CURL* /*curl*/, void* sslctx, void* dados)
 {
     auto* estado = static_cast<THttpCliente::TEstado*>(dados);
     auto* ctx = static_cast<SSL_CTX*>(sslctx);
-    estado->ErroTLS = CarregarCredenciais(ctx, estado->TLSAplicado);
+    estado->ErroTLS = CarregarCredenciais(ctx, estado->TLSAplicado, estado->Credenciais);
     // An expired certificate is still presented (the server decides), but it names the likely refusal.
     estado->ClienteVencidoEm = estado->ErroTLS.Vazia() ? VencimentoPassado(Ssl()->Get0Certificate(ctx)) : "";
     return estado->ErroTLS.Vazia() ? CURLE_OK : CURLE_SSL_CERTPROBLEM;

@@ -4,12 +4,15 @@
 #include "platform/TkoCripto.h"
 
 #include <algorithm>
+#include <array>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <sys/stat.h>
+#include <vector>
 
 namespace tecoro {
 
@@ -180,7 +183,48 @@ TFalhaCredencial InstalarAutoridades(SSL_CTX* ctx, const std::string& arquivoCA)
     return {};
 }
 
-TFalhaCredencial CarregarCredenciais(SSL_CTX* ctx, const TConfiguracaoTLS& c)
+class TCredenciaisCliente
+{
+public:
+    // What a file was when its contents were read: a file replaced, rewritten or touched since reads differently.
+    struct TSelo
+    {
+        bool Existe = false;
+        dev_t Dispositivo = 0;
+        ino_t Inode = 0;
+        off_t Tamanho = 0;
+        long long ModificadoNs = 0;
+
+        bool operator==(const TSelo&) const = default;
+    };
+
+    TCredenciaisCliente(TConfiguracaoTLS material, std::array<TSelo, 3> selos, SSL_CTX* modelo)
+        : Material(std::move(material)), Selos(selos), Modelo(modelo)
+    {
+    }
+    ~TCredenciaisCliente()
+    {
+        if (const TSsl* s = Ssl(); s != nullptr && Modelo != nullptr) {
+            s->CtxFree(Modelo);
+        }
+    }
+    TCredenciaisCliente(const TCredenciaisCliente&) = delete;
+    TCredenciaisCliente& operator=(const TCredenciaisCliente&) = delete;
+
+    bool Serve(const TConfiguracaoTLS& material, const std::array<TSelo, 3>& selos) const
+    {
+        return Material == material && Selos == selos;
+    }
+
+    const TConfiguracaoTLS Material;
+    const std::array<TSelo, 3> Selos;
+    SSL_CTX* const Modelo; // holds the certificate, its chain and the key; never used for a connection
+};
+
+namespace {
+
+// Reads the client credentials of c into ctx.
+TFalhaCredencial LerCredenciais(SSL_CTX* ctx, const TConfiguracaoTLS& c)
 {
     const TSsl* ssl = Ssl();
     if (ssl == nullptr) {
@@ -200,26 +244,6 @@ TFalhaCredencial CarregarCredenciais(SSL_CTX* ctx, const TConfiguracaoTLS& c)
             S.SetDefaultPasswdCbUserdata(Ctx, nullptr);
         }
     } limparSenha{s, ctx};
-
-    if (TFalhaCredencial f = InstalarAutoridades(ctx, c.ArquivoCA); !f.Vazia()) {
-        return f;
-    }
-    if (c.Protocolos != 0) {
-        long sem = 0;
-        if (!(c.Protocolos & ptlsTLS1)) {
-            sem |= SSL_OP_NO_TLSv1;
-        }
-        if (!(c.Protocolos & ptlsTLS11)) {
-            sem |= SSL_OP_NO_TLSv1_1;
-        }
-        if (!(c.Protocolos & ptlsTLS12)) {
-            sem |= SSL_OP_NO_TLSv1_2;
-        }
-        if (!(c.Protocolos & ptlsTLS13)) {
-            sem |= SSL_OP_NO_TLSv1_3;
-        }
-        s.SetOptions(ctx, sem);
-    }
 
     bool temCertificado = false, temChave = false;
     if (!c.ArquivoCertificado.empty()) {
@@ -287,6 +311,142 @@ TFalhaCredencial CarregarCredenciais(SSL_CTX* ctx, const TConfiguracaoTLS& c)
         temCertificado = temChave = true;
     }
     if (temCertificado && temChave && s.CheckPrivateKey(ctx) != 1) {
+        return Falhou("A chave privada não corresponde ao certificado do cliente");
+    }
+    return {};
+}
+
+TCredenciaisCliente::TSelo SeloDe(const std::string& caminho)
+{
+    TCredenciaisCliente::TSelo selo;
+    struct stat st
+    {
+    };
+    if (!caminho.empty() && ::stat(caminho.c_str(), &st) == 0) {
+        selo = {true, st.st_dev, st.st_ino, st.st_size,
+                static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+    }
+    return selo;
+}
+
+// The part of a configuration that makes the client's credentials.
+TConfiguracaoTLS MaterialDe(const TConfiguracaoTLS& c)
+{
+    TConfiguracaoTLS m = c;
+    m.ArquivoCA.clear();
+    m.Protocolos = 0;
+    return m;
+}
+
+bool TemCredenciais(const TConfiguracaoTLS& c)
+{
+    return !c.ArquivoCertificado.empty() || !c.Certificado.empty() || !c.ArquivoChavePrivada.empty() ||
+           !c.ChavePrivada.empty() || !c.ArquivoPFX.empty() || !c.PFX.empty();
+}
+
+std::array<TCredenciaisCliente::TSelo, 3> SelosDe(const TConfiguracaoTLS& m)
+{
+    return {SeloDe(m.ArquivoCertificado), SeloDe(m.ArquivoChavePrivada), SeloDe(m.ArquivoPFX)};
+}
+
+} // namespace
+
+std::shared_ptr<const TCredenciaisCliente> ObterCredenciais(const TConfiguracaoTLS& c,
+                                                            std::shared_ptr<const TCredenciaisCliente> guardadas,
+                                                            TFalhaCredencial& erro)
+{
+    erro = {};
+    if (!TemCredenciais(c)) {
+        return nullptr;
+    }
+    const TSsl* ssl = Ssl();
+    if (ssl == nullptr) {
+        erro = {"Biblioteca TLS (libssl.so.3) não encontrada", {}};
+        return nullptr;
+    }
+    TConfiguracaoTLS material = MaterialDe(c);
+    // Taken before reading: a file changed while it is read is read again at the next connection.
+    const auto selos = SelosDe(material);
+    if (guardadas && guardadas->Serve(material, selos)) {
+        return guardadas;
+    }
+    // Held only while a client holds them: a method saved with other credentials drops its old ones with its
+    // client. Kept until the process ends, like the authorities' stores.
+    static std::mutex mutex;
+    static auto& emUso = *new std::vector<std::weak_ptr<const TCredenciaisCliente>>();
+    {
+        std::lock_guard trava(mutex);
+        std::erase_if(emUso, [](const auto& w) { return w.expired(); });
+        for (const auto& w : emUso) {
+            if (auto outra = w.lock(); outra && outra->Serve(material, selos)) {
+                return outra;
+            }
+        }
+    }
+    SSL_CTX* modelo = ssl->CtxNew(ssl->ClientMethod());
+    if (modelo == nullptr) {
+        erro = Falhou("Biblioteca TLS sem memória para as credenciais do cliente");
+        return nullptr;
+    }
+    erro = LerCredenciais(modelo, material);
+    if (!erro.Vazia()) {
+        ssl->CtxFree(modelo);
+        return nullptr;
+    }
+    auto lidas = std::make_shared<const TCredenciaisCliente>(std::move(material), selos, modelo);
+    std::lock_guard trava(mutex);
+    emUso.push_back(lidas);
+    return lidas;
+}
+
+TFalhaCredencial CarregarCredenciais(SSL_CTX* ctx, const TConfiguracaoTLS& c,
+                                     std::shared_ptr<const TCredenciaisCliente>& guardadas)
+{
+    const TSsl* ssl = Ssl();
+    if (ssl == nullptr) {
+        return {"Biblioteca TLS (libssl.so.3) não encontrada", {}};
+    }
+    const TSsl& s = *ssl;
+    Cripto().ERR_clear_error();
+    if (TFalhaCredencial f = InstalarAutoridades(ctx, c.ArquivoCA); !f.Vazia()) {
+        return f;
+    }
+    if (c.Protocolos != 0) {
+        long sem = 0;
+        if (!(c.Protocolos & ptlsTLS1)) {
+            sem |= SSL_OP_NO_TLSv1;
+        }
+        if (!(c.Protocolos & ptlsTLS11)) {
+            sem |= SSL_OP_NO_TLSv1_1;
+        }
+        if (!(c.Protocolos & ptlsTLS12)) {
+            sem |= SSL_OP_NO_TLSv1_2;
+        }
+        if (!(c.Protocolos & ptlsTLS13)) {
+            sem |= SSL_OP_NO_TLSv1_3;
+        }
+        s.SetOptions(ctx, sem);
+    }
+
+    TFalhaCredencial erro;
+    guardadas = ObterCredenciais(c, std::move(guardadas), erro);
+    if (!erro.Vazia() || !guardadas) {
+        return erro;
+    }
+    // The connection's context takes references to what was read: nothing is parsed again.
+    SSL_CTX* modelo = guardadas->Modelo;
+    X509* certificado = s.Get0Certificate(modelo);
+    EVP_PKEY* chave = s.Get0PrivateKey(modelo);
+    STACK_OF(X509)* cadeia = nullptr;
+    s.Ctrl(modelo, SSL_CTRL_GET_CHAIN_CERTS, 0, &cadeia);
+    if (certificado != nullptr && s.UseCertificate(ctx, certificado) != 1) {
+        return Falhou("Certificado do cliente inválido");
+    }
+    // What SSL_CTX_set1_chain expands to: the context copies the list and takes a reference to each certificate.
+    if (cadeia != nullptr && Cripto().NumX509(cadeia) > 0 && s.Ctrl(ctx, SSL_CTRL_CHAIN, 1, cadeia) != 1) {
+        return Falhou("Cadeia do certificado do cliente recusada");
+    }
+    if (chave != nullptr && s.UsePrivateKey(ctx, chave) != 1) {
         return Falhou("A chave privada não corresponde ao certificado do cliente");
     }
     return {};

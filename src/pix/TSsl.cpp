@@ -28,7 +28,9 @@ struct TSslCarregada : TSsl
                    LigarFuncao(UseCertificateChainFile, b, "SSL_CTX_use_certificate_chain_file") &&
                    LigarFuncao(UseCertificateFile, b, "SSL_CTX_use_certificate_file") &&
                    LigarFuncao(Get0Certificate, b, "SSL_CTX_get0_certificate") &&
-                   LigarFuncao(Set1CertStore, b, "SSL_CTX_set1_cert_store") &&
+                   LigarFuncao(Set1CertStore, b, "SSL_CTX_set1_cert_store") && LigarFuncao(CtxNew, b, "SSL_CTX_new") &&
+                   LigarFuncao(CtxFree, b, "SSL_CTX_free") && LigarFuncao(ClientMethod, b, "TLS_client_method") &&
+                   LigarFuncao(Get0PrivateKey, b, "SSL_CTX_get0_privatekey") &&
                    LigarFuncao(StoreNew, b, "X509_STORE_new") && LigarFuncao(StoreFree, b, "X509_STORE_free") &&
                    LigarFuncao(StoreSetDefaultPaths, b, "X509_STORE_set_default_paths") &&
                    LigarFuncao(StoreLoadFile, b, "X509_STORE_load_file");

@@ -23,6 +23,11 @@ struct TSsl
     decltype(&::SSL_CTX_use_certificate_file) UseCertificateFile = nullptr;
     decltype(&::SSL_CTX_get0_certificate) Get0Certificate = nullptr;
     decltype(&::SSL_CTX_set1_cert_store) Set1CertStore = nullptr;
+    // A context of our own that holds the client credentials once read, for the connections' contexts to share.
+    decltype(&::SSL_CTX_new) CtxNew = nullptr;
+    decltype(&::SSL_CTX_free) CtxFree = nullptr;
+    decltype(&::TLS_client_method) ClientMethod = nullptr;
+    decltype(&::SSL_CTX_get0_privatekey) Get0PrivateKey = nullptr;
     // The store of trusted authorities (libcrypto's, found through libssl, which needs it).
     decltype(&::X509_STORE_new) StoreNew = nullptr;
     decltype(&::X509_STORE_free) StoreFree = nullptr;

@@ -48,6 +48,11 @@ inline constexpr TkoChaveConfig wWhatsAppEnvio{"Tecoro", "wWhatsApp", "https://a
 // Section "config": charges above this amount (Brazilian form, "5.000,00") are confirmed by the operator
 // first; 0 never asks.
 inline constexpr TkoChaveConfig wLimiteValor{"config", "wLimiteValor", "5.000,00"};
+// The customer's window: "SIM" always (full-screen on a second screen when there is one, else a window the
+// cashier places), "AUTO" only while a second screen is connected, anything else ("NAO") never.
+inline constexpr TkoChaveConfig wTelaCliente{"config", "wTelaCliente", "NAO"};
+// The shop's logo on the customer's window: an image file (a relative path is in the program folder); empty: none.
+inline constexpr TkoChaveConfig wLogoLoja{"config", "wLogoLoja", ""};
 
 // The database: "SQLite" (the file in the program folder) or "PostgreSQL" (a server several counters share),
 // where the server is and how to log in (the password kept scrambled, like the PSP credentials).

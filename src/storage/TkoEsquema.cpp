@@ -37,9 +37,17 @@ const std::vector<TPasso>& Passos()
           "CREATE TABLE IF NOT EXISTS alteracoes (id INTEGER NOT NULL PRIMARY KEY, n INTEGER NOT NULL)",
           "INSERT INTO alteracoes (id, n) VALUES (1, 0)"}},
         {3, {kCriarDevolucoes}},
+        // The window's view and the monitor pick charges by status and then by date; the lists and the archive
+        // cut by date alone; the refunds are read by their charge. The (status, datahora) index serves every
+        // look-up the status index did.
+        {4,
+         {"CREATE INDEX IF NOT EXISTS transacoes_status_datahora ON transacoes (status, datahora)",
+          "CREATE INDEX IF NOT EXISTS transacoes_datahora ON transacoes (datahora)",
+          "DROP INDEX IF EXISTS transacoes_status",
+          "CREATE INDEX IF NOT EXISTS devolucoes_pktransacao ON devolucoes (pktransacao)"}},
         // The bank environment of each method, and of each charge as it was made: a method moved to production
         // later must not turn its test charges into real-looking ones. Null reads as production.
-        {4,
+        {5,
          {"ALTER TABLE meiopgto ADD COLUMN ambiente INTEGER(1)",
           "ALTER TABLE transacoes ADD COLUMN ambiente INTEGER(1)"}},
     };

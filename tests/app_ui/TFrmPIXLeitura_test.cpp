@@ -13,7 +13,10 @@
 #endif
 
 #include <QFile>
+#include <QFontInfo>
 #include <QHeaderView>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -158,6 +161,35 @@ private slots:
              {"libQt6Multimedia.so", "libssl.so", "libcrypto.so", "libcurl.so", "libcups.so", "libbluetooth.so"}) {
             QVERIFY2(!carregadas.contains(biblioteca), biblioteca);
         }
+    }
+
+    // The complete window shows the pictures drawn at build time, and every text asks for a family that is installed,
+    // at each of its sizes, instead of having a missing one substituted again.
+    void aJanelaCompletaMostraAsFigurasDesenhadasEFontesInstaladas()
+    {
+        TFrmPIX f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        auto* logo = f.findChild<QLabel*>("ImgLogo");
+        QTRY_VERIFY(!logo->pixmap().isNull());
+        const QImage imagem = logo->pixmap().toImage();
+        QCOMPARE(imagem.size(), QSize(400, 140));
+        QCOMPARE(imagem.pixelColor(30, 30), QColor(0x05, 0x03, 0x34)); // the mark's dark square
+        QCOMPARE(imagem.pixelColor(5, 5), QColor(Qt::white));
+        for (const char* nome : {"btWhatsApp", "btCopiaECola"}) {
+            const QIcon icone = f.findChild<QPushButton*>(nome)->icon();
+            QVERIFY2(!icone.isNull(), nome);
+            QCOMPARE(icone.actualSize(QSize(32, 32)), QSize(32, 32));
+        }
+        int textos = 0;
+        for (const QWidget* w : f.findChildren<QWidget*>()) {
+            if (qobject_cast<const QLabel*>(w) || qobject_cast<const QPushButton*>(w) ||
+                qobject_cast<const QTableView*>(w) || qobject_cast<const QHeaderView*>(w)) {
+                QCOMPARE(QFontInfo(w->font()).family(), w->font().family());
+                ++textos;
+            }
+        }
+        QVERIFY(textos > 10);
     }
 
 private:

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <httplib.h>
+#include <memory>
 #include <mutex>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
@@ -215,6 +219,55 @@ TEST_F(TPSPCertificateTeste, ChangedMaterialIsUsedOnTheSameClient)
         EXPECT_FALSE(http.Executar("POST", servidor.Url())) << versao;
     }
     EXPECT_EQ(servidor.Clientes().size(), 6u);
+}
+
+TEST_F(TPSPCertificateTeste, CredentialsAreReadOnceWhileAClientHoldsThemAndAgainWhenAFileChanges)
+{
+    namespace fs = std::filesystem;
+    TServidorTLS servidor(FPKI.ArquivoServidorCertificado(), FPKI.ArquivoServidorChave(), FPKI.ArquivoCA());
+    const std::string certificado = FPasta.Arquivo("meu.pem"), chave = FPasta.Arquivo("minha-chave.pem");
+    fs::copy_file(FPKI.ArquivoClienteCertificado(), certificado);
+    fs::copy_file(FPKI.ArquivoClienteChave(), chave);
+    const std::string chaveBoa = TPKITeste::LerArquivo(chave);
+    // The key file's bytes spoiled in place, leaving its size, inode and time as they were: only a client that
+    // reads the file again sees it.
+    const auto estragarEscondido = [&] {
+        const auto quando = fs::last_write_time(chave);
+        std::ofstream(chave, std::ios::binary | std::ios::trunc) << std::string(chaveBoa.size(), 'x');
+        fs::last_write_time(chave, quando);
+    };
+    auto novoCliente = [&] {
+        auto http = std::make_unique<THttpCliente>();
+        http->VersaoProtocolo = "1.0"; // a connection, and its handshake, per request
+        http->TLS.ArquivoCA = FPKI.ArquivoCA();
+        http->TLS.ArquivoCertificado = certificado;
+        http->TLS.ArquivoChavePrivada = chave;
+        return http;
+    };
+
+    auto metodo = novoCliente();
+    ASSERT_TRUE(metodo->Executar("GET", servidor.Url())) << metodo->ErroTransferencia;
+    estragarEscondido();
+    // The method's client and another one for the same method take what was read at the first connection.
+    ASSERT_TRUE(metodo->Executar("GET", servidor.Url())) << metodo->ErroTransferencia;
+    auto outro = novoCliente();
+    ASSERT_TRUE(outro->Executar("GET", servidor.Url())) << outro->ErroTransferencia;
+    EXPECT_EQ(servidor.Clientes(), std::vector<std::string>(3, TPKITeste::NomeCliente()));
+
+    // A file written anew is read anew.
+    fs::last_write_time(chave, fs::last_write_time(chave) + std::chrono::seconds(2));
+    EXPECT_FALSE(metodo->Executar("GET", servidor.Url()));
+    EXPECT_EQ(metodo->Falha, TFalhaTransporte::ftCredencialCliente) << metodo->MotivoFalha;
+    std::ofstream(chave, std::ios::binary | std::ios::trunc) << chaveBoa;
+    ASSERT_TRUE(metodo->Executar("GET", servidor.Url())) << metodo->ErroTransferencia;
+
+    // Once no client holds them (the method saved with other values drops its client), they are read again.
+    estragarEscondido();
+    metodo.reset();
+    outro.reset();
+    auto depois = novoCliente();
+    EXPECT_FALSE(depois->Executar("GET", servidor.Url()));
+    EXPECT_EQ(depois->Falha, TFalhaTransporte::ftCredencialCliente) << depois->MotivoFalha;
 }
 
 // Records what it decides instead of consulting the PSP's environment.

@@ -6,13 +6,18 @@
 #include "support/TPortaLoopback.h"
 
 #include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <random>
 #include <sstream>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace tecoro::teste {
@@ -42,7 +47,62 @@ void Rodar(const std::string& comando, const std::string& log)
     }
 }
 
+// What a signal handler needs to stop the server: set before the handlers are installed, read-only after.
+pid_t gPidParar = 0;
+char gPastaParar[256] = {};
+
+// Only async-signal-safe calls: the process may be anywhere when the signal arrives.
+void PararNoSinal(int sinal)
+{
+    if (gPidParar > 0) {
+        ::kill(gPidParar, SIGQUIT); // the server's immediate shutdown: it ends its own children
+        const timespec passo{0, 50 * 1000 * 1000};
+        for (int i = 0; i < 100 && ::kill(gPidParar, 0) == 0; ++i) {
+            ::nanosleep(&passo, nullptr);
+        }
+        if (gPastaParar[0] != '\0') {
+            if (const pid_t filho = ::fork(); filho == 0) {
+                char* const argv[] = {const_cast<char*>("rm"), const_cast<char*>("-rf"), gPastaParar, nullptr};
+                ::execv("/bin/rm", argv);
+                ::_exit(127);
+            }
+            else if (filho > 0) {
+                int estado = 0;
+                ::waitpid(filho, &estado, 0);
+            }
+        }
+        gPidParar = 0;
+    }
+    // The handler was installed for one delivery: the signal now does what it would have done.
+    ::raise(sinal);
+}
+
 } // namespace
+
+int TServidorPG::Pid() const
+{
+    std::ifstream f(FPasta + "/dados/postmaster.pid");
+    int pid = 0;
+    return f >> pid && pid > 0 && ::kill(pid, 0) == 0 ? pid : 0;
+}
+
+void TServidorPG::PararEmQualquerSaida()
+{
+    gPidParar = Pid();
+    if (FPasta.size() < sizeof gPastaParar) {
+        std::memcpy(gPastaParar, FPasta.c_str(), FPasta.size() + 1);
+    }
+    struct sigaction acao
+    {
+    };
+    acao.sa_handler = PararNoSinal;
+    sigemptyset(&acao.sa_mask);
+    acao.sa_flags = SA_RESETHAND;
+    // An uncaught exception ends in abort, and so does a failed assertion: both arrive here as SIGABRT.
+    for (int sinal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) {
+        sigaction(sinal, &acao, nullptr);
+    }
+}
 
 TServidorPG::TServidorPG(bool duravel)
 {
@@ -92,6 +152,9 @@ TServidorPG::~TServidorPG()
 {
     if (!FDono || FPasta.empty()) {
         return;
+    }
+    if (gPidParar != 0 && gPastaParar == FPasta) {
+        gPidParar = 0; // stopped here: a signal during the stop must not stop it twice
     }
     std::system((Como() + kBinarios + "pg_ctl -D " + FPasta + "/dados -m immediate -w stop >/dev/null 2>&1").c_str());
     std::system(("rm -rf " + FPasta).c_str());

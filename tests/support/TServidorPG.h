@@ -19,6 +19,12 @@ public:
     TServidorPG& operator=(const TServidorPG&) = delete;
 
     int Porta() const { return FPorta; }
+    // The server's main process (from its pid file); 0 when it is not running.
+    int Pid() const;
+    // Stops this server and removes its folder however the process ends: returning from main or exit (the
+    // destructor), an uncaught exception, abort, a crash, or SIGINT, SIGTERM, SIGHUP, SIGQUIT (only SIGKILL
+    // escapes). For a process that owns one server for its whole life, as a benchmark does. Call once.
+    void PararEmQualquerSaida();
     static const char* Usuario() { return "tecoro"; }
     static const char* Senha() { return "senha-de-teste"; }
     // Creates an empty database with a name of its own and returns the name.

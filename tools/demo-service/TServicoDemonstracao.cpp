@@ -2,6 +2,7 @@
 
 #include "TDevolucoesDemonstracao.h"
 #include "TLimiteTentativas.h"
+#include "TListagemDemonstracao.h"
 
 #include <cctype>
 #include <chrono>
@@ -491,6 +492,8 @@ TServicoDemonstracao::TServicoDemonstracao(TOpcoesServico opcoes) : F(std::make_
     s.Post("/v1/demonstracao/pagamento", [e](const auto& req, auto& res) { e->ConfirmarPagamento(req, res); });
     RegistrarRotasDevolucao(s, {e->Db, &e->Mutex, [e](const httplib::Request& req) { return e->TokenValido(req); },
                                 [e] { return e->AgoraTexto(); }});
+    RegistrarRotaListagem(s, {e->Db, &e->Mutex, [e](const httplib::Request& req) { return e->TokenValido(req); },
+                              [e] { return e->AgoraSegundos(); }});
     s.Get("/demonstracao/", [](const auto&, auto& res) {
         res.set_header("Content-Security-Policy",
                        "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; connect-src 'self'");

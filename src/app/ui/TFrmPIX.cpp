@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QKeyEvent>
@@ -39,6 +40,7 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <map>
 #include <thread>
 
 // The artwork lives in this static library; register it before the first window needs it.
@@ -60,13 +62,34 @@ const QColor kCinzaQR(102, 102, 102);
 const QColor kMarinho(0, 0, 128);
 constexpr int kAtivacaoSemPinturaMs = 500;
 
-QFont Verdana(int pixels, bool negrito = false)
+// The family the window's text asks for, or, where it is not installed, the one the system shows in its place:
+// found once, so each size after the first asks for an installed family instead of having the missing name
+// substituted again.
+const QString& FamiliaDaJanela()
 {
-    QFont f(QStringLiteral("Verdana"));
-    f.setStyleHint(QFont::SansSerif);
-    f.setPixelSize(pixels);
-    f.setBold(negrito);
-    return f;
+    static const QString familia = [] {
+        QFont pedida(QStringLiteral("Verdana"));
+        pedida.setStyleHint(QFont::SansSerif);
+        pedida.setPixelSize(12);
+        return QFontInfo(pedida).family();
+    }();
+    return familia;
+}
+
+// One font object per size and weight, shared by every widget that shows it. Window thread only; kept for the
+// process's life, as the application's own font cache keeps what they hold.
+const QFont& Verdana(int pixels, bool negrito = false)
+{
+    static auto& fontes = *new std::map<std::pair<int, bool>, QFont>();
+    auto it = fontes.find({pixels, negrito});
+    if (it == fontes.end()) {
+        QFont f(FamiliaDaJanela());
+        f.setStyleHint(QFont::SansSerif);
+        f.setPixelSize(pixels);
+        f.setBold(negrito);
+        it = fontes.emplace(std::make_pair(pixels, negrito), f).first;
+    }
+    return it->second;
 }
 
 QLabel* Rotulo(QWidget* pai, const QString& texto, const QRect& geo, int pixels, const QColor& cor,
@@ -575,10 +598,21 @@ void TFrmPIX::showEvent(QShowEvent* evento)
 
 void TFrmPIX::CarregarImagens()
 {
-    FLogo = QImage(QStringLiteral(":/tecoro/imagens/logo.svg"));
-    ImgLogo->setPixmap(QPixmap::fromImage(FLogo).scaled(400, 140, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    btWhatsApp->setIcon(QIcon(QStringLiteral(":/tecoro/imagens/whatsapp.svg")));
-    btCopiaECola->setIcon(QIcon(QStringLiteral(":/tecoro/imagens/copiar.svg")));
+    // Drawn at build time at the size shown, the icons also at twice that for a high-density screen. Read as PNG by
+    // name: an icon made from a file name would first try every image reader installed on its contents.
+    FLogo =
+        QImage(QStringLiteral(":/tecoro/imagens/logo.png"), "PNG").convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ImgLogo->setPixmap(QPixmap::fromImage(FLogo));
+    const auto icone = [](const char* nome) {
+        QIcon i;
+        for (const char* tamanho : {"", "@2x"}) {
+            i.addPixmap(QPixmap(
+                QStringLiteral(":/tecoro/imagens/%1%2.png").arg(QLatin1String(nome), QLatin1String(tamanho)), "PNG"));
+        }
+        return i;
+    };
+    btWhatsApp->setIcon(icone("whatsapp"));
+    btCopiaECola->setIcon(icone("copiar"));
 }
 
 // Runs once the window is on screen, so the settings screen opens over it; what the first frame does not
@@ -886,6 +920,7 @@ void TFrmPIX::MostrarLinhaAtual()
 void TFrmPIX::TimerElapsedTimer()
 {
     TratarConclusoes();
+    InformarCliente();
     if (FSituacao == TkoSituacao::kotNovo) {
         LbTimer->hide(); // no pending charge is in view while the next one is typed
         return;

@@ -4,6 +4,7 @@
 #pragma once
 
 #ifndef Q_MOC_RUN
+#include "app/ui/TkoVistaCliente.h"
 #include "domain/TDataHora.h"
 #include "domain/TkoDevolucao.h"
 #include "domain/TkoMeioPgto.h"
@@ -80,6 +81,10 @@ public:
     TkoConsultaCobranca* Monitor() const { return FThreadConsulta.get(); }
     // How long AguardarMonitor waits between looks and how often it looks (tests shorten it).
     void DefinirEsperaMonitor(int tentativas, int intervaloMs);
+    // What the customer's screen should show of the charge on screen now.
+    TkoVistaCliente VistaCliente() const;
+    // Emits VistaClienteMudou when the view changed since last told (or always, for a screen just connected).
+    void InformarCliente(bool sempre = false);
 
     // The commands (buttons, icons, menu).
     void btNovoClick();
@@ -94,6 +99,12 @@ public:
     void SairClick();
     void SalvarGridClick();
     void btDevolverClick();
+
+signals:
+    // The charge on screen, its status or the shop's name changed (seen at the timer's next tick).
+    void VistaClienteMudou(const tecoro::TkoVistaCliente& vista);
+    // The bank made a refund asked for at this counter.
+    void DevolucaoRealizada(const tecoro::TkoMoeda& valor);
 
 protected:
     void showEvent(QShowEvent* evento) override;
@@ -194,6 +205,7 @@ private:
     bool FVencidaMostrada = false; // the current pending row already shows the expired look
     bool FSaidaConfirmada = false; // "Sair" asked already; the close that follows does not ask again
     QAction* FTodosCaixas = nullptr;
+    TkoVistaCliente FVistaCliente; // as last told
 };
 
 } // namespace tecoro

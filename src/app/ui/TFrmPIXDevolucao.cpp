@@ -169,6 +169,9 @@ void TFrmPIX::SolicitarDevolucao(TkoCanalDevolucao& canal, const TkoTransacao& t
                "cor=VERMELHO");
         return;
     }
+    if (d.Status == kDevolucaoDevolvida) {
+        emit DevolucaoRealizada(d.Valor);
+    }
     const std::string feito =
         d.Status == kDevolucaoDevolvida
             ? "PIX devolvido: R$ " + d.Valor.Formatar() + "."

@@ -3,6 +3,7 @@
 #include "app/TkoTesteConexao.h"
 #include "app/ui/TFrmPIX.h"
 #include "app/ui/TkoEstiloPrograma.h"
+#include "app/ui/TkoTelaCliente.h"
 #include "app/ui/TkoTelas.h"
 #include "app/ui/TkoTocadorSons.h"
 #include "forms/TAlerta2.h"
@@ -83,6 +84,7 @@ int ExecutarTecoro(int argc, char* argv[])
     }
     janela->setAttribute(Qt::WA_DeleteOnClose);
     janela->show();
+    new TkoTelaCliente(*janela, LerModoTelaCliente()); // owned by the window
     return QApplication::exec();
 }
 
