@@ -125,6 +125,7 @@ private slots:
         QCOMPARE(marcaQR->isVisible(), marcada);
         QCOMPARE(marcaQR->text(), kMarca);
         QVERIFY(!qr->geometry().intersects(marcaQR->geometry())); // the code stays whole
+        QCOMPARE(f.VistaCliente().Homologacao, marcada);          // and the customer's screen is told
 
         // The method moves to production: the charge keeps its mark on paper and in the lists.
         {
