@@ -124,8 +124,8 @@ private slots:
         QVERIFY(qr->isVisible());
         QCOMPARE(marcaQR->isVisible(), marcada);
         QCOMPARE(marcaQR->text(), kMarca);
-        QVERIFY(!qr->geometry().intersects(marcaQR->geometry())); // the code stays whole
-        QCOMPARE(f.VistaCliente().Homologacao, marcada);          // and the customer's screen is told
+        QVERIFY(!marcada || !qr->geometry().intersects(marcaQR->geometry())); // the code stays whole
+        QCOMPARE(f.VistaCliente().Homologacao, marcada);                      // and the customer's screen is told
 
         // The method moves to production: the charge keeps its mark on paper and in the lists.
         {
