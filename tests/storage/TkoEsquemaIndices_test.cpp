@@ -85,6 +85,9 @@ TEST_P(TkoEsquemaIndices, OsIndicesChegamTambemAoBancoDaVersaoAnterior)
         }
         banco.Conexao().Executar("CREATE INDEX transacoes_status ON transacoes (status)");
         banco.Conexao().Executar("UPDATE versao_esquema SET versao = 3");
+        // Nor the columns of the later steps.
+        banco.Conexao().Executar("ALTER TABLE transacoes DROP COLUMN ambiente");
+        banco.Conexao().Executar("ALTER TABLE meiopgto DROP COLUMN ambiente");
     }
     {
         // What the next start does (a server is brought up to date once per process: here by hand).
