@@ -42,6 +42,25 @@ TkoTransacao* TkoAgendaMonitor::Prioritaria(const TkoTransacoes& pendentes, TDat
     return nova && agora <= Mais(nova->DataHora, FTempos.JanelaPrioritaria) ? nova : nullptr;
 }
 
+TkoTransacao* TkoAgendaMonitor::NaoConfirmadaDevida(const TkoTransacoes& pendentes, TDataHora agora) const
+{
+    for (TkoTransacao* t : EmOrdem(pendentes)) {
+        if (t->Status != kStatusNaoConfirmado) {
+            continue;
+        }
+        const auto it = FProximaNaoConfirmada.find(t->PK);
+        if (it == FProximaNaoConfirmada.end() || agora >= it->second) {
+            return t;
+        }
+    }
+    return nullptr;
+}
+
+void TkoAgendaMonitor::NaoConfirmadaVerificada(const std::string& pk, TDataHora agora)
+{
+    FProximaNaoConfirmada[pk] = agora + std::chrono::milliseconds(FTempos.Prioritaria);
+}
+
 bool TkoAgendaMonitor::NaLenta(const TkoTransacao& t, TDataHora agora) const
 {
     return t.Status == kStatusPendente && agora > Mais(t.DataExpiracao, FTempos.CarenciaVencida);
@@ -86,6 +105,7 @@ void TkoAgendaMonitor::Podar(const TkoTransacoes& pendentes)
     }
     std::erase_if(FProximaLenta, [&](const auto& e) { return pks.count(e.first) == 0; });
     std::erase_if(FSemPix, [&](const auto& e) { return pks.count(e.first) == 0; });
+    std::erase_if(FProximaNaoConfirmada, [&](const auto& e) { return pks.count(e.first) == 0; });
 }
 
 std::vector<TkoTransacao*> TkoAgendaMonitor::EmOrdem(const TkoTransacoes& pendentes)

@@ -48,16 +48,20 @@ public:
     // The charge of the priority lane: the one on screen if it is pending, else the newest pending charge created
     // in the last JanelaPrioritaria seconds; never one in the slow lane. Null when there is none.
     TkoTransacao* Prioritaria(const TkoTransacoes& pendentes, TDataHora agora) const;
+    // The first create not yet confirmed whose look-up is due: each is looked up by its txid about every
+    // Prioritaria milliseconds, whatever else is pending (a listing never settles one). Null when none is due.
+    TkoTransacao* NaoConfirmadaDevida(const TkoTransacoes& pendentes, TDataHora agora) const;
+    void NaoConfirmadaVerificada(const std::string& pk, TDataHora agora);
     // Past its expiry and the grace: checked only every IntervaloLenta seconds until the PSP settles it.
     bool NaLenta(const TkoTransacao& t, TDataHora agora) const;
     // The first charge of the slow lane whose check is due, or null.
     TkoTransacao* LentaDevida(const TkoTransacoes& pendentes, TDataHora agora) const;
     void LentaVerificada(const std::string& pk, TDataHora agora);
 
-    // The next charge of the round after the one last taken, in order of creation, leaving out the one in the
-    // priority lane (excluida), those in the slow lane, those whose method was already listed in this round and
-    // those pred refuses. When the round is over it starts again from the first; novaRodada tells so. Null when no
-    // charge qualifies.
+    // The next pending charge of the round after the one last taken, in order of creation, leaving out the one
+    // in the priority lane (excluida), those in the slow lane, those whose method was already listed in this round
+    // and those pred refuses (creates not yet confirmed have their own lane). When the round is over it starts again
+    // from the first; novaRodada tells so. Null when no charge qualifies.
     template <typename P>
     TkoTransacao* ProximaDaRodada(const TkoTransacoes& pendentes, const TkoTransacao* excluida, TDataHora agora, P pred,
                                   bool& novaRodada);
@@ -89,6 +93,7 @@ private:
     std::pair<TDataHora, std::string> FCursor; // creation and pk of the charge last taken by the round
     std::set<std::string> FListados;           // methods listed in the current round
     std::map<std::string, TDataHora> FProximaLenta;
+    std::map<std::string, TDataHora> FProximaNaoConfirmada;
     std::map<std::string, TDataHora> FEsperaAte; // PSP code -> end of its pause
     std::set<std::string> FSemListagem;
     std::map<std::string, int> FSemPix;
@@ -101,7 +106,7 @@ TkoTransacao* TkoAgendaMonitor::ProximaDaRodada(const TkoTransacoes& pendentes, 
     novaRodada = FCursor.second.empty();
     const auto ordem = EmOrdem(pendentes);
     auto serve = [&](TkoTransacao* t) {
-        const bool aberta = t->Status == kStatusPendente || t->Status == kStatusNaoConfirmado;
+        const bool aberta = t->Status == kStatusPendente || t->Status == kStatusContingencia;
         return aberta && t != excluida && !NaLenta(*t, agora) && FListados.count(t->CodMeio) == 0 && pred(*t);
     };
     for (TkoTransacao* t : ordem) {

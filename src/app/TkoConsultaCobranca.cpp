@@ -130,6 +130,7 @@ void TkoConsultaCobranca::Executar()
                 FQtde.fetch_add(AcompanharDevolucoesPendentes(
                     FabricaCanalDevolucao(FDemo), [this] { return Parar(); },
                     [this](const std::string& l) { Log(l); }));
+                ConferirFalhas();
             }
         }
         catch (const std::exception& e) {
@@ -175,6 +176,18 @@ int TkoConsultaCobranca::Passar()
         }
         return true;
     };
+    // A create whose answer was lost is looked up first, whatever else is pending: the operator may be waiting
+    // for its QR as for the charge on screen, and no listing settles it.
+    while (!Parar()) {
+        TkoTransacao* naoConfirmada = FAgenda.NaoConfirmadaDevida(FTransacoes, agora);
+        if (naoConfirmada == nullptr) {
+            break;
+        }
+        FAgenda.NaoConfirmadaVerificada(naoConfirmada->PK, agora);
+        if (!FAgenda.EmEspera(PSPDe(*naoConfirmada), agora)) {
+            orcado(*naoConfirmada, true, [&] { Verificar(*naoConfirmada); });
+        }
+    }
     if (prioritaria && (prioritaria->PK != FUltimaPrioritaria || real >= FProximaPrioritaria) &&
         !FAgenda.EmEspera(pspNaTela, agora)) {
         if (orcado(*prioritaria, true, [&] { Verificar(*prioritaria); })) {
@@ -235,7 +248,7 @@ void TkoConsultaCobranca::CarregarPendentes()
 {
     TkoSQLite banco;
     banco.CarregarMeioPgto(FMeios, false);
-    banco.CarregarTransacoes(FTransacoes, "where status=1 or status=5");
+    banco.CarregarTransacoes(FTransacoes, "where status=1 or status=5 or status=7");
     if (FReserva.Filtrar(banco, FTransacoes)) {
         FQtde.fetch_add(1); // another counter wrote a charge: the window reloads its grid
     }

@@ -100,6 +100,8 @@ private:
     void PassoDaRodada(TkoTransacao& t);
     void VerificarPSP(TkoTransacao& t, TkoMeioPgto* meio);
     void AplicarStatus(TkoTransacao& t, TkoMeioPgto* meio, TkoServicoCobranca& servico, TPIXStatusCobranca status);
+    // Keeps what the last consult said of t's payments (amounts, returns of every nature).
+    void RegistrarPagamentos(const TkoTransacao& t, const TkoServicoCobranca& servico);
     // One listing of the method's charges; false when the PSP does not list (then nothing was checked).
     bool ListarMeio(TkoMeioPgto* meio);
     void VerificarDemo(TkoTransacao& t, TkoMeioPgto* meio);
@@ -107,7 +109,13 @@ private:
     bool ListarDemo();
     // Records what the service said of a demonstration charge: paid, or unpaid past its expiry.
     void AplicarDemo(TkoTransacao& t, bool pagou);
+    // A contingency charge: looked for by its reference in the bank's listing of received payments.
+    void VerificarContingencia(TkoTransacao& t, TkoMeioPgto* meio);
     void VerificarNaoConfirmada(TkoTransacao& t, TkoMeioPgto* meio);
+    // This counter's failed creates on a txid of ours, once each (a few tries when the PSP does not answer),
+    // some time after they failed and while they could still be payable: a create the PSP did after all is
+    // cancelled there, so no charge the operator does not see stays payable.
+    void ConferirFalhas();
     // The warm service of the method: kept across passes, made again when the method changed.
     TkoServicoCobranca& ServicoDe(TkoMeioPgto* meio);
     // The PSP (its code) the charge's checks go to; empty in demonstration mode.
@@ -136,6 +144,7 @@ private:
     TkoOrcamentoPSP FOrcamento{TkoOrcamentoPSP::LerPorMinuto(), 60000 / std::max(1, FTempos.Prioritaria)};
     std::map<std::string, TServicoQuente> FServicos; // by method code
     std::string FUltimaPrioritaria;                  // pk of the charge last checked in the priority lane
+    std::map<std::string, int> FFalhasConferidas;    // failed creates looked up again: pk -> tries (done: -1)
     TRelogioReal::time_point FProximaPrioritaria{}, FProximoPasso{}, FProximasDevolucoes{};
     std::atomic<bool> FEmEspera = false;
     std::atomic<bool> FEntrarNaEspera = false;

@@ -35,13 +35,23 @@ public:
     int Minutos() const override { return MinutosDe(FMeio); }
     TkoDesfecho Criar(TkoTransacao& t) override
     {
+        Falha = TFalhaTransporte::ftNenhuma;
         auto& s = Servico();
         s.TxID = t.TxID;
         s.Valor = t.Valor;
         s.SetComentario(t.Comentario);
-        const TkoDesfecho d = s.CriarCobranca();
+        TkoDesfecho d;
+        try {
+            d = s.CriarCobranca();
+        }
+        catch (...) {
+            Falha = s.UltimaFalha(); // the token's request: no charge can have been asked for
+            throw;
+        }
+        Falha = d == TkoDesfecho::dsCriada ? TFalhaTransporte::ftNenhuma : s.UltimaFalha();
         Motivo = s.Motivo;
-        if (d == TkoDesfecho::dsCriada) {
+        Definitivo = s.SemBRCode;
+        if (d == TkoDesfecho::dsCriada || s.SemBRCode) {
             t.TxID = s.TxID;
             t.CopiaECola = s.CopiaECola;
             t.qrCode = s.qrCode;
@@ -54,6 +64,7 @@ public:
         s.TxID = t.TxID;
         const TkoDesfecho d = s.ProcurarCobranca();
         Motivo = s.Motivo;
+        Definitivo = s.SemBRCode;
         if (d == TkoDesfecho::dsCriada) {
             t.CopiaECola = s.CopiaECola;
             t.qrCode = s.qrCode;
@@ -89,6 +100,7 @@ public:
     int Minutos() const override { return MinutosDe(FMeio); }
     TkoDesfecho Criar(TkoTransacao& t) override
     {
+        Falha = TFalhaTransporte::ftNenhuma;
         TkoTecoroCobrancaDemo demo;
         demo.TxID = t.TxID;
         demo.Valor = t.Valor;
@@ -103,6 +115,7 @@ public:
         catch (const std::exception& e) {
             // The login and the registration look alike from here; a look-up settles it.
             Motivo = e.what();
+            Falha = demo.Falha;
             return TkoDesfecho::dsIncerta;
         }
         return Criada(t);
@@ -144,9 +157,10 @@ void Confirmar(TkoTransacao& t)
 }
 
 // Sends the create of a stored, not-confirmed transaction and records what came of it.
-TkoDesfecho Enviar(TkoCanalCobranca& canal, TkoTransacao& t, bool repetido)
+TkoDesfecho Enviar(TkoCanalCobranca& canal, TkoTransacao& t)
 {
     TkoDesfecho d;
+    canal.Definitivo = false;
     try {
         d = canal.Criar(t);
     }
@@ -160,10 +174,24 @@ TkoDesfecho Enviar(TkoCanalCobranca& canal, TkoTransacao& t, bool repetido)
         Confirmar(t);
         break;
     case TkoDesfecho::dsRecusada:
-        // A repeated create may be refused because the first one did land meanwhile ("txid already used").
-        if (repetido && canal.Procurar(t) == TkoDesfecho::dsCriada) {
-            Confirmar(t);
-            return TkoDesfecho::dsCriada;
+        // A refusal may only say that the txid is taken, by an earlier try of ours that did land (a lost answer,
+        // a token refused after the work was done): our txid is ours alone, so the PSP's charge on it is this one.
+        if (!canal.Definitivo && canal.TxIDProprio()) {
+            const std::string recusa = canal.Motivo;
+            if (canal.Procurar(t) == TkoDesfecho::dsCriada) {
+                Confirmar(t);
+                return TkoDesfecho::dsCriada;
+            }
+            if (!canal.Definitivo) {
+                canal.Motivo = recusa;
+            }
+        }
+        if (canal.Definitivo) {
+            // The PSP made it on a txid it chose: the row keeps that txid, so the charge can be found at the PSP.
+            const int status = t.Status;
+            t.Status = kStatusNaoConfirmado;
+            TkoSQLite().GravarConfirmacao(t);
+            t.Status = status;
         }
         MarcarFalha(t);
         break;
@@ -211,7 +239,7 @@ TkoDesfecho CriarTransacao(TkoCanalCobranca& canal, TkoTransacao& t)
     t.Status = kStatusNaoConfirmado;
     // Stored before anything goes out: whatever happens next, the transaction knows its txid.
     TkoSQLite().GravarTransacao(t);
-    return Enviar(canal, t, false);
+    return Enviar(canal, t);
 }
 
 TkoDesfecho RetomarTransacao(TkoCanalCobranca& canal, TkoTransacao& t, bool reenviar)
@@ -222,13 +250,18 @@ TkoDesfecho RetomarTransacao(TkoCanalCobranca& canal, TkoTransacao& t, bool reen
                        "conferi-la: a tentativa foi marcada como falha. Confira no banco.";
         return TkoDesfecho::dsRecusada;
     }
+    canal.Definitivo = false;
     const TkoDesfecho d = canal.Procurar(t);
     if (d == TkoDesfecho::dsCriada) {
         Confirmar(t);
         return d;
     }
+    if (d == TkoDesfecho::dsRecusada && canal.Definitivo) {
+        MarcarFalha(t);
+        return d;
+    }
     if (d == TkoDesfecho::dsRecusada && reenviar) {
-        return Enviar(canal, t, true);
+        return Enviar(canal, t);
     }
     return d;
 }

@@ -8,6 +8,7 @@
 
 #include "app/TkoServicoCobranca.h"
 #include "domain/TkoTransacao.h"
+#include "pix/THttpCliente.h"
 
 #include <functional>
 #include <memory>
@@ -36,6 +37,11 @@ public:
     virtual TkoDesfecho Procurar(TkoTransacao& t) = 0;
 
     std::string Motivo; // why the last Criar or Procurar was not dsCriada, for the operator or the log
+    // The last dsRecusada is final although the PSP holds the charge (it was cancelled there: its answer could
+    // not be shown to the customer); t.TxID names it.
+    bool Definitivo = false;
+    // How the last Criar's request failed to get an answer (ftNenhuma when an answer came, or it was not tried).
+    TFalhaTransporte Falha = TFalhaTransporte::ftNenhuma;
 };
 
 // A PSP channel for one payment method (not owned) with the company's name and city as receiver; a create waits
@@ -50,7 +56,9 @@ using TkoFabricaCanal = std::function<std::unique_ptr<TkoCanalCobranca>(TkoMeioP
 
 // Gives t (PK, CodMeio, DataHora, Valor, Comentario filled) a txid, stores it as not confirmed and asks for the
 // charge. dsCriada: stored as pending with the PSP's payload. dsRecusada: stored as failed (canal.Motivo says
-// why). dsIncerta: left not confirmed, for RetomarTransacao. A channel whose txid comes from the PSP cannot look
+// why); a refusal of a charge on our own txid is first settled by looking that txid up (the PSP may refuse a txid
+// because an earlier try of ours did land), and a charge found is adopted. dsIncerta: left not confirmed, for
+// RetomarTransacao. A channel whose txid comes from the PSP cannot look
 // an unanswered create up: the attempt is stored as failed and answered dsRecusada with a message saying so.
 // A store failure before the request throws and nothing was sent; a channel failure (nothing sent) stores the
 // attempt as failed and throws.
@@ -58,8 +66,9 @@ TkoDesfecho CriarTransacao(TkoCanalCobranca& canal, TkoTransacao& t);
 
 // Settles a not-confirmed transaction by looking its txid up. Found: stored as pending with the payload found
 // (dsCriada). Not found: with reenviar (the operator's retry) the charge is asked for again on the same txid, as
-// CriarTransacao does; without it dsRecusada is answered and the row left for the caller. No clear answer:
-// dsIncerta, the row left as it is. A transaction without txid (its PSP chooses it) is stored as failed.
+// CriarTransacao does; without it dsRecusada is answered and the row left for the caller. Found but unusable
+// (canal.Definitivo): stored as failed with its txid, dsRecusada. No clear answer: dsIncerta, the row left as it
+// is. A transaction without txid (its PSP chooses it) is stored as failed.
 TkoDesfecho RetomarTransacao(TkoCanalCobranca& canal, TkoTransacao& t, bool reenviar);
 
 // Stores t as failed.

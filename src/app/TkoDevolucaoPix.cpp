@@ -1,6 +1,7 @@
 #include "app/TkoDevolucaoPix.h"
 
 #include "app/TkoPixDinCriarCobranca.h"
+#include "app/TkoPixRecebidos.h"
 #include "app/TkoTecoroCobrancaDemo.h"
 #include "domain/TkoExcecao.h"
 #include "domain/TkoMeioPgto.h"
@@ -33,20 +34,6 @@ std::string Reais(TkoMoeda valor)
     return "R$ " + valor.Formatar();
 }
 
-// A PSP's time on the counter's clock: its zone (minutes from local time to UTC; -1 for none) taken off.
-TDataHora HoraLocal(TDataHora valor, int offset)
-{
-    if (valor.Zero() || offset == -1) {
-        return valor;
-    }
-    const std::int64_t utc = valor.Milissegundos() + offset * 60000LL;
-    const std::time_t t = static_cast<std::time_t>(utc / 1000);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    return TDataHora::Criar(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
-                            static_cast<int>(utc % 1000));
-}
-
 // What the PSP said of a refund, in the stored record.
 void Tomar(const TPIXDevolucao& r, TkoDevolucao& d)
 {
@@ -63,8 +50,8 @@ void Tomar(const TPIXDevolucao& r, TkoDevolucao& d)
         break;
     }
     d.RtrId = r.rtrId;
-    d.Solicitacao = HoraLocal(r.horario.solicitacao, r.horario.solicitacaoOffset);
-    d.Liquidacao = HoraLocal(r.horario.liquidacao, r.horario.liquidacaoOffset);
+    d.Solicitacao = HoraLocalPIX(r.horario.solicitacao, r.horario.solicitacaoOffset);
+    d.Liquidacao = HoraLocalPIX(r.horario.liquidacao, r.horario.liquidacaoOffset);
     d.MotivoRecusa = d.Status == kDevolucaoNaoRealizada ? r.motivo() : std::string();
     d.Confirmada = true;
 }
@@ -133,47 +120,38 @@ public:
         }
     }
 
-    TkoDesfecho Solicitar(const TkoTransacao&, TkoDevolucao& d) override
+    TkoDesfecho Solicitar(const TkoTransacao& t, TkoDevolucao& d) override
     {
-        // The method's kept client: its token and connection serve the refund as they serve the charges, so a
-        // refund does not ask the bank for a token of its own.
-        TkoPixDinCriarCobranca& servico = ServicoDoMeio(*FMeio);
-        TPSP& psp = servico.PrepararPSP();
-        servico.PixCD().TimeOut = FTempoLimiteMs;
-        auto& ep = psp.epPix();
-        auto preencher = [&] {
-            ep.DevolucaoSolicitada.valor = d.Valor;
-            ep.DevolucaoSolicitada.natureza = TPIXNaturezaDevolucao::ndORIGINAL;
-            ep.DevolucaoSolicitada.SetDescricao(RemoverAcentos(d.Motivo));
-        };
-        // The token first, on its own: when it fails, the refund has surely not been asked for.
-        psp.VerificarAutenticacao();
-        try {
-            preencher();
-            bool aceita = ep.SolicitarDevolucao(d.E2E, d.Id);
-            // A kept token the bank revoked before its time is refused with 401 and nothing done: once more, which
-            // fetches a new token first, on the same id.
-            if (!aceita && psp.Http().Status == 401 && !psp.TokenNovo()) {
-                preencher();
-                aceita = ep.SolicitarDevolucao(d.E2E, d.Id);
+        bool tokenRecusado = false;
+        TkoDesfecho desfecho = Pedir(d, tokenRecusado);
+        if (tokenRecusado) {
+            // The PSP may have taken the refund before refusing the token: a look-up on a new token tells, and
+            // only a refund it surely does not have is asked for again, on the same id.
+            const std::string causa = Motivo;
+            const TkoDesfecho achada = Consultar(t, d);
+            if (achada != TkoDesfecho::dsRecusada) {
+                if (achada == TkoDesfecho::dsIncerta) {
+                    Motivo = causa + "; " + Motivo;
+                }
+                return achada;
             }
-            if (aceita) {
-                Tomar(ep.Devolucao, d);
-                Motivo.clear();
-                return TkoDesfecho::dsCriada;
+            desfecho = Pedir(d, tokenRecusado);
+            if (tokenRecusado) {
+                return TkoDesfecho::dsIncerta;
             }
         }
-        catch (const std::exception& e) {
-            // The request may have reached the PSP: only a look-up can tell.
-            Motivo = e.what();
-            return TkoDesfecho::dsIncerta;
+        if (desfecho != TkoDesfecho::dsRecusada) {
+            return desfecho;
         }
-        Motivo = CausaIncerta(psp.Http());
-        if (!Motivo.empty()) {
-            return TkoDesfecho::dsIncerta;
+        // A refusal may only say that the id is taken, by an earlier request of ours that did land: the id is ours
+        // alone, so a refund the PSP holds on it is this one.
+        const std::string recusa = Motivo;
+        TkoDevolucao achada = d;
+        if (Consultar(t, achada) == TkoDesfecho::dsCriada) {
+            d = achada;
+            return TkoDesfecho::dsCriada;
         }
-        d.MotivoRecusa = DetalheDoProblema(ep.Problema);
-        Motivo = MensagemRecusa(d.MotivoRecusa);
+        Motivo = recusa;
         return TkoDesfecho::dsRecusada;
     }
 
@@ -207,6 +185,47 @@ public:
     }
 
 private:
+    // One request for the refund d on the method's kept client: its token and connection serve the refund as they
+    // serve the charges. tokenRecusado: the PSP answered 401, which says nothing of the refund (dsIncerta); the
+    // next request fetches a new token first.
+    TkoDesfecho Pedir(TkoDevolucao& d, bool& tokenRecusado)
+    {
+        tokenRecusado = false;
+        TkoPixDinCriarCobranca& servico = ServicoDoMeio(*FMeio);
+        TPSP& psp = servico.PrepararPSP();
+        servico.PixCD().TimeOut = FTempoLimiteMs;
+        auto& ep = psp.epPix();
+        ep.DevolucaoSolicitada.valor = d.Valor;
+        ep.DevolucaoSolicitada.natureza = TPIXNaturezaDevolucao::ndORIGINAL;
+        ep.DevolucaoSolicitada.SetDescricao(RemoverAcentos(d.Motivo));
+        // The token first, on its own: when it fails, the refund has surely not been asked for.
+        psp.VerificarAutenticacao();
+        try {
+            if (ep.SolicitarDevolucao(d.E2E, d.Id)) {
+                Tomar(ep.Devolucao, d);
+                Motivo.clear();
+                return TkoDesfecho::dsCriada;
+            }
+        }
+        catch (const std::exception& e) {
+            // The request may have reached the PSP: only a look-up can tell.
+            Motivo = e.what();
+            return TkoDesfecho::dsIncerta;
+        }
+        Motivo = CausaIncerta(psp.Http());
+        if (!Motivo.empty()) {
+            return TkoDesfecho::dsIncerta;
+        }
+        if (psp.Http().Status == 401) {
+            tokenRecusado = true;
+            Motivo = "o banco recusou o token durante o pedido (401)";
+            return TkoDesfecho::dsIncerta;
+        }
+        d.MotivoRecusa = DetalheDoProblema(ep.Problema);
+        Motivo = MensagemRecusa(d.MotivoRecusa);
+        return TkoDesfecho::dsRecusada;
+    }
+
     TkoMeioPgto* FMeio;
     int FTempoLimiteMs;
 };
@@ -214,6 +233,8 @@ private:
 class TkoCanalDevolucaoDemonstracao final : public TkoCanalDevolucao
 {
 public:
+    std::string Par() const override { return "o serviço de demonstração"; }
+
     void Conferir(const TkoTransacao& t) const override
     {
         if (Aparar(t.TxID).empty()) {
@@ -333,16 +354,19 @@ TkoDesfecho DevolverTransacao(TkoCanalDevolucao& canal, const TkoTransacao& t, T
     if (CaracteresUTF8(motivo) > kMaximoMotivo) {
         throw ETecoro("O motivo da devolução tem no máximo 140 caracteres.");
     }
+    canal.Conferir(t);
+    // What remains depends on the earlier refunds the PSP has not settled yet: ask it about them first.
+    ConferirDevolucoesAnteriores(canal, t);
     const TkoResumoDevolucoes resumo = ResumoDevolucoes(t);
     if (valor.ArredondadoCentavos() > resumo.Restante) {
         std::string mensagem = "O valor a devolver (" + Reais(valor) +
                                ") passa do que ainda pode ser devolvido deste PIX (" + Reais(resumo.Restante) + ").";
         if (resumo.EmProcessamento > TkoMoeda()) {
-            mensagem += " Há " + Reais(resumo.EmProcessamento) + " em devolução ainda em processamento no banco.";
+            mensagem +=
+                " Há " + Reais(resumo.EmProcessamento) + " em devolução ainda em processamento n" + canal.Par() + ".";
         }
         throw ETecoro(mensagem);
     }
-    canal.Conferir(t);
 
     d = TkoDevolucao();
     d.Id = NovoIdDevolucao();
@@ -352,6 +376,7 @@ TkoDesfecho DevolverTransacao(TkoCanalDevolucao& canal, const TkoTransacao& t, T
     d.Motivo = motivo;
     d.Status = kDevolucaoEmProcessamento;
     d.Criacao = Agora();
+    d.Natureza = "ORIGINAL";
     // Stored before anything goes out: whatever happens next, the refund knows its id.
     TkoSQLite().GravarDevolucao(d);
 
@@ -380,7 +405,8 @@ TkoDesfecho DevolverTransacao(TkoCanalDevolucao& canal, const TkoTransacao& t, T
             Atualizar(d);
             return TkoDesfecho::dsCriada;
         }
-        canal.Motivo = "A resposta do banco não chegou (" + causa +
+        // "o banco" -> "do banco"; "o serviço de demonstração" -> "do serviço de demonstração".
+        canal.Motivo = "A resposta d" + canal.Par() + " não chegou (" + causa +
                        "). A devolução ficou em processamento e será conferida pelo identificador dela; não peça "
                        "outra devolução deste valor.";
         break;
@@ -389,20 +415,29 @@ TkoDesfecho DevolverTransacao(TkoCanalDevolucao& canal, const TkoTransacao& t, T
     return desfecho;
 }
 
-bool AcompanharDevolucao(TkoCanalDevolucao& canal, const TkoTransacao& t, TkoDevolucao& d, int carenciaSegundos)
+bool AcompanharDevolucao(TkoCanalDevolucao& canal, const TkoTransacao& t, TkoDevolucao& d, bool reenviar)
 {
     const TkoDevolucao antes = d;
     switch (canal.Consultar(t, d)) {
     case TkoDesfecho::dsCriada:
         break;
-    case TkoDesfecho::dsRecusada:
-        // Unknown to the PSP: a request that never got there, unless it may still be on its way.
-        if (d.Confirmada || Agora() - d.Criacao <= std::chrono::seconds(carenciaSegundos)) {
+    case TkoDesfecho::dsRecusada: {
+        // Unknown to the PSP. No time tells whether its request is still on the way: the refund stays in
+        // processing, and counts against what remains, until the PSP answers for its id. Asked for again, it goes
+        // out on that same id, so a first request that lands late is refused by the PSP as a repeat.
+        if (!reenviar || d.Confirmada) {
             return false;
         }
-        d.Status = kDevolucaoNaoRealizada;
-        d.MotivoRecusa = "O pedido de devolução não chegou ao banco; nada foi devolvido.";
+        const TkoDesfecho r = canal.Solicitar(t, d);
+        if (r == TkoDesfecho::dsIncerta) {
+            return false;
+        }
+        if (r == TkoDesfecho::dsRecusada) {
+            d.Status = kDevolucaoNaoRealizada;
+            d.Confirmada = true;
+        }
         break;
+    }
     case TkoDesfecho::dsIncerta:
         return false;
     }
@@ -414,8 +449,19 @@ bool AcompanharDevolucao(TkoCanalDevolucao& canal, const TkoTransacao& t, TkoDev
     return true;
 }
 
+int ConferirDevolucoesAnteriores(TkoCanalDevolucao& canal, const TkoTransacao& t)
+{
+    int mudaram = 0;
+    for (auto& d : DevolucoesDaTransacao(t.PK)) {
+        if (d.Status == kDevolucaoEmProcessamento && AcompanharDevolucao(canal, t, d, true)) {
+            ++mudaram;
+        }
+    }
+    return mudaram;
+}
+
 int AcompanharDevolucoesPendentes(const TkoFabricaCanalDevolucao& fabrica, const std::function<bool()>& parar,
-                                  const std::function<void(const std::string&)>& log, int carenciaSegundos)
+                                  const std::function<void(const std::string&)>& log)
 {
     TkoSQLite banco;
     const TkoFiltroSQL filtro = FiltroDevolucoesEmProcessamento();
@@ -441,7 +487,7 @@ int AcompanharDevolucoesPendentes(const TkoFabricaCanalDevolucao& fabrica, const
             }
             const TkoTransacao& t = *transacoes.GetIndice(0);
             auto canal = fabrica(meios.GetCod(t.CodMeio));
-            const bool mudou = AcompanharDevolucao(*canal, t, d, carenciaSegundos);
+            const bool mudou = AcompanharDevolucao(*canal, t, d);
             log("  Devolução " + d.Id + " | " + d.Valor.Formatar() + " | " + d.Status +
                 (canal->Motivo.empty() ? std::string() : " | " + canal->Motivo));
             mudaram += mudou ? 1 : 0;

@@ -33,6 +33,9 @@ public:
     // dsIncerta for anything else (Motivo says why). Never throws for the PSP's or the connection's failures.
     virtual TkoDesfecho Consultar(const TkoTransacao& t, TkoDevolucao& d) = 0;
 
+    // Who takes the refunds, as the operator's messages name it: "o banco" or "o serviço de demonstração".
+    virtual std::string Par() const { return "o banco"; }
+
     std::string Motivo; // why the last Solicitar or Consultar was not dsCriada
 };
 
@@ -55,8 +58,10 @@ TkoResumoDevolucoes ResumoDevolucoes(const TkoTransacao& t);
 // Refunds valor of the received transaction t with the operator's reason motivo (up to 140 characters, sent as
 // "descricao", nature ORIGINAL). Before anything is stored: t must be received, valor above zero and not above
 // what remains refundable (refunds in processing count as made), motivo within 140 characters and the channel
-// able to refund t; otherwise ETecoro with the reason in Portuguese. Then d (Id new) is stored as in processing,
-// and the request goes out:
+// able to refund t; otherwise ETecoro with the reason in Portuguese. What remains is worked out after the earlier
+// refunds still in processing were settled with ConferirDevolucoesAnteriores (one the PSP does not have is asked
+// for again on its own id, never on a new one). Then d (Id new) is stored as in processing, and the request goes
+// out:
 // - dsCriada: d holds the PSP's answer (in processing, refunded, or not made), stored;
 // - dsRecusada: d is stored as not made with the PSP's detail; canal.Motivo is the message for the operator
 //   (over the limit, after the allowed period, no balance, or the PSP's own words);
@@ -67,14 +72,20 @@ TkoDesfecho DevolverTransacao(TkoCanalDevolucao& canal, const TkoTransacao& t, T
                               const std::string& motivo, TkoDevolucao& d);
 
 // Settles the refund d (in processing) of t by looking it up by its id, and stores what changed. A refund the
-// PSP never confirmed and still does not have once carenciaSegundos have passed since it was stored is stored as
-// not made: its request never arrived. True when d changed.
-bool AcompanharDevolucao(TkoCanalDevolucao& canal, const TkoTransacao& t, TkoDevolucao& d, int carenciaSegundos = 120);
+// PSP does not have stays in processing however long ago it was asked for: no timer decides that a request never
+// arrived. With reenviar, such a refund (never confirmed by the PSP) is asked for again on its own id, and what
+// the PSP answers is stored. True when d changed.
+bool AcompanharDevolucao(TkoCanalDevolucao& canal, const TkoTransacao& t, TkoDevolucao& d, bool reenviar = false);
+
+// Settles every refund of t still in processing as AcompanharDevolucao with reenviar does: what the operator
+// sees as refundable, and a new refund, start from the PSP's word on the earlier ones. Answers how many changed.
+// Store failures throw.
+int ConferirDevolucoesAnteriores(TkoCanalDevolucao& canal, const TkoTransacao& t);
 
 // The charge monitor's pass over the refunds in processing: each is settled with AcompanharDevolucao through a
 // channel from fabrica. parar is asked between refunds; log receives one line per refund. Answers how many
 // changed (the window reloads when any did). Store failures throw; a failing refund is logged and skipped.
 int AcompanharDevolucoesPendentes(const TkoFabricaCanalDevolucao& fabrica, const std::function<bool()>& parar,
-                                  const std::function<void(const std::string&)>& log, int carenciaSegundos = 120);
+                                  const std::function<void(const std::string&)>& log);
 
 } // namespace tecoro

@@ -1,6 +1,8 @@
 #include "app/TkoPixDinCriarCobranca.h"
 
 #include "app/TkoConsultaCobranca.h"
+#include "app/TkoHoraDoBalcao.h"
+#include "app/TkoPixRecebidos.h"
 #include "app/TkoTesteConexao.h"
 #include "domain/TkoAmbiente.h"
 #include "domain/TkoAvisos.h"
@@ -52,6 +54,7 @@ void TkoPixDinCriarCobranca::Reiniciar()
     Recebedor_Nome.clear();
     Recebedor_Cidade.clear();
     TempoLimiteCriacao = 10000;
+    SemBRCode = false;
     LerConfiguracao();
 }
 
@@ -241,16 +244,41 @@ TkoDesfecho TkoPixDinCriarCobranca::CriarCobranca()
         cob.CobSolicitada.valor.modalidadeAlteracao = false;
     };
     FPixCD->TimeOut = TempoLimiteCriacao;
+    SemBRCode = false;
     // The token first, on its own: when it fails, the charge request has surely not gone out.
     FPSP->VerificarAutenticacao();
     try {
-        const bool criada = ComNovoToken([&] {
+        preencher();
+        bool criada = cob.CriarCobrancaImediata(proprio ? TxID : std::string());
+        if (!criada && FPSP->Http().Status == 401) {
+            // A token refused in the middle of the request says nothing of the charge: the PSP may have made it
+            // first. Only our own txid can tell, on a new token; a charge whose txid the PSP chooses cannot be
+            // looked up, and asking again could leave two.
+            if (!proprio) {
+                Motivo = "o banco recusou o token durante o pedido (401)";
+                return TkoDesfecho::dsIncerta;
+            }
+            FPSP->VerificarAutenticacao();
+            if (ComNovoToken([&] { return cob.ConsultarCobrancaImediata(TxID, 0); })) {
+                return TomarCriada(cob.CobCompleta);
+            }
+            if (FPSP->Http().Status != 404) {
+                Motivo = CausaIncerta();
+                if (Motivo.empty()) {
+                    Motivo = "o banco recusou o token durante o pedido (401)";
+                }
+                return TkoDesfecho::dsIncerta;
+            }
+            // Surely not made: ask again, on the same txid.
             preencher();
-            return cob.CriarCobrancaImediata(proprio ? TxID : std::string());
-        });
+            criada = cob.CriarCobrancaImediata(TxID);
+        }
         if (!criada) {
             Motivo = CausaIncerta();
-            if (!Motivo.empty()) {
+            if (!Motivo.empty() || FPSP->Http().Status == 401) {
+                if (Motivo.empty()) {
+                    Motivo = "o banco recusou o token durante o pedido (401)";
+                }
                 return TkoDesfecho::dsIncerta;
             }
             Motivo = cob.Problema.AsJSON();
@@ -263,12 +291,33 @@ TkoDesfecho TkoPixDinCriarCobranca::CriarCobranca()
         if (!proprio || TxID.empty()) {
             TxID = cob.CobGerada.txId();
         }
-        TomarPayload(cob.CobGerada);
     }
     catch (const std::exception& e) {
         // The request may have reached the PSP: only a look-up can tell.
         Motivo = e.what();
         return TkoDesfecho::dsIncerta;
+    }
+    return TomarCriada(cob.CobGerada);
+}
+
+TkoDesfecho TkoPixDinCriarCobranca::TomarCriada(const TPIXCobGerada& cobranca)
+{
+    try {
+        TomarPayload(cobranca);
+    }
+    catch (const std::exception& e) {
+        // The PSP answered and holds the charge, but no customer can pay what cannot be shown: a definite failure,
+        // and the charge must not stay payable at the PSP unseen.
+        SemBRCode = true;
+        CopiaECola.clear();
+        qrCode.clear();
+        const std::string causa = e.what();
+        const bool cancelada = CancelarCobranca();
+        Motivo = "O banco criou a cobrança, mas o endereço do QR que devolveu não cabe no padrão BR Code (" + causa +
+                 "). " +
+                 (cancelada ? std::string("A cobrança foi cancelada no banco.")
+                            : "Não foi possível cancelá-la no banco: confira a cobrança " + TxID + " no banco.");
+        return TkoDesfecho::dsRecusada;
     }
     Motivo.clear();
     return TkoDesfecho::dsCriada;
@@ -278,11 +327,10 @@ TkoDesfecho TkoPixDinCriarCobranca::ProcurarCobranca()
 {
     ConfigurarPSP();
     auto& cob = FPSP->epCob();
+    SemBRCode = false;
     try {
         if (ComNovoToken([&] { return cob.ConsultarCobrancaImediata(TxID, 0); })) {
-            TomarPayload(cob.CobCompleta);
-            Motivo.clear();
-            return TkoDesfecho::dsCriada;
+            return TomarCriada(cob.CobCompleta);
         }
     }
     catch (const std::exception& e) {
@@ -302,8 +350,10 @@ TPIXStatusCobranca TkoPixDinCriarCobranca::ConsultarCobranca()
 {
     E2E.clear();
     InfoPagador.clear();
+    HorarioPagamento = TDataHora();
     Pagamentos = 0;
     ValorRecebido = TkoMoeda();
+    PixRecebidos.clear();
     try {
         ConfigurarPSP();
         auto& cob = FPSP->epCob();
@@ -315,10 +365,12 @@ TPIXStatusCobranca TkoPixDinCriarCobranca::ConsultarCobranca()
         Pagamentos = pix.Count();
         for (int i = 0; i < pix.Count(); ++i) {
             ValorRecebido += pix[i].valor;
+            PixRecebidos.push_back(PixDoBanco(pix[i]));
         }
         if (Pagamentos > 0) {
             E2E = pix[0].endToEndId();
             InfoPagador = pix[0].infoPagador();
+            HorarioPagamento = HoraDoBalcao(pix[0].horario, pix[0].horarioOffset);
         }
         return cob.CobCompleta.status;
     }
@@ -384,6 +436,57 @@ TkoListagem TkoPixDinCriarCobranca::ListarCobrancas(TDataHora inicio, TDataHora 
             return TkoListagem::lsFeita;
         }
     }
+    Motivo = "listagem com páginas demais";
+    return TkoListagem::lsFalhou;
+}
+
+TkoListagem TkoPixDinCriarCobranca::ListarPix(TDataHora inicio, TDataHora fim, std::vector<TkoPixBanco>& pix)
+{
+    pix.clear();
+    try {
+        ConfigurarPSP();
+        FPSP->VerificarAutenticacao();
+    }
+    catch (const std::exception& e) {
+        EsperaPedida = FPSP ? FPSP->Http().EsperaPedida() : 0;
+        Motivo = e.what();
+        return TkoListagem::lsFalhou;
+    }
+    auto& ep = FPSP->epPix();
+    constexpr int kItensPorPagina = 100, kMaximoDePaginas = 1000;
+    for (int pagina = 0; pagina < kMaximoDePaginas; ++pagina) {
+        bool ok = false;
+        try {
+            ok = ComNovoToken([&] { return ep.ConsultarPixRecebidos(inicio, fim, pagina, kItensPorPagina); });
+        }
+        catch (const std::exception& e) {
+            Motivo = e.what();
+            pix.clear();
+            return TkoListagem::lsFalhou;
+        }
+        if (!ok) {
+            const THttpCliente& http = FPSP->Http();
+            EsperaPedida = http.EsperaPedida();
+            Motivo = CausaIncerta();
+            if (Motivo.empty()) {
+                Motivo = ep.Problema.title + " " + ep.Problema.detail;
+            }
+            pix.clear();
+            // Half a listing would show paid charges as missing at the bank.
+            return http.Falha == TFalhaTransporte::ftNenhuma && (http.Status == 404 || http.Status == 501)
+                       ? TkoListagem::lsNaoSuportada
+                       : TkoListagem::lsFalhou;
+        }
+        const auto& lista = ep.PixConsultados.pix;
+        for (int i = 0; i < lista.Count(); ++i) {
+            pix.push_back(PixDoBanco(lista[i]));
+        }
+        if (ep.PixConsultados.paginacao.quantidadeDePaginas <= pagina + 1 || lista.Count() == 0) {
+            Motivo.clear();
+            return TkoListagem::lsFeita;
+        }
+    }
+    pix.clear();
     Motivo = "listagem com páginas demais";
     return TkoListagem::lsFalhou;
 }

@@ -37,6 +37,9 @@ public:
     std::string qrCode;     // text of the QR image of a created or found charge (same as CopiaECola)
     // Motivo (in the base): why the last create, look-up or listing failed: the problem record (JSON) or the cause.
     int TempoLimiteCriacao = 10000; // milliseconds a create waits for the PSP's answer
+    // The last create or look-up found the charge made at the PSP, but its answer could not form a BR Code: the
+    // charge was cancelled there (Motivo says whether that worked) and dsRecusada answered.
+    bool SemBRCode = false;
 
     // A new txid of Tecoro's own: 32 upper-case hexadecimal digits (the PIX API takes 26 to 35 letters and digits).
     static std::string NovoTxID();
@@ -46,9 +49,12 @@ public:
 
     // Creates the charge for Valor and Comentario: on TxID with the idempotent PUT "/cob/{txid}" (a txid is made
     // when TxID is empty), or in the PSP's own form when it takes no txid of ours. dsCriada fills TxID, CopiaECola
-    // and qrCode. dsRecusada: the PSP refused (Motivo holds its problem record as JSON). dsIncerta: the request
-    // went out but no clear answer came back (Motivo says why); only a look-up can tell. Failures before the
-    // request goes out (configuration, certificate, token) throw: then no charge was made.
+    // and qrCode. dsRecusada: the PSP refused (Motivo holds its problem record as JSON), or made a charge from
+    // which no BR Code can be formed (SemBRCode). dsIncerta: the request went out but no clear answer came back
+    // (Motivo says why); only a look-up can tell. A token refused (401) in answer to the create is followed by a
+    // look-up on a new token, and the create is sent again only when the PSP does not have the charge; where the
+    // PSP chooses the txid, a 401 is dsIncerta. Failures before the request goes out (configuration,
+    // certificate, token) throw: then no charge was made.
     TkoDesfecho CriarCobranca();
     // Looks the charge TxID up (GET "/cob/{txid}"): dsCriada fills CopiaECola and qrCode; dsRecusada when the
     // PSP answers that it has no such charge (404); dsIncerta for any other outcome (Motivo says why). Throws only
@@ -61,10 +67,15 @@ public:
     bool CancelarCobranca() override;
     // Every page of the PSP's listing of the period. Never throws.
     TkoListagem ListarCobrancas(TDataHora inicio, TDataHora fim, std::vector<TkoCobrancaListada>& cobrancas) override;
+    // Every page of GET "/pix" for the period. Never throws.
+    TkoListagem ListarPix(TDataHora inicio, TDataHora fim, std::vector<TkoPixBanco>& pix) override;
 
     // Empties the inputs and outputs of the last operation and reads the settings again ("config.ini"), so a kept
     // object starts its next operation as a new one would; the PSP object stays while nothing it depends on changed.
     void Reiniciar() override;
+
+    // How the last request failed to get an answer; ftNenhuma when it got one or none was made.
+    TFalhaTransporte UltimaFalha() const { return FPSP ? FPSP->Http().Falha : TFalhaTransporte::ftNenhuma; }
 
     TPixCD& PixCD() { return *FPixCD; }
     // The PSP configured afresh from the payment method, for the operations beyond charges (refunds). Throws
@@ -85,6 +96,9 @@ private:
     void ConfigurarPSP();
     // CopiaECola and qrCode from a charge as the PSP answered it.
     void TomarPayload(const TPIXCobGerada& cobranca);
+    // dsCriada with the payload of the charge the PSP holds; when no BR Code can be formed from it, the charge is
+    // cancelled at the PSP and dsRecusada answered (SemBRCode).
+    TkoDesfecho TomarCriada(const TPIXCobGerada& cobranca);
     // Why the last request got no clear answer, or empty when the PSP answered clearly.
     std::string CausaIncerta() const;
 

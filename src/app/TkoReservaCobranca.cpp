@@ -4,6 +4,7 @@
 #include "storage/TkoConfig.h"
 #include "storage/TkoSQLite.h"
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <unistd.h>
@@ -24,6 +25,14 @@ TkoReservaCobranca::TkoReservaCobranca()
 
 TkoReservaCobranca::~TkoReservaCobranca()
 {
+    {
+        std::lock_guard l(FMutex);
+        FFim = true;
+    }
+    FAcordar.notify_all();
+    if (FBatimento.joinable()) {
+        FBatimento.join();
+    }
     try {
         TkoSQLite().LiberarReservas(FDono);
     }
@@ -42,6 +51,10 @@ bool TkoReservaCobranca::Filtrar(TkoSQLite& banco, TkoTransacoes& lista)
                                             : std::chrono::seconds(3) * lista.GetCount();
     FInicioDaPassagem = inicio;
     const TDataHora agora = Agora();
+    {
+        std::lock_guard l(FMutex);
+        FFolga = std::chrono::duration_cast<std::chrono::milliseconds>(2 * passagem);
+    }
     const TDataHora ate = agora + FPrazo + std::chrono::duration_cast<std::chrono::milliseconds>(2 * passagem);
     TkoTransacoes minhas;
     for (const auto& t : lista) {
@@ -58,6 +71,62 @@ bool TkoReservaCobranca::Filtrar(TkoSQLite& banco, TkoTransacoes& lista)
     FUltimaAlteracao = alteracao;
     FUltimasProprias = proprias;
     return mudou;
+}
+
+bool TkoReservaCobranca::Renovar(const std::string& pk)
+{
+    std::chrono::milliseconds folga;
+    {
+        std::lock_guard l(FMutex);
+        folga = FFolga;
+    }
+    const TDataHora agora = Agora();
+    return TkoSQLite().ReservarCobranca(pk, FDono, FCaixa, agora, agora + FPrazo + folga);
+}
+
+bool TkoReservaCobranca::Segurar(const std::string& pk)
+{
+    if (!Renovar(pk)) {
+        return false;
+    }
+    {
+        std::lock_guard l(FMutex);
+        FSegurada = pk;
+    }
+    if (!FBatimento.joinable()) {
+        FBatimento = std::thread([this] { Bater(); });
+    }
+    FAcordar.notify_all();
+    return true;
+}
+
+void TkoReservaCobranca::Soltar()
+{
+    std::lock_guard l(FMutex);
+    FSegurada.clear();
+}
+
+void TkoReservaCobranca::Bater()
+{
+    // Well within the lease, so one late or failed renewal (a busy server) still leaves the charge held.
+    const auto intervalo = std::max<std::chrono::milliseconds>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(FPrazo) / 4, std::chrono::milliseconds(100));
+    std::unique_lock l(FMutex);
+    while (!FFim) {
+        FAcordar.wait_for(l, intervalo, [this] { return FFim; });
+        if (FFim || FSegurada.empty()) {
+            continue;
+        }
+        const std::string pk = FSegurada;
+        l.unlock();
+        try {
+            Renovar(pk);
+        }
+        catch (...) {
+            // The next beat tries again; the lease still runs meanwhile.
+        }
+        l.lock();
+    }
 }
 
 } // namespace tecoro

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "domain/TDataHora.h"
+#include "domain/TkoConciliacao.h"
 #include "domain/TkoMoeda.h"
 #include "pix/TPIXCob.h"
 
@@ -58,12 +59,25 @@ public:
         return TkoListagem::lsNaoSuportada;
     }
 
+    // Every page of the bank's listing of the payments received on the key from inicio to fim (local times), with
+    // their returns, into pix. Never throws; lsFalhou with Motivo when any page fails (pix then holds nothing).
+    // The base offers no listing.
+    virtual TkoListagem ListarPix(TDataHora inicio, TDataHora fim, std::vector<TkoPixBanco>& pix)
+    {
+        (void)inicio;
+        (void)fim;
+        pix.clear();
+        return TkoListagem::lsNaoSuportada;
+    }
+
     // Empties the inputs and outputs of the last operation (a kept service starts each one as a new one would).
     virtual void Reiniciar()
     {
         TxID.clear();
+        PixRecebidos.clear();
         E2E.clear();
         InfoPagador.clear();
+        HorarioPagamento = TDataHora();
         Pagamentos = 0;
         ValorRecebido = TkoMoeda();
         EsperaPedida = 0;
@@ -73,9 +87,11 @@ public:
     std::string TxID;
     std::string E2E;
     std::string InfoPagador;
-    int Pagamentos = 0;     // payments listed by the last consult
-    TkoMoeda ValorRecebido; // their sum
-    std::string Motivo;     // why the last operation did not succeed, for the log
+    TDataHora HorarioPagamento; // the first payment's time on the counter's clock; zero when the PSP gave none
+    int Pagamentos = 0;         // payments listed by the last consult
+    TkoMoeda ValorRecebido;     // their sum
+    std::vector<TkoPixBanco> PixRecebidos; // the payments of the last consult, each with its returns
+    std::string Motivo;                    // why the last operation did not succeed, for the log
     // Seconds the PSP asked to be left alone (429 or 503 with Retry-After) in its last answer; 0 when it did not.
     int EsperaPedida = 0;
     // The receiver of the BR Code built when a PSP's answer carries only the location; may stay empty when

@@ -24,9 +24,13 @@ std::string EnderecoServico(const std::string& caminho)
     return base + caminho;
 }
 
-void ExigirResposta(TkoRestClient& rest, const char* acao)
+void ExigirResposta(TkoRestClient& rest, const char* acao, TFalhaTransporte* falha = nullptr)
 {
-    if (!rest.Executar()) {
+    const bool respondeu = rest.Executar();
+    if (falha != nullptr) {
+        *falha = rest.Client().Falha;
+    }
+    if (!respondeu) {
         throw ETecoro(rest.Client().DescreverFalha("serviço de demonstração") + "\r\nAo " + acao + ": " + rest.URL);
     }
 }
@@ -61,7 +65,7 @@ void TkoTecoroCobrancaDemo::Autenticar()
     rest.QueryParam("email", LerConfig(config::wDemoEmail), TkoTipoParametro::pkFormulario);
     rest.QueryParam("senha", LerConfig(config::wDemoSenha), TkoTipoParametro::pkFormulario);
     rest.QueryParam("chave", LerConfig(config::wDemoChave), TkoTipoParametro::pkFormulario);
-    ExigirResposta(rest, "autenticar");
+    ExigirResposta(rest, "autenticar", &Falha);
     FToken.clear();
     if (rest.Resposta().StatusCode == 500) {
         throw ETecoro("Serviço de demonstração com erro ao autenticar: " + rest.Resposta().Conteudo);
@@ -98,7 +102,7 @@ bool TkoTecoroCobrancaDemo::CriarCobranca()
     rest.QueryParam("token", FToken, TkoTipoParametro::pkCabecalho);
     rest.QueryParam("corpo", corpo.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
                     TkoTipoParametro::pkCorpo);
-    ExigirResposta(rest, "registrar cobrança");
+    ExigirResposta(rest, "registrar cobrança", &Falha);
     const int status = rest.Resposta().StatusCode;
     StatusResposta = status;
     if (status == 200 || status == 201) {

@@ -5,6 +5,7 @@
 #include "app/TkoServicoCobranca.h"
 #include "domain/TDataHora.h"
 #include "domain/TkoMoeda.h"
+#include "pix/THttpCliente.h"
 
 #include <string>
 #include <utility>
@@ -29,6 +30,8 @@ public:
     int Expiracao = 0;      // seconds during which the page takes the payment; 0: no limit at the service
     std::string Erro;       // the service's answer when CriarCobranca or Cancelar fails
     int StatusResposta = 0; // HTTP status of CriarCobranca's registration
+    // How the last request that got no answer failed (ftNenhuma once one answered).
+    TFalhaTransporte Falha = TFalhaTransporte::ftNenhuma;
 
     // Registers TxID with Valor and Comentario. False (Erro holding the service's answer) when the service
     // refuses, a status of 500 included. Throws ETecoro when the service cannot be reached or its login
@@ -53,6 +56,9 @@ public:
     // list covers every charge of the period. lsNaoSuportada: the service has no listing (404, 405). lsFalhou, with
     // Erro: no usable answer this time. Never throws.
     TkoListagem Listar(TDataHora inicio, TDataHora fim, std::vector<TkoCobrancaDemoListada>& cobrancas);
+    // One page (from 0) of the service's listing of payments received from inicio to fim (local times), as the
+    // PIX API's GET "/pix" answers it: the HTTP status and body. Throws as Devolver.
+    std::pair<int, std::string> ListarPix(TDataHora inicio, TDataHora fim, int pagina, int itensPorPagina);
 
 private:
     void Autenticar();

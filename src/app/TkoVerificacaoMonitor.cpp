@@ -1,6 +1,8 @@
 // The charge monitor's checks: one charge at its PSP, one listing of a method's charges, a demonstration charge
 // and a create that was never confirmed; and what each answer does to the transaction.
 #include "app/TkoConsultaCobranca.h"
+#include "app/TkoListagemPix.h"
+#include "app/TkoPixRecebidos.h"
 #include "app/TkoTecoroCobrancaDemo.h"
 #include "domain/TkoExcecao.h"
 #include "domain/TkoRelogio.h"
@@ -74,8 +76,18 @@ TkoServicoCobranca& TkoConsultaCobranca::ServicoDe(TkoMeioPgto* meio)
 
 void TkoConsultaCobranca::Verificar(TkoTransacao& t)
 {
+    // Held afresh, and for as long as the check takes: the lease taken at the start of the pass may have run out
+    // behind slow checks of other charges.
+    const TkoReservaCobranca::TGuarda guarda(FReserva, t.PK);
+    if (!guarda) {
+        Log("  " + t.TxID + " | com outro caixa");
+        return;
+    }
     TkoMeioPgto* meio = FMeios.GetCod(t.CodMeio);
-    if (t.Status == kStatusNaoConfirmado) {
+    if (t.Status == kStatusContingencia) {
+        VerificarContingencia(t, meio);
+    }
+    else if (t.Status == kStatusNaoConfirmado) {
         VerificarNaoConfirmada(t, meio);
     }
     else if (FDemo) {
@@ -132,7 +144,9 @@ void TkoConsultaCobranca::AplicarStatus(TkoTransacao& t, TkoMeioPgto* meio, TkoS
             t.Status = kStatusRecebido;
             t.E2E = servico.E2E;
             t.infoPagador = servico.InfoPagador;
+            t.DataPagamento = servico.HorarioPagamento.Zero() ? Agora() : servico.HorarioPagamento;
             Gravar(t);
+            RegistrarPagamentos(t, servico);
         }
         // The PSP says it was paid: never expired. Without the payment list the charge stays pending and is asked
         // again, and is recorded as received without its end-to-end id only after a few answers like this.
@@ -165,6 +179,31 @@ void TkoConsultaCobranca::AplicarStatus(TkoTransacao& t, TkoMeioPgto* meio, TkoS
     default:
         Log("VERIFICAR");
         break;
+    }
+}
+
+void TkoConsultaCobranca::RegistrarPagamentos(const TkoTransacao& t, const TkoServicoCobranca& servico)
+{
+    if (servico.PixRecebidos.empty()) {
+        return;
+    }
+    // The payment stands once recorded; what the bank said of its amount and returns is told apart, and a failure
+    // here is told in the log only.
+    try {
+        TkoSQLite banco;
+        for (const auto& pix : servico.PixRecebidos) {
+            const int devolucoes = RegistrarPixDoBanco(banco, t.PK, pix, "consulta");
+            for (const auto& d : pix.Devolucoes) {
+                Log("  Devolução " + d.Id + " | " + (d.Natureza.empty() ? std::string("ORIGINAL") : d.Natureza) +
+                    " | " + d.Status + " | " + d.Valor.Formatar());
+            }
+            if (devolucoes > 0) {
+                FQtde.fetch_add(1);
+            }
+        }
+    }
+    catch (const std::exception& e) {
+        Log(std::string("  Erro ao gravar os pagamentos: ") + e.what());
     }
 }
 
@@ -208,11 +247,21 @@ bool TkoConsultaCobranca::ListarMeio(TkoMeioPgto* meio)
             break;
         }
         const auto it = status.find(t->TxID);
+        const bool consultar = it == status.end() || it->second == TPIXStatusCobranca::stcCONCLUIDA;
+        if (!consultar && it->second == TPIXStatusCobranca::stcATIVA &&
+            !(CancelaAoVencer(meio) && agora > t->DataExpiracao)) {
+            continue;
+        }
+        const TkoReservaCobranca::TGuarda guarda(FReserva, t->PK);
+        if (!guarda) {
+            Log("  " + t->TxID + " | com outro caixa");
+            continue;
+        }
         // Only a concluded charge needs its payments, and a charge the list lacks is asked about by itself.
-        if (it == status.end() || it->second == TPIXStatusCobranca::stcCONCLUIDA) {
+        if (consultar) {
             VerificarPSP(*t, meio);
         }
-        else if (it->second != TPIXStatusCobranca::stcATIVA || (CancelaAoVencer(meio) && agora > t->DataExpiracao)) {
+        else {
             servico.Reiniciar();
             Log(LinhaDaCobranca(*t, meio));
             AplicarStatus(*t, meio, servico, it->second);
@@ -297,6 +346,125 @@ void TkoConsultaCobranca::VerificarNaoConfirmada(TkoTransacao& t, TkoMeioPgto* m
     }
 }
 
+void TkoConsultaCobranca::ConferirFalhas()
+{
+    if (FDemo || !FFabrica) {
+        return;
+    }
+    constexpr int kTentativas = 3;
+    const TDataHora agora = Agora();
+    // Late enough that a create still on its way has landed or never will, and while the charge could still be
+    // paid.
+    const auto espera = std::chrono::seconds(2 * FTempos.CarenciaNaoConfirmada);
+    const auto validade = std::chrono::seconds(FTempos.CarenciaVencida);
+    TkoTransacoes falhas;
+    {
+        TkoSQLite banco;
+        banco.CarregarTransacoes(
+            falhas,
+            "where status=6 and txid is not null and txid<>'' and datahora>=:d and "
+            "(caixa=:caixa or caixa is null)",
+            {{"d", agora.Data().IncDias(-2).Formatar("yyyy-mm-dd")}, {"caixa", TkoSQLite::CaixaAtual()}});
+    }
+    for (const auto& t : falhas) {
+        int& tentativas = FFalhasConferidas[t->PK];
+        if (Parar() || tentativas < 0 || tentativas >= kTentativas || agora - t->DataHora < espera ||
+            agora > t->DataExpiracao + validade) {
+            continue;
+        }
+        TkoMeioPgto* meio = FMeios.GetCod(t->CodMeio);
+        if (meio == nullptr || FAgenda.EmEspera(meio->Convenio, agora)) {
+            continue;
+        }
+        ++tentativas;
+        Log(LinhaDaCobranca(*t, meio) + " | falhou: nova consulta");
+        try {
+            auto& servico = ServicoDe(meio);
+            servico.Reiniciar();
+            servico.TxID = t->TxID;
+            TPIXStatusCobranca status = TPIXStatusCobranca::stcNENHUM;
+            try {
+                status = servico.ConsultarCobranca();
+            }
+            catch (const std::exception& e) {
+                if (servico.EsperaPedida > 0) {
+                    FAgenda.Esperar(meio->Convenio, servico.EsperaPedida, agora);
+                }
+                Log("  " + std::string(e.what()));
+                continue;
+            }
+            tentativas = -1;
+            if (status == TPIXStatusCobranca::stcATIVA) {
+                servico.Reiniciar();
+                servico.TxID = t->TxID;
+                Log(servico.CancelarCobranca()
+                        ? "  Estava ativa no banco: cancelada (REMOVIDA_PELO_USUARIO_RECEBEDOR)"
+                        : "  Estava ativa no banco e não foi possível cancelá-la: confira no banco");
+            }
+            else if (status == TPIXStatusCobranca::stcCONCLUIDA) {
+                Log("  ATENÇÃO: cobrança marcada como falha foi paga no banco: confira e devolva ou registre");
+            }
+        }
+        catch (const std::exception& e) {
+            Log("  " + std::string(e.what()));
+        }
+    }
+}
+
+void TkoConsultaCobranca::VerificarContingencia(TkoTransacao& t, TkoMeioPgto* meio)
+{
+    Log(LinhaDaCobranca(t, meio) + " | contingência");
+    if (meio == nullptr) {
+        throw ETecoro("Meio de pagamento da cobrança de contingência " + t.TxID + " não encontrado");
+    }
+    const TDataHora agora = Agora();
+    std::vector<TkoPixBanco> pix;
+    std::string motivo;
+    TkoListagem r;
+    // A margin on both sides: the bank stamps the payment with its own clock.
+    const auto margem = std::chrono::hours(1);
+    if (FDemo) {
+        r = ListarPixDemonstracao(t.DataHora - margem, agora + margem, pix, motivo);
+    }
+    else {
+        auto& servico = ServicoDe(meio);
+        servico.Reiniciar();
+        r = servico.ListarPix(t.DataHora - margem, agora + margem, pix);
+        motivo = servico.Motivo;
+        if (r == TkoListagem::lsFalhou && servico.EsperaPedida > 0) {
+            FAgenda.Esperar(meio->Convenio, servico.EsperaPedida, agora);
+        }
+    }
+    if (r != TkoListagem::lsFeita) {
+        // Without the bank's word nothing is known: the customer may have paid meanwhile.
+        Log("  Contingência — aguardando o banco: " + motivo);
+        return;
+    }
+    for (const auto& p : pix) {
+        if (p.TxID != t.TxID) {
+            continue;
+        }
+        Log("  Contingência recebida | " + p.E2E + " | " + p.Valor.Formatar());
+        t.Status = kStatusRecebido;
+        t.E2E = p.E2E;
+        t.infoPagador = p.InfoPagador;
+        Gravar(t);
+        try {
+            TkoSQLite banco;
+            RegistrarPixDoBanco(banco, t.PK, p, "contingencia");
+        }
+        catch (const std::exception& e) {
+            Log(std::string("  Erro ao gravar o pagamento: ") + e.what());
+        }
+        return;
+    }
+    if (agora > t.DataExpiracao) {
+        Log("  Contingência expirada: o banco não recebeu o pagamento");
+        Encerrar(t, kStatusExpirado);
+        Gravar(t);
+    }
+}
+
 void TkoConsultaCobranca::VerificarDemo(TkoTransacao& t, TkoMeioPgto* meio)
 {
     TkoTecoroCobrancaDemo demo;
@@ -310,7 +478,8 @@ void TkoConsultaCobranca::AplicarDemo(TkoTransacao& t, bool pagou)
     if (pagou) {
         Log("  Concluido");
         t.Status = kStatusRecebido;
-        t.E2E = "Pagto: " + Agora().Formatar("dd/mm/yyyy hh:nn:ss");
+        t.DataPagamento = Agora();
+        t.E2E = "Pagto: " + t.DataPagamento.Formatar("dd/mm/yyyy hh:nn:ss");
         t.infoPagador = "demonstração de pagamento";
         Gravar(t);
     }

@@ -144,8 +144,8 @@ std::unique_ptr<TkoTabela> TkoClients::CriaCliStatus()
     auto t = CriaTabela("codstatus,N,2;descricao,C,25");
     TkoCampo& cod = t->FieldByName("codstatus");
     TkoCampo& descricao = t->FieldByName("descricao");
-    for (int s :
-         {kStatusPendente, kStatusRecebido, kStatusExpirado, kStatusCancelado, kStatusNaoConfirmado, kStatusFalhou}) {
+    for (int s : {kStatusPendente, kStatusRecebido, kStatusExpirado, kStatusCancelado, kStatusNaoConfirmado,
+                  kStatusFalhou, kStatusContingencia}) {
         t->Append();
         cod.SetAsInteger(s);
         descricao.SetAsString(NomeDoStatus(s));
@@ -164,7 +164,7 @@ std::unique_ptr<TkoTabela> TkoClients::CriaCliTransacoes(std::string_view extra)
 {
     std::string campos = "pk,C,36;codmeio,C,36;codmeio_int,C,30;datahora,W,0;valor,N,12,2;comentario,C,100;"
                          "txid,C,80;e2e,C,80;copiaecola,M,0;qrcode,M,0;infopagador,C,50;dataexpiracao,W,0;"
-                         "status,N,2;status_int,C,20;caixa,C,40;ambiente,N,1";
+                         "status,N,2;status_int,C,20;caixa,C,40;datapagamento,W,0;ambiente,N,1";
     campos += extra;
     return CriaTabela(campos);
 }
@@ -172,7 +172,7 @@ std::unique_ptr<TkoTabela> TkoClients::CriaCliTransacoes(std::string_view extra)
 std::unique_ptr<TkoTabela> TkoClients::CriaCliEmpresa()
 {
     return CriaTabela("cnpj,C,14;nome,C,50;estado,C,2;estado_int,C,2;cidade,C,50;contato,C,80;fone1,C,20;"
-                      "fone2,C,20;fone3,C,20;cep,C,8");
+                      "fone2,C,20;fone3,C,20;cep,C,8;site,C,80");
 }
 
 std::unique_ptr<TkoTabela> TkoClients::CriaCliConvenios()

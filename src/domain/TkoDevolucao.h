@@ -33,7 +33,15 @@ public:
     // True once the PSP has answered for this id (PUT or GET): an unconfirmed refund may never have reached it.
     bool Confirmada = false;
     std::string MotivoRecusa; // the PSP's "motivo" or problem detail when not made
+    // The bank's "natureza" as it wrote it ("ORIGINAL", "MED_FRAUDE", or a nature unknown here); empty when not told.
+    std::string Natureza;
 };
+
+// True for the natures of the Central Bank's return mechanism (MED_OPERACIONAL, MED_FRAUDE, MED_PIX_AUTOMATICO, or
+// any later "MED_" one).
+bool NaturezaMED(std::string_view natureza);
+// True for a return the merchant makes himself: "ORIGINAL", "RETIRADA" or none told.
+bool NaturezaComum(std::string_view natureza);
 
 // What the refunds of one received charge amount to, worst news first: any refund in processing, then fully
 // refunded, partly refunded, and only refusals.
@@ -43,6 +51,8 @@ enum class TkoSituacaoDevolucao {
     sdParcial,
     sdDevolvido,
     sdNaoRealizada,
+    sdDevolvidoBanco, // the bank sent money back on its own nature (MED or one unknown here), all or part
+    sdValorDiferente, // no refund, but the payment's amount is not the charge's
 };
 
 struct TkoResumoDevolucoes
@@ -51,12 +61,27 @@ struct TkoResumoDevolucoes
     TkoMoeda EmProcessamento; // asked for and not yet final
     TkoMoeda Restante;        // what may still be refunded: the amount less both of the above, never below 0
     TkoSituacaoDevolucao Situacao = TkoSituacaoDevolucao::sdNenhuma;
+    // sdDevolvidoBanco: "MED", or the unknown nature's text.
+    std::string Natureza;
+    // What the charge asked for and what was paid, when the bank said and they differ; both zero otherwise.
+    TkoMoeda Cobrado, Pago;
 };
 
 // Sums the refunds of a charge received for valorRecebido; refunds of other charges must not be passed.
 TkoResumoDevolucoes ResumirDevolucoes(TkoMoeda valorRecebido, const std::vector<TkoDevolucao>& devolucoes);
+// The same for a charge of valorCobrado whose payment came to valorPago (zero: not known, taken as the charge's):
+// what remains is reckoned on what was paid, and a payment of another amount shows as sdValorDiferente when no
+// refund tells more.
+TkoResumoDevolucoes ResumirRecebimento(TkoMoeda valorCobrado, TkoMoeda valorPago,
+                                       const std::vector<TkoDevolucao>& devolucoes);
 
-// "Devolução em processamento", "Devolvido parcialmente", "Devolvido", "Devolução não realizada"; empty for none.
+// "Devolução em processamento", "Devolvido parcialmente", "Devolvido", "Devolução não realizada", "Devolvido (MED)",
+// "Pago com valor diferente"; empty for none.
 std::string_view NomeDaSituacao(TkoSituacaoDevolucao situacao);
+// The situation's name as shown: an unknown nature the bank sent money back under is named ("Devolvido (X)").
+std::string TextoDaSituacao(const TkoResumoDevolucoes& resumo);
+// The banner's text: the name and the amount concerned ("Devolvido (MED): R$ 10,00", "Pago com valor diferente:
+// cobrado R$ 12,34, pago R$ 0,01"); empty for none.
+std::string TextoDoResumo(const TkoResumoDevolucoes& resumo);
 
 } // namespace tecoro

@@ -19,6 +19,8 @@ std::string_view NomeDoStatus(int status)
         return "Não confirmado";
     case kStatusFalhou:
         return "Falhou";
+    case kStatusContingencia:
+        return "Contingência";
     default:
         return {};
     }

@@ -21,8 +21,18 @@ inline constexpr int kStatusCancelado = 4;
 inline constexpr int kStatusNaoConfirmado = 5;
 // The PSP refused the charge or does not have it: there is nothing to collect.
 inline constexpr int kStatusFalhou = 6;
+// A static QR of the merchant's key made while the bank could not be reached; followed through the bank's listing
+// of received payments by its reference (TxID) until it is found (then 2) or, the bank answering, it expired (3).
+inline constexpr int kStatusContingencia = 7;
 
-// "Pendente", "Recebido", "Expirado", "Cancelado", "Não confirmado", "Falhou"; empty for any other code.
+// A charge the customer may still pay from its QR: pending, or a contingency charge.
+inline bool AguardaPagamento(int status)
+{
+    return status == kStatusPendente || status == kStatusContingencia;
+}
+
+// "Pendente", "Recebido", "Expirado", "Cancelado", "Não confirmado", "Falhou", "Contingência"; empty for any other
+// code.
 std::string_view NomeDoStatus(int status);
 
 // Plain record. Dates are local wall-clock times; zero dates and amount, empty texts and Status 0 at first.
@@ -41,8 +51,9 @@ public:
     std::string infoPagador;
     std::string CopiaECola;
     std::string qrCode;
-    std::string Caixa; // the counter that made it
-    int Ambiente = 0;  // the environment of the method when the charge was made (domain/TkoAmbiente.h)
+    std::string Caixa;       // the counter that made it
+    int Ambiente = 0;        // the environment of the method when the charge was made (domain/TkoAmbiente.h)
+    TDataHora DataPagamento; // when the payment settled (counter's clock); zero until paid or when unknown
 };
 
 // Owning list of transactions in load order. Pointers taken from it die with Limpar or the list.

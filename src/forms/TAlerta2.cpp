@@ -14,9 +14,14 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
+#include <QtMath>
+
+#include <algorithm>
 
 namespace tecoro {
 
@@ -221,7 +226,9 @@ int TAlerta2::Executa(const QString& texto, const QString& botoes)
         fFonteSize = ok ? n : 0;
     }
     fFonteStyle = Parametro("FonteStyle");
+    AplicarTexto(textoLimpo);
     Construir();
+    AjustarAlturaAoTexto();
 
     bool ok = false;
     BtPadrao = Parametro("btDefault").trimmed().toInt(&ok);
@@ -238,6 +245,7 @@ int TAlerta2::Executa(const QString& texto, const QString& botoes)
         const QString hint = partes.size() > 1 ? partes[1] : opcao;
         auto* bt = new QPushButton(caption, PnBotao);
         bt->setObjectName(QString("Bt%1").arg(i + 1));
+        bt->setAccessibleName(QString(caption).remove(u'&'));
         bt->setFont(QFont("Verdana", 9, QFont::Bold));
         bt->setGeometry((largura - n * (w + 7)) / 2 + i * (w + 7) + 3, nAltura + 108, w, 30);
         bt->setAutoDefault(true);
@@ -255,11 +263,13 @@ int TAlerta2::Executa(const QString& texto, const QString& botoes)
     }
     FOpcaoEscolhida = FOpcaoEsc;
 
+    QStyle::StandardPixmap icone = QStyle::SP_MessageBoxInformation;
     if (n == 1) {
         AplicarCores(kEsquemas[0].Externa, kEsquemas[0].Interna);
     }
     else {
         setWindowTitle(TituloJanela(QStringLiteral("Pergunta")));
+        icone = QStyle::SP_MessageBoxQuestion;
     }
     const QString cor = Parametro("Cor").trimmed().toUpper();
     for (const TEsquema& e : kEsquemas) {
@@ -267,33 +277,20 @@ int TAlerta2::Executa(const QString& texto, const QString& botoes)
             AplicarCores(e.Externa, e.Interna);
             if (cor == "VERMELHO") {
                 setWindowTitle(TituloJanela(QStringLiteral("Erro")));
+                icone = QStyle::SP_MessageBoxCritical;
                 Bipe();
+            }
+            else if (cor == "AMARELO") {
+                icone = QStyle::SP_MessageBoxWarning;
             }
         }
     }
-
-    QFont fonte("Verdana", 13, QFont::Bold);
-    if (!fFonte.isEmpty()) {
-        fonte.setFamily(fFonte);
-    }
-    if (fFonteSize > 0) {
-        fonte.setPointSize(fFonteSize);
-    }
-    if (fFonteStyle.trimmed().compare("NONE", Qt::CaseInsensitive) == 0) {
-        fonte.setBold(false);
-    }
-    MTexto->setFont(fonte);
-    Qt::Alignment alinhamento = Qt::AlignHCenter;
-    if (fAlinhamento.trimmed().compare("LEFT", Qt::CaseInsensitive) == 0) {
-        alinhamento = Qt::AlignLeft;
-    }
-    else if (fAlinhamento.trimmed().compare("RIGHT", Qt::CaseInsensitive) == 0) {
-        alinhamento = Qt::AlignRight;
-    }
-    QTextOption opcaoTexto(alinhamento);
-    opcaoTexto.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    MTexto->document()->setDefaultTextOption(opcaoTexto);
-    MTexto->setPlainText(textoLimpo);
+    // The icon says the kind as the colour does, for whoever does not tell the colours apart.
+    Img->setPixmap(style()->standardIcon(icone).pixmap(64, 63));
+    Img->setAccessibleName(icone == QStyle::SP_MessageBoxCritical   ? QStringLiteral("Erro")
+                           : icone == QStyle::SP_MessageBoxQuestion ? QStringLiteral("Pergunta")
+                           : icone == QStyle::SP_MessageBoxWarning  ? QStringLiteral("Atenção")
+                                                                    : QStringLiteral("Informação"));
 
     if (!fChk.isEmpty()) {
         Chk->setText(fChk.section(u'=', 0, 0).section(u'|', 0, 0));
@@ -301,7 +298,14 @@ int TAlerta2::Executa(const QString& texto, const QString& botoes)
     }
 
     if (BtPadrao > 0 && BtPadrao <= n) {
-        FBotoes[BtPadrao - 1]->setFocus();
+        // Marked, so the operator sees what Enter answers before pressing it.
+        QPushButton* padrao = FBotoes[BtPadrao - 1];
+        padrao->setDefault(true);
+        padrao->setStyleSheet(QStringLiteral("QPushButton { border: 3px solid rgb(5, 3, 52); border-radius: 4px; "
+                                             "background-color: rgb(255, 255, 255); padding: 2px; }"
+                                             "QPushButton:focus { border-color: rgb(255, 128, 0); }"));
+        padrao->setAccessibleDescription(QStringLiteral("Resposta padrão (Enter)"));
+        padrao->setFocus();
     }
     Img->show();
     if (Chk->isVisibleTo(this)) {
@@ -330,6 +334,50 @@ int TAlerta2::Executa(const QString& texto, const QString& botoes)
     }
     exec();
     return FOpcaoEscolhida;
+}
+
+void TAlerta2::AplicarTexto(const QString& texto)
+{
+    QFont fonte("Verdana", 13, QFont::Bold);
+    if (!fFonte.isEmpty()) {
+        fonte.setFamily(fFonte);
+    }
+    if (fFonteSize > 0) {
+        fonte.setPointSize(fFonteSize);
+    }
+    if (fFonteStyle.trimmed().compare("NONE", Qt::CaseInsensitive) == 0) {
+        fonte.setBold(false);
+    }
+    MTexto->setFont(fonte);
+    Qt::Alignment alinhamento = Qt::AlignHCenter;
+    if (fAlinhamento.trimmed().compare("LEFT", Qt::CaseInsensitive) == 0) {
+        alinhamento = Qt::AlignLeft;
+    }
+    else if (fAlinhamento.trimmed().compare("RIGHT", Qt::CaseInsensitive) == 0) {
+        alinhamento = Qt::AlignRight;
+    }
+    QTextOption opcaoTexto(alinhamento);
+    opcaoTexto.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    MTexto->document()->setDefaultTextOption(opcaoTexto);
+    MTexto->setPlainText(texto);
+    MTexto->setAccessibleName(texto);
+}
+
+void TAlerta2::AjustarAlturaAoTexto()
+{
+    // The whole notice is read without scrolling: the box grows to its text, up to what the screen holds.
+    QTextDocument* doc = MTexto->document();
+    doc->setTextWidth(MTexto->width());
+    const int falta = qCeil(doc->size().height()) - MTexto->height();
+    if (falta <= 0) {
+        return;
+    }
+    int maximo = falta;
+    if (const QScreen* tela = screen()) {
+        maximo = std::max(0, tela->availableGeometry().height() - 80 - height());
+    }
+    nAltura += std::min(falta, maximo);
+    Construir();
 }
 
 void TAlerta2::PassoDaContagem()

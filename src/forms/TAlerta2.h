@@ -39,6 +39,8 @@ protected:
 
 private:
     void Construir();
+    void AplicarTexto(const QString& texto);
+    void AjustarAlturaAoTexto();
     void AplicarCores(const QColor& externa, const QColor& interna);
     void BotaoClicado(int numero);
     void PassoDaContagem();

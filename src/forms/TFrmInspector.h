@@ -147,6 +147,7 @@ private:
     bool FIniciado = false;
     bool FAtualizando = false;
     bool FRecusaPendente = false; // a refusal is waiting to be told
+    bool FRecusando = false;      // a refusal is on screen: the focus it takes from the box tells nothing new
     bool FCancelando = false;     // Cancel checks nothing, not even the focus leaving a box
     std::vector<TkoValor> FValoresAoMostrar;
     std::unique_ptr<TkoTabela> FDataSet;

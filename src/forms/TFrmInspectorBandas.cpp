@@ -95,6 +95,7 @@ TFrmInspector::TBanda& TFrmInspector::NovaBanda(TCampo* campo, const QString& ti
     b->Alternar->setText("-");
     b->Alternar->setFocusPolicy(Qt::NoFocus);
     b->Alternar->setAutoRaise(true);
+    b->Alternar->setAccessibleName("Abrir ou fechar a seção " + b->TituloEsquerda->text().trimmed());
     TBanda* banda = b.get();
     connect(b->Alternar, &QToolButton::clicked, this, [this, banda] { AlternarBanda(*banda, !banda->Aberta); });
     FBandas.push_back(std::move(b));

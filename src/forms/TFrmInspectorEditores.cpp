@@ -166,7 +166,7 @@ QWidget* TFrmInspector::CriarEditor(TLinha& l)
     }
     TLinha* linha = &l;
     connect(e, &TkoEditCampo::ValorRecusado, this, [this, linha](const QString& m) {
-        if (!FCancelando && !FRecusaPendente) {
+        if (!FCancelando && !FRecusaPendente && !FRecusando) {
             const std::string erro = ConferirTexto(*linha);
             RecusarDepois(*linha, erro.empty() ? m.toStdString() : erro);
         }
@@ -186,6 +186,7 @@ void TFrmInspector::CriarLinha(TCampo& campo)
         l->Legenda->setFont(Verdana(8));
         l->Editor = CriarEditor(*l);
         l->Editor->setObjectName(QString::fromStdString(c.Nome) + (extra ? "_extra" : ""));
+        l->Editor->setAccessibleName(QString::fromStdString(c.Titulo.empty() ? c.Nome : c.Titulo));
         l->Editor->setFont(Verdana(8));
         if (!extra) {
             l->Legenda->setObjectName("Legenda_" + QString::fromStdString(c.Nome));
@@ -201,6 +202,8 @@ void TFrmInspector::CriarLinha(TCampo& campo)
                 l->Botao = new QToolButton(banda.Direita);
                 l->Botao->setObjectName("Botao_" + QString::fromStdString(c.Nome));
                 l->Botao->setText("...");
+                l->Botao->setAccessibleName("Escolher " + QString::fromStdString(c.Titulo.empty() ? c.Nome : c.Titulo));
+                l->Botao->setToolTip(l->Botao->accessibleName() + " (Alt+Seta para baixo)");
                 l->Botao->setFocusPolicy(Qt::NoFocus);
                 TLinha* linha = l.get();
                 connect(l->Botao, &QToolButton::clicked, this, [this, linha] { AbrirPicker(*linha); });

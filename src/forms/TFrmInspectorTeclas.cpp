@@ -116,7 +116,7 @@ void TFrmInspector::Saiu(TLinha& l)
         Fundo(l.Editor, palette().color(QPalette::Button), QPalette::Button);
     }
     FLinhaAjuda->clear();
-    if (FCancelando) {
+    if (FCancelando || FRecusando) {
         return;
     }
     // Read before the box writes itself on losing the focus, so a number goes in as it was meant.

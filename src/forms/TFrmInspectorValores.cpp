@@ -143,7 +143,9 @@ bool TFrmInspector::Confirmar()
         for (std::size_t i = 0; i < faltando.size(); ++i) {
             texto += (i > 0 ? ", " : "") + faltando[i]->Titulo;
         }
+        FRecusando = true;
         Avisar(texto, "OK", "cor=VERMELHO");
+        FRecusando = false;
         FDataSet->Edit();
         FocoInicial()->setFocus();
         if (faltando.front()->IntTipo != TIntTipo::IntBanda) {
@@ -156,7 +158,9 @@ bool TFrmInspector::Confirmar()
             Valid(*FDataSet);
         }
         catch (const std::exception& e) {
+            FRecusando = true;
             Avisar(e.what(), "&OK", "cor=VERMELHO");
+            FRecusando = false;
             FDataSet->Edit();
             return false;
         }
@@ -184,7 +188,9 @@ void TFrmInspector::Recusar(TLinha& linha, const std::string& mensagem)
     if (FDataSet->State() == TEstadoTabela::etNavegando) {
         FDataSet->Edit();
     }
+    FRecusando = true;
     Avisar(mensagem, "&OK", "cor=VERMELHO");
+    FRecusando = false;
     if (!Focalizar(linha.Campo->Nome)) {
         linha.Editor->setFocus();
     }

@@ -114,7 +114,7 @@ bool TIntTree::Confirmar()
 
 void TIntTree::reject()
 {
-    if (Avisar("Fechar janela?", "&Sim;&Não") == 1) {
+    if (Avisar("Fechar janela?", "&Sim;&Não", "btDefault=2") == 1) {
         TkoJanelaPicker::reject();
     }
 }

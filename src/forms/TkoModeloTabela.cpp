@@ -432,6 +432,9 @@ void TkoEditCampo::Atualizar()
     const QString novo = QString::fromStdString(texto);
     if (novo != TextoParaCampo()) {
         setText(novo);
+        if (!hasFocus()) {
+            setCursorPosition(0); // a box not being typed in shows where its text starts
+        }
     }
 }
 

@@ -7,34 +7,36 @@
 
 namespace tecoro {
 
-QImage DesenharQRCode(const std::string& texto)
+QImage DesenharQRCode(const std::string& texto, int ladoMaximo)
 {
     if (texto.empty()) {
         return {};
     }
-    // Readers hand a byte-order mark back as part of the text, and a BR Code with one is refused; plain ASCII
-    // (every BR Code) goes as is, the same bytes the receipt prints. The mark stays only where it tells
-    // readers that other characters are UTF-8.
-    const bool ascii =
-        std::all_of(texto.begin(), texto.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    const std::string dados = ascii ? texto : "\xEF\xBB\xBF" + texto;
     std::unique_ptr<QRcode, decltype(&QRcode_free)> qr(
-        QRcode_encodeData(static_cast<int>(dados.size()), reinterpret_cast<const unsigned char*>(dados.data()), 0,
+        QRcode_encodeData(static_cast<int>(texto.size()), reinterpret_cast<const unsigned char*>(texto.data()), 0,
                           QR_ECLEVEL_L),
         &QRcode_free);
     if (!qr) {
         return {};
     }
     const int lado = qr->width;
-    constexpr int kMargem = 1;
-    QImage imagem(lado + 2 * kMargem, lado + 2 * kMargem, QImage::Format_Mono);
+    const int modulos = lado + 2 * kZonaSilenciosaQR;
+    const int pixels = std::max(1, ladoMaximo / modulos);
+    QImage imagem(modulos * pixels, modulos * pixels, QImage::Format_Mono);
     imagem.setColor(0, qRgb(255, 255, 255));
     imagem.setColor(1, qRgb(0, 0, 0));
     imagem.fill(0);
     for (int y = 0; y < lado; ++y) {
         for (int x = 0; x < lado; ++x) {
-            if ((qr->data[y * lado + x] & 1) != 0) {
-                imagem.setPixel(x + kMargem, y + kMargem, 1);
+            if ((qr->data[y * lado + x] & 1) == 0) {
+                continue;
+            }
+            const int x0 = (x + kZonaSilenciosaQR) * pixels;
+            const int y0 = (y + kZonaSilenciosaQR) * pixels;
+            for (int dy = 0; dy < pixels; ++dy) {
+                for (int dx = 0; dx < pixels; ++dx) {
+                    imagem.setPixel(x0 + dx, y0 + dy, 1);
+                }
             }
         }
     }

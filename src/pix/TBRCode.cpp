@@ -4,6 +4,7 @@
 #include "pix/TPixUtil.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace tecoro {
 
@@ -165,7 +166,8 @@ namespace {
 // payer's app would choke on.
 std::string TextoDoPayload(std::string_view v, std::size_t maximo)
 {
-    std::string s = RemoverAcentos(CortarTexto(Aparar(v), maximo));
+    // Folded before it is cut: a decomposed accent or a "ß" changes how many characters the text takes.
+    std::string s = Aparar(CortarTexto(RemoverAcentos(Aparar(v)), maximo));
     for (char& c : s) {
         if (static_cast<unsigned char>(c) < 32) {
             c = ' ';
@@ -208,8 +210,13 @@ void TPIXQRCodeDinamico::AddDefaultValues()
 void TPIXQRCodeDinamico::SetURL(std::string_view v)
 {
     std::string s = Aparar(v);
-    if (s.starts_with("https://")) {
-        s.erase(0, 8);
+    // Payer apps take the location without its scheme: whichever one it is, in any case.
+    if (const auto fim = s.find("://");
+        fim != std::string::npos && fim > 0 && std::isalpha(static_cast<unsigned char>(s[0])) != 0 &&
+        std::all_of(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(fim), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '+' || c == '-' || c == '.';
+        })) {
+        s.erase(0, fim + 3);
     }
     // A location is a URL: bytes outside printable ASCII are percent-encoded so the payload stays ASCII
     // and its lengths count what the payer's app reads.

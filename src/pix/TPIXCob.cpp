@@ -11,7 +11,8 @@ const TTextosEnum<TPIXStatusCobranca, 5> kTextosStatusCobranca{
     {"", "ATIVA", "CONCLUIDA", "REMOVIDA_PELO_USUARIO_RECEBEDOR", "REMOVIDA_PELO_PSP"}};
 const TTextosEnum<TPIXStatusDevolucao, 4> kTextosStatusDevolucao{
     {"", "EM_PROCESSAMENTO", "DEVOLVIDO", "NAO_REALIZADO"}};
-const TTextosEnum<TPIXNaturezaDevolucao, 3> kTextosNaturezaDevolucao{{"", "ORIGINAL", "RETIRADA"}};
+const TTextosEnum<TPIXNaturezaDevolucao, 6> kTextosNaturezaDevolucao{
+    {"", "ORIGINAL", "RETIRADA", "MED_OPERACIONAL", "MED_FRAUDE", "MED_PIX_AUTOMATICO"}};
 const TTextosEnum<TPIXModalidadeAgente, 4> kTextosModalidadeAgente{{"", "AGTEC", "AGTOT", "AGPSS"}};
 const TTextosEnum<TPIXTipoCobranca, 3> kTextosTipoCobranca{{"", "cob", "cobv"}};
 
@@ -708,7 +709,16 @@ void TPIXDevolucaoSolicitada::Clear()
 {
     Fdescricao.clear();
     natureza = TPIXNaturezaDevolucao::ndNENHUMA;
+    naturezaOutra.clear();
     valor = TkoMoeda();
+}
+
+std::string TPIXDevolucaoSolicitada::TextoNatureza() const
+{
+    if (natureza == TPIXNaturezaDevolucao::ndOUTRA) {
+        return naturezaOutra;
+    }
+    return std::string(kTextosNaturezaDevolucao.Texto(natureza));
 }
 
 bool TPIXDevolucaoSolicitada::IsEmpty() const
@@ -724,8 +734,8 @@ void TPIXDevolucaoSolicitada::SetDescricao(const std::string& v)
 void TPIXDevolucaoSolicitada::DoWriteToJSon(TJson& obj) const
 {
     TextoSe(obj, "descricao", Fdescricao);
-    if (natureza != TPIXNaturezaDevolucao::ndNENHUMA) {
-        obj["natureza"] = kTextosNaturezaDevolucao.Texto(natureza);
+    if (const std::string texto = TextoNatureza(); !texto.empty()) {
+        obj["natureza"] = texto;
     }
     if (valor != TkoMoeda()) {
         obj["valor"] = FormatarValorPIX(valor);
@@ -735,7 +745,14 @@ void TPIXDevolucaoSolicitada::DoWriteToJSon(TJson& obj) const
 void TPIXDevolucaoSolicitada::DoReadFromJSon(const TJson& obj)
 {
     Fdescricao = JsonTexto(obj, "descricao");
-    natureza = kTextosNaturezaDevolucao.Ler(JsonTexto(obj, "natureza"));
+    // A nature the bank adds after this build (as it added the MED ones) must still reach the operator.
+    const std::string texto = Aparar(JsonTexto(obj, "natureza"));
+    natureza = kTextosNaturezaDevolucao.Ler(texto);
+    naturezaOutra.clear();
+    if (natureza == TPIXNaturezaDevolucao::ndNENHUMA && !texto.empty()) {
+        natureza = TPIXNaturezaDevolucao::ndOUTRA;
+        naturezaOutra = texto;
+    }
     valor = JsonValor(obj, "valor");
 }
 

@@ -21,13 +21,22 @@ enum class TPIXStatusCobranca {
     stcREMOVIDA_PELO_PSP
 };
 enum class TPIXStatusDevolucao { stdNENHUM, stdEM_PROCESSAMENTO, stdDEVOLVIDO, stdNAO_REALIZADO };
-enum class TPIXNaturezaDevolucao { ndNENHUMA, ndORIGINAL, ndRETIRADA };
+// ndOUTRA: a nature this build does not know, kept as its text (TPIXDevolucaoSolicitada::naturezaOutra).
+enum class TPIXNaturezaDevolucao {
+    ndNENHUMA,
+    ndORIGINAL,
+    ndRETIRADA,
+    ndMED_OPERACIONAL,
+    ndMED_FRAUDE,
+    ndMED_PIX_AUTOMATICO,
+    ndOUTRA
+};
 enum class TPIXModalidadeAgente { maNENHUM, maAGTEC, maAGTOT, maAGPSS };
 enum class TPIXTipoCobranca { tcoNenhuma, tcoCob, tcoCobV };
 
 extern const TTextosEnum<TPIXStatusCobranca, 5> kTextosStatusCobranca;
 extern const TTextosEnum<TPIXStatusDevolucao, 4> kTextosStatusDevolucao;
-extern const TTextosEnum<TPIXNaturezaDevolucao, 3> kTextosNaturezaDevolucao;
+extern const TTextosEnum<TPIXNaturezaDevolucao, 6> kTextosNaturezaDevolucao;
 extern const TTextosEnum<TPIXModalidadeAgente, 4> kTextosModalidadeAgente;
 extern const TTextosEnum<TPIXTipoCobranca, 3> kTextosTipoCobranca;
 
@@ -395,7 +404,12 @@ public:
     // First 140 characters.
     void SetDescricao(const std::string& v);
 
+    // The nature as the PSP wrote it ("ORIGINAL", "MED_FRAUDE", ..., or an unknown one's own text); empty when
+    // absent.
+    std::string TextoNatureza() const;
+
     TPIXNaturezaDevolucao natureza = TPIXNaturezaDevolucao::ndNENHUMA;
+    std::string naturezaOutra; // the text of an ndOUTRA nature, written back as read
     TkoMoeda valor;
 
 protected:

@@ -32,4 +32,34 @@ void TPIXCobsConsultadas::DoReadFromJSon(const TJson& obj)
     cobs.ReadFromJSon(obj);
 }
 
+void TPIXPixConsultados::Clear()
+{
+    paginacao = {};
+    pix.Clear();
+}
+
+bool TPIXPixConsultados::IsEmpty() const
+{
+    return paginacao.quantidadeDePaginas == 0 && paginacao.quantidadeTotalDeItens == 0 && pix.IsEmpty();
+}
+
+void TPIXPixConsultados::DoWriteToJSon(TJson& obj) const
+{
+    obj["parametros"]["paginacao"] = {{"paginaAtual", paginacao.paginaAtual},
+                                      {"itensPorPagina", paginacao.itensPorPagina},
+                                      {"quantidadeDePaginas", paginacao.quantidadeDePaginas},
+                                      {"quantidadeTotalDeItens", paginacao.quantidadeTotalDeItens}};
+    pix.WriteToJSon(obj);
+}
+
+void TPIXPixConsultados::DoReadFromJSon(const TJson& obj)
+{
+    const TJson& p = JsonObjeto(JsonObjeto(obj, "parametros"), "paginacao");
+    paginacao.paginaAtual = JsonInteiro32(p, "paginaAtual");
+    paginacao.itensPorPagina = JsonInteiro32(p, "itensPorPagina");
+    paginacao.quantidadeDePaginas = JsonInteiro32(p, "quantidadeDePaginas");
+    paginacao.quantidadeTotalDeItens = JsonInteiro32(p, "quantidadeTotalDeItens");
+    pix.ReadFromJSon(obj);
+}
+
 } // namespace tecoro

@@ -36,4 +36,22 @@ protected:
     void DoReadFromJSon(const TJson& obj) override;
 };
 
+// Answer of the listing of received payments (GET "/pix" with a period): the page of payments, their returns
+// included, and where it lies among the pages.
+class TPIXPixConsultados : public TPIXSchema
+{
+public:
+    TPIXPixConsultados() = default;
+    void AssignSchema(const TPIXSchema& o) override { AtribuirSchema(*this, o); }
+    void Clear() override;
+    bool IsEmpty() const override;
+
+    TPIXPaginacao paginacao;
+    TPIXArray pix;
+
+protected:
+    void DoWriteToJSon(TJson& obj) const override;
+    void DoReadFromJSon(const TJson& obj) override;
+};
+
 } // namespace tecoro

@@ -116,9 +116,13 @@ public:
     bool SolicitarDevolucao(const std::string& e2eid, const std::string& idDevolucao);
     // GET of one refund; 200 fills Devolucao.
     bool ConsultarDevolucao(const std::string& e2eid, const std::string& idDevolucao);
+    // GET "/pix" listing the payments received from inicio to fim (local times, sent with the local offset), one
+    // page at a time (pages from 0); 200 fills PixConsultados.
+    bool ConsultarPixRecebidos(TDataHora inicio, TDataHora fim, int paginaAtual = 0, int itensPorPagina = 100);
 
     TPIXDevolucaoSolicitada DevolucaoSolicitada;
     TPIXDevolucao Devolucao;
+    TPIXPixConsultados PixConsultados;
 
 private:
     // The e2eid and id checks shared by both operations.

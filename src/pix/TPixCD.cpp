@@ -13,12 +13,12 @@ namespace tecoro {
 
 void TPixRecebedor::SetNome(std::string_view v)
 {
-    FNome = RemoverAcentos(CortarTexto(Aparar(v), 25));
+    FNome = Aparar(CortarTexto(RemoverAcentos(Aparar(v)), 25));
 }
 
 void TPixRecebedor::SetCidade(std::string_view v)
 {
-    FCidade = RemoverAcentos(CortarTexto(Aparar(v), 15));
+    FCidade = Aparar(CortarTexto(RemoverAcentos(Aparar(v)), 15));
 }
 
 void TPixRecebedor::SetUF(std::string_view v)

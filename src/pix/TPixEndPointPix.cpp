@@ -1,11 +1,22 @@
 #include "pix/TPSP.h"
 #include "pix/TPixExcecoes.h"
 
+#include <ctime>
+
 namespace tecoro {
 
 namespace {
 
 const char* const kCaminhoDevolucao = "devolucao";
+
+// The system zone's offset as the PIX date-times write it: minutes behind UTC.
+int OffsetLocal()
+{
+    std::tm tm{};
+    const std::time_t agora = std::time(nullptr);
+    localtime_r(&agora, &tm);
+    return static_cast<int>(-tm.tm_gmtoff / 60);
+}
 
 } // namespace
 
@@ -14,6 +25,7 @@ void TPixEndPointPix::Clear()
     TPixEndPoint::Clear();
     DevolucaoSolicitada.Clear();
     Devolucao.Clear();
+    PixConsultados.Clear();
 }
 
 void TPixEndPointPix::ConferirParametros(const std::string& e2eid, const std::string& idDevolucao)
@@ -73,6 +85,27 @@ bool TPixEndPointPix::ConsultarDevolucao(const std::string& e2eid, const std::st
     FPSP->AcessarEndPoint("GET", FEndPoint, status, resposta);
     if (status == 200) {
         Devolucao.AsJSON(resposta);
+        return true;
+    }
+    FPSP->TratarRetornoComErro(status, resposta, Problema);
+    return false;
+}
+
+bool TPixEndPointPix::ConsultarPixRecebidos(TDataHora inicio, TDataHora fim, int paginaAtual, int itensPorPagina)
+{
+    FPSP->RegistrarLog("ConsultarPixRecebidos( " + inicio.FormatarISO() + ", " + fim.FormatarISO() + " )", 2);
+    Clear();
+    FPSP->PrepararHTTP();
+    const int offset = OffsetLocal();
+    FPSP->URLQueryParams.Values("inicio", FormatarDataHoraPIX(inicio, offset));
+    FPSP->URLQueryParams.Values("fim", FormatarDataHoraPIX(fim, offset));
+    FPSP->URLQueryParams.Values("paginacao.paginaAtual", std::to_string(paginaAtual));
+    FPSP->URLQueryParams.Values("paginacao.itensPorPagina", std::to_string(itensPorPagina));
+    int status = 0;
+    std::string resposta;
+    FPSP->AcessarEndPoint("GET", FEndPoint, status, resposta);
+    if (status == 200) {
+        PixConsultados.AsJSON(resposta);
         return true;
     }
     FPSP->TratarRetornoComErro(status, resposta, Problema);

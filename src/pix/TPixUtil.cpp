@@ -197,6 +197,15 @@ std::string RemoverAcentos(std::string_view texto)
     std::size_t i = 0;
     while (i < texto.size()) {
         const long cp = ProximoCodigo(texto, i);
+        // A letter typed as base plus combining accent ("a" + U+0303) is the same letter as the composed one:
+        // its base was already folded, the accent goes. "ß" has no one-letter base.
+        if (cp >= 0x0300 && cp <= 0x036F) {
+            continue;
+        }
+        if (cp == 0xDF) {
+            r += "ss";
+            continue;
+        }
         char c;
         if (cp < 0 || cp > 0xFF) {
             c = EmCp1252Alto(cp) ? ' ' : '?';

@@ -181,7 +181,9 @@ std::vector<std::string> AvisosDeValidade(const std::vector<const TkoMeioPgto*>&
                              ": o banco recusará as cobranças até que seja trocado.");
         }
         else if (l.Validade - agora <= std::chrono::hours(24) * diasAntes) {
-            const auto dias = std::chrono::duration_cast<std::chrono::hours>(l.Validade - agora).count() / 24;
+            // Rounded up: 9.99 days left are 10 days to act, not 9.
+            const auto segundos = std::chrono::duration_cast<std::chrono::seconds>(l.Validade - agora).count();
+            const auto dias = segundos < 86400 ? 0 : (segundos + 86399) / 86400;
             avisos.push_back(nome + " vence em " + l.Validade.Formatar("dd/mm/yyyy") + " (" +
                              (dias == 0 ? std::string("menos de um dia") : std::to_string(dias) + " dia(s)") +
                              "): providencie a renovação junto ao banco.");

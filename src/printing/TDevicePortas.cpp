@@ -1,5 +1,7 @@
 #include "printing/TDevicePortas.h"
 
+#include "printing/TArquivoDeImpressao.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -67,21 +69,15 @@ void TDeviceLPT::Conectar(const std::string& porta, int timeoutMs)
     TDeviceClass::Conectar(porta, timeoutMs);
     const std::string caminho = Caminho();
     if (Arquivo()) {
-        // Each activation starts an empty file. Only a plain file is removed: a port naming a device node
-        // (/dev/null, a printer node) must never delete it, which root could otherwise do.
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(std::filesystem::symlink_status(caminho, ec))) {
-            std::filesystem::remove(caminho, ec);
-        }
+        // Proves the file can be written; a file that is not Tecoro's own print output is refused untouched.
+        std::fclose(AbrirArquivoDeImpressao(caminho));
+        RegistrarArquivoDeImpressao(caminho);
+        return;
     }
     // A device node must exist already: opening it must never create a plain file in its place.
-    std::FILE* f = std::fopen(caminho.c_str(), Arquivo() ? "wb" : "r+b");
+    std::FILE* f = std::fopen(caminho.c_str(), "r+b");
     if (f == nullptr) {
-        const int erro = errno;
-        if (!Arquivo()) {
-            throw EDeviceException("Porta " + FPorta + " não acessível");
-        }
-        throw EDeviceException(plataforma::MensagemDoSistema(erro));
+        throw EDeviceException("Porta " + FPorta + " não acessível");
     }
     std::fclose(f);
 }
@@ -89,9 +85,8 @@ void TDeviceLPT::Conectar(const std::string& porta, int timeoutMs)
 void TDeviceLPT::EnviaString(std::string_view dados)
 {
     const std::string caminho = Caminho();
-    std::error_code ec;
-    const bool acrescentar = Arquivo() && std::filesystem::exists(caminho, ec);
-    std::FILE* f = std::fopen(caminho.c_str(), acrescentar ? "ab" : (Arquivo() ? "wb" : "r+b"));
+    // Checked again at each write: the file may have been replaced since the port was connected.
+    std::FILE* f = Arquivo() ? AbrirArquivoDeImpressao(caminho) : std::fopen(caminho.c_str(), "r+b");
     if (f == nullptr) {
         throw EDeviceException(plataforma::MensagemDoSistema(errno));
     }
@@ -109,10 +104,16 @@ void TDeviceLPT::EnviaString(std::string_view dados)
     }
     catch (...) {
         std::fclose(f);
+        if (Arquivo()) {
+            RegistrarArquivoDeImpressao(caminho); // what was written stays Tecoro's, to be appended to
+        }
         throw;
     }
     if (std::fclose(f) != 0) {
         throw EDeviceException(plataforma::MensagemDoSistema(errno));
+    }
+    if (Arquivo()) {
+        RegistrarArquivoDeImpressao(caminho);
     }
 }
 

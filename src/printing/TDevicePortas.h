@@ -8,8 +8,9 @@
 
 namespace tecoro {
 
-// Files and parallel ports: a file is emptied when the port is connected and appended to by each write;
-// a parallel port receives each write as one opening of the device.
+// Files and parallel ports: a file is created when the port is connected (or, when it is Tecoro's own print
+// output, kept) and appended to by each write; any other existing file is refused (TArquivoDeImpressao.h). A
+// parallel port receives each write as one opening of the device.
 class TDeviceLPT final : public TDeviceClass
 {
 public:

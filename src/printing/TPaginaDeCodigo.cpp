@@ -113,6 +113,40 @@ std::string SemAcentos(std::string_view texto)
     return saida;
 }
 
+// Typographic punctuation the printers' DOS pages lack, folded to the plain marks they have, so a comment
+// typed with a word processor's dashes and quotes prints readably rather than as "?".
+std::string DobrarTipografia(std::string_view texto)
+{
+    struct TDobra
+    {
+        std::string_view De, Para;
+    };
+    static constexpr TDobra kDobras[] = {
+        {"\u2014", "-"},  {"\u2013", "-"}, {"\u2012", "-"}, {"\u2212", "-"}, {"\u201C", "\""},  {"\u201D", "\""},
+        {"\u201E", "\""}, {"\u2018", "'"}, {"\u2019", "'"}, {"\u201A", "'"}, {"\u2026", "..."}, {"\u2022", "-"},
+    };
+    std::string saida;
+    saida.reserve(texto.size());
+    for (std::size_t i = 0; i < texto.size();) {
+        bool dobrou = false;
+        // Every one of these starts with the byte 0xE2.
+        if (static_cast<unsigned char>(texto[i]) == 0xE2) {
+            for (const auto& d : kDobras) {
+                if (texto.substr(i, d.De.size()) == d.De) {
+                    saida += d.Para;
+                    i += d.De.size();
+                    dobrou = true;
+                    break;
+                }
+            }
+        }
+        if (!dobrou) {
+            saida += texto[i++];
+        }
+    }
+    return saida;
+}
+
 bool SoASCII(std::string_view texto)
 {
     for (const char c : texto) {
@@ -128,10 +162,15 @@ bool SoASCII(std::string_view texto)
 std::string ConverterPaginaDeCodigo(std::string_view texto, TPosPaginaCodigo pagina)
 {
     if (pagina == TPosPaginaCodigo::pcNone) {
-        return SemAcentos(texto);
+        return SemAcentos(DobrarTipografia(texto));
     }
     if (pagina == TPosPaginaCodigo::pcUTF8 || SoASCII(texto)) {
         return std::string(texto); // every page here keeps ASCII as it is
+    }
+    // Windows-1252 has the typographic marks; the DOS pages do not.
+    const std::string dobrado = pagina == TPosPaginaCodigo::pc1252 ? std::string(texto) : DobrarTipografia(texto);
+    if (SoASCII(dobrado)) {
+        return dobrado;
     }
     thread_local std::array<std::unique_ptr<TConversor>, 7> conversores;
     auto& c = conversores[static_cast<std::size_t>(pagina)];
@@ -155,7 +194,7 @@ std::string ConverterPaginaDeCodigo(std::string_view texto, TPosPaginaCodigo pag
         }
         c = std::make_unique<TConversor>(nome);
     }
-    return c->Converter(texto);
+    return c->Converter(dobrado);
 }
 
 } // namespace tecoro

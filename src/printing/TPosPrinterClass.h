@@ -49,7 +49,8 @@ public:
     virtual bool TraduzirTagBloco(const TTag&, std::string_view, std::string&) { return false; }
     // The code has already been adjusted to the symbology.
     virtual std::string ComandoCodBarras(TTagId, const std::string& codigo) { return codigo; }
-    virtual std::string ComandoQrCode(std::string_view codigo) { return std::string(codigo); }
+    // Printed as text, the code ends its line: what the template puts after it starts on the next one.
+    virtual std::string ComandoQrCode(std::string_view codigo) { return std::string(codigo) + Cmd.PuloDeLinha; }
     virtual std::string ComandoEspacoEntreLinhas(int espaco);
     virtual std::string ComandoPaginaCodigo(TPosPaginaCodigo) { return {}; }
     virtual std::string ComandoGaveta(int) { return {}; }

@@ -222,8 +222,8 @@ TkoConfiguracao::TkoConfiguracao(QWidget* parent) : QDialog(parent)
         FMeios->Field(i).SetVisible(false);
     }
     for (const auto& [campo, rotulo] :
-         {std::pair{"descricao", "Descrição"}, std::pair{kCampoConvenio, "Convenio"},
-          std::pair{kCampoAmbiente, "Ambiente"}, std::pair{"timeout", "Tempo de Espera"}}) {
+         {std::pair{"descricao", "Descrição"}, std::pair{kCampoConvenio, "Convênio"},
+          std::pair{kCampoAmbiente, "Ambiente"}, std::pair{"timeout", "Tempo de Espera (s)"}}) {
         FMeios->FieldByName(campo).SetVisible(true);
         FMeios->FieldByName(campo).SetDisplayLabel(rotulo);
     }
@@ -279,6 +279,15 @@ void TkoConfiguracao::Construir()
     auto caixa = [&](const char* campo) {
         auto* e = new TkoEditCampo(*FEmpresa, campo, painel);
         e->installEventFilter(this);
+        // What a screen reader says for the box: the caption beside it.
+        static const std::pair<const char*, const char*> kNomes[] = {
+            {"cnpj", "CNPJ"},    {"nome", "Nome da empresa"}, {"cidade", "Cidade"}, {"cep", "CEP"},
+            {"fone1", "Fone 1"}, {"fone2", "Fone 2"},         {"fone3", "Fone 3"},  {"site", "Site"}};
+        for (const auto& [nome, rotulo] : kNomes) {
+            if (std::string_view(nome) == campo) {
+                e->setAccessibleName(QString::fromUtf8(rotulo));
+            }
+        }
         return e;
     };
     auto rotulo = [&](const char* texto) { return new QLabel(texto, painel); };
@@ -292,6 +301,7 @@ void TkoConfiguracao::Construir()
 
     FUF = new QComboBox(painel);
     FUF->setObjectName("estado");
+    FUF->setAccessibleName(QStringLiteral("UF"));
     for (const char* uf : kUFs) {
         FUF->addItem(uf);
     }
@@ -321,12 +331,16 @@ void TkoConfiguracao::Construir()
     grade->addWidget(caixa("fone2"), 3, 3);
     grade->addWidget(rotulo("Fone3:"), 4, 2, Qt::AlignRight);
     grade->addWidget(caixa("fone3"), 4, 3);
+    // The shop's own contact: the receipts end with it.
+    grade->addWidget(rotulo("Site:"), 4, 0);
+    grade->addWidget(caixa("site"), 4, 1);
     grade->setColumnStretch(1, 1);
     grade->setColumnStretch(3, 1);
     raiz->addWidget(painel);
 
     FGrade = new QTableView(this);
     FGrade->setObjectName("gradeMeios");
+    FGrade->setAccessibleName(QStringLiteral("Meios de pagamento"));
     FModelo = new TModeloMeios(
         *FMeios,
         std::vector<TColunaPicker>{{kCampoConvenio, "convenio", FConvenios.get()},
@@ -356,15 +370,18 @@ void TkoConfiguracao::Construir()
         b->setObjectName(nome);
         b->setText(texto);
         b->setToolTip(dica);
-        b->setFixedSize(28, 24);
+        b->setAccessibleName(QString::fromUtf8(dica));
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setMinimumHeight(24);
         connect(b, &QToolButton::clicked, this, std::move(acao));
         barraGrade->addWidget(b);
     };
-    botaoNavegador("btInserir", "+", "Inserir", [this] { InserirMeio(); });
-    botaoNavegador("btExcluir", "-", "Excluir", [this] { ExcluirMeio(); });
-    botaoNavegador("btPostar", "\u2713", "Confirmar", [this] { PostarMeio(); });
-    botaoNavegador("btCancelarLinha", "\u2717", "Cancelar", [this] { CancelarMeio(); });
-    auto* credenciais = new QPushButton("Editar Credenciais", this);
+    botaoNavegador("btInserir", "+ &Inserir", "Inserir um meio de pagamento", [this] { InserirMeio(); });
+    botaoNavegador("btExcluir", "\u2212 E&xcluir", "Excluir o meio de pagamento selecionado",
+                   [this] { ExcluirMeio(); });
+    botaoNavegador("btPostar", "\u2713 Con&firmar", "Confirmar a linha editada", [this] { PostarMeio(); });
+    botaoNavegador("btCancelarLinha", "\u2717 Desfa&zer", "Desfazer a edição da linha", [this] { CancelarMeio(); });
+    auto* credenciais = new QPushButton("Editar C&redenciais", this);
     credenciais->setObjectName("btCredenciais");
     credenciais->setAutoDefault(false); // Enter in the grid must not open the dialog
     connect(credenciais, &QPushButton::clicked, this, [this] { EditarCredenciais(); });
@@ -383,11 +400,11 @@ void TkoConfiguracao::Construir()
     auto* barra = new QHBoxLayout(rodape);
     barra->setContentsMargins(8, 4, 8, 6);
     barra->addStretch(1);
-    auto* gravar = new QPushButton("Gravar Dados", rodape);
+    auto* gravar = new QPushButton("&Gravar Dados", rodape);
     gravar->setObjectName("btGravar");
     gravar->setAutoDefault(false);
     connect(gravar, &QPushButton::clicked, this, [this] { Gravar(); });
-    auto* cancelar = new QPushButton("Cancelar", rodape);
+    auto* cancelar = new QPushButton("&Cancelar", rodape);
     cancelar->setObjectName("btCancelar");
     cancelar->setAutoDefault(false);
     connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
@@ -467,7 +484,7 @@ void TkoConfiguracao::ExcluirMeio()
     if (FMeios->RecordCount() == 0) {
         return;
     }
-    if (Avisar("Excluir o meio de pagamento?", "&Sim;&Não") != 1) {
+    if (Avisar("Excluir o meio de pagamento?", "&Sim;&Não", "btDefault=2") != 1) {
         return;
     }
     FMeios->Delete();

@@ -92,7 +92,7 @@ bool TkoValidarSenha::Executar()
             }
             return true;
         }
-        Avisar("Senha não confere", "&OK");
+        Avisar("Senha não confere", "&OK", "cor=VERMELHO");
     }
     return false;
 }
@@ -133,8 +133,18 @@ TkoTrocarSenha::TkoTrocarSenha(QWidget* pai) : FDialogo(std::make_unique<TFrmIns
 {
     TFrmInspector& f = *FDialogo;
     f.SetTitulo("Trocar senha mestre");
-    f.AdicionarBanda("bAnte", "Senha Anterior");
-    Senha(f, "anterior", "Senha Anterior");
+    // With none set yet there is no earlier password to ask for.
+    bool definida = true;
+    try {
+        definida = TkoValidarSenha::Definida();
+    }
+    catch (const std::exception&) {
+        // Unreadable now: asking for it is the safe side; the change itself will report the store.
+    }
+    if (definida) {
+        f.AdicionarBanda("bAnte", "Senha Anterior");
+        Senha(f, "anterior", "Senha Anterior");
+    }
     f.AdicionarBanda("bNova", "Nova Senha");
     Senha(f, "nova", "Nova Senha");
     Senha(f, "confirma", "Confirmação de Senha");
@@ -158,12 +168,12 @@ bool TkoTrocarSenha::Executar()
 bool TkoTrocarSenha::Trocar()
 {
     const TkoTabela& respostas = *FDialogo->DataSet();
-    const std::string anterior = respostas.FieldByName("anterior").AsString();
     const std::string nova = respostas.FieldByName("nova").AsString();
     const std::string confirma = respostas.FieldByName("confirma").AsString();
 
     const std::string guardada = TkoValidarSenha::Guardada();
-    if (!guardada.empty() && !TkoValidarSenha::Confere(anterior, guardada)) {
+    if (!guardada.empty() && (respostas.FindField("anterior") == nullptr ||
+                              !TkoValidarSenha::Confere(respostas.FieldByName("anterior").AsString(), guardada))) {
         Avisar("Senha não confere", "&OK", "cor=VERMELHO");
         return false;
     }

@@ -48,11 +48,17 @@ inline constexpr TkoChaveConfig wWhatsAppEnvio{"Tecoro", "wWhatsApp", "https://a
 // Section "config": charges above this amount (Brazilian form, "5.000,00") are confirmed by the operator
 // first; 0 never asks.
 inline constexpr TkoChaveConfig wLimiteValor{"config", "wLimiteValor", "5.000,00"};
+// The payment method chosen last (its code), offered again at the next start.
+inline constexpr TkoChaveConfig wUltimoMeio{"config", "wUltimoMeio", ""};
+// Size of the program's text and drawing in percent (100 to 200), taken at the next start.
+inline constexpr TkoChaveConfig wTamanhoTexto{"config", "wTamanhoTexto", "100"};
 // The customer's window: "SIM" always (full-screen on a second screen when there is one, else a window the
 // cashier places), "AUTO" only while a second screen is connected, anything else ("NAO") never.
 inline constexpr TkoChaveConfig wTelaCliente{"config", "wTelaCliente", "NAO"};
 // The shop's logo on the customer's window: an image file (a relative path is in the program folder); empty: none.
 inline constexpr TkoChaveConfig wLogoLoja{"config", "wLogoLoja", ""};
+// "NAO": never offer a contingency QR (a static QR of the key) when the bank cannot be reached for a new charge.
+inline constexpr TkoChaveConfig wContingencia{"config", "wContingencia", "SIM"};
 
 // The database: "SQLite" (the file in the program folder) or "PostgreSQL" (a server several counters share),
 // where the server is and how to log in (the password kept scrambled, like the PSP credentials).

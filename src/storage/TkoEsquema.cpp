@@ -45,9 +45,19 @@ const std::vector<TPasso>& Passos()
           "CREATE INDEX IF NOT EXISTS transacoes_datahora ON transacoes (datahora)",
           "DROP INDEX IF EXISTS transacoes_status",
           "CREATE INDEX IF NOT EXISTS devolucoes_pktransacao ON devolucoes (pktransacao)"}},
+        // What the bank said of each payment received (its amount may differ from the charge's) and the nature of
+        // every return, the bank's own (MED) included.
+        {5,
+         {"ALTER TABLE devolucoes ADD COLUMN natureza VARCHAR(40)",
+          "CREATE TABLE IF NOT EXISTS recebimentos (e2e VARCHAR(80) NOT NULL PRIMARY KEY, pktransacao VARCHAR(36), "
+          "txid VARCHAR(80), valor DECIMAL(12,2), horario DATETIME, origem VARCHAR(20))"}},
+        // When a received charge was paid, and the shop's site: its receipts say both.
+        {6,
+         {"ALTER TABLE transacoes ADD COLUMN datapagamento DATETIME",
+          "ALTER TABLE empresa ADD COLUMN site VARCHAR(80)"}},
         // The bank environment of each method, and of each charge as it was made: a method moved to production
         // later must not turn its test charges into real-looking ones. Null reads as production.
-        {5,
+        {7,
          {"ALTER TABLE meiopgto ADD COLUMN ambiente INTEGER(1)",
           "ALTER TABLE transacoes ADD COLUMN ambiente INTEGER(1)"}},
     };
@@ -102,7 +112,7 @@ const std::vector<const char*>& ColunasTransacoes()
 {
     static const std::vector<const char*> colunas = [] {
         std::vector<const char*> c = TabelaTransacoes().Colunas;
-        for (const char* nova : {"caixa", "reservado_por", "reservado_ate", "ambiente"}) {
+        for (const char* nova : {"caixa", "reservado_por", "reservado_ate", "datapagamento", "ambiente"}) {
             c.push_back(nova);
         }
         return c;
@@ -166,9 +176,11 @@ void AtualizarEsquema(TkoConexao& conexao)
         // The archive is a table of the same database, with the working table's columns.
         conexao.Executar(std::string("CREATE TABLE IF NOT EXISTS ") + dialeto.TabelaHistorico() +
                          " (LIKE transacoes INCLUDING ALL)");
-        // An archive made before a later column of the working table gains it, so rows keep moving there.
-        conexao.Executar(std::string("ALTER TABLE ") + dialeto.TabelaHistorico() +
-                         " ADD COLUMN IF NOT EXISTS ambiente INTEGER");
+        // An archive made before the working table gained a column gets it too, so rows keep moving there.
+        for (const char* coluna : {"datapagamento DATETIME", "ambiente INTEGER"}) {
+            conexao.Executar(dialeto.Esquema(std::string("ALTER TABLE ") + dialeto.TabelaHistorico() +
+                                             " ADD COLUMN IF NOT EXISTS " + coluna));
+        }
     }
     conexao.Executar("DELETE FROM versao_esquema");
     TkoQuery grava(conexao, "INSERT INTO versao_esquema (versao) VALUES (:versao)");

@@ -30,7 +30,7 @@ bool TkoSQLite::ReservarCobranca(const std::string& pk, const std::string& dono,
     // a lease lasts); so the counter that made it follows it, cancels it and prints it without another
     // counter's monitor asking the PSP about it meanwhile.
     TkoQuery q(FConexao, "update transacoes set reservado_por=:dono, reservado_ate=:ate where pk=:pk and "
-                         "status in (1, 5) and (reservado_por = :dono or reservado_ate < :agora or "
+                         "status in (1, 5, 7) and (reservado_por = :dono or reservado_ate < :agora or "
                          "(reservado_ate is null and (caixa = :caixa or caixa is null or datahora < :vencido)))");
     q.Parametro("dono", dono)
         .Parametro("ate", ate)

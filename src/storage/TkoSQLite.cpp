@@ -9,6 +9,7 @@
 #include "domain/TkoUtil.h"
 #include "platform/TkoPlataforma.h"
 #include "storage/EkoArmazenamento.h"
+#include "storage/TkoConferenciaSQLite.h"
 #include "storage/TkoConfig.h"
 #include "storage/TkoEsquema.h"
 #include "storage/TkoMeioDaLinha.h"
@@ -207,15 +208,16 @@ TkoFiltroSQL FiltroTransacoes(TDataHora agora, const std::string& caixa)
 {
     const TDataHora hoje = agora.Data();
     // A charge not yet confirmed sits with the pending ones: the operator must see it until it is settled.
-    TkoFiltroSQL f{
-        "where ((status=1) or (status=5) or (status=2 and datahora>=:d2 )  or (status=3 and datahora>=:d1 )  "
-        "or (status=4 and datahora>=:d1 )  or (status=6 and datahora>=:d1 )) ",
-        {{"d2", hoje.IncDias(-2).Formatar("yyyy-mm-dd")}, {"d1", hoje.IncDias(-1).Formatar("yyyy-mm-dd")}}};
+    TkoFiltroSQL f{"where ((status=1) or (status=5) or (status=7) or (status=2 and datahora>=:d2 )  or (status=3 and "
+                   "datahora>=:d1 )  "
+                   "or (status=4 and datahora>=:d1 )  or (status=6 and datahora>=:d1 )) ",
+                   {{"d2", hoje.IncDias(-2).Formatar("yyyy-mm-dd")}, {"d1", hoje.IncDias(-1).Formatar("yyyy-mm-dd")}}};
     if (!caixa.empty()) {
         f.Texto += "and (caixa=:caixa or caixa is null) ";
         f.Parametros.emplace_back("caixa", caixa);
     }
-    f.Texto += "order by case status when 5 then 1 else status end, datahora desc ";
+    // A contingency charge waits for the bank like a pending one.
+    f.Texto += "order by case status when 5 then 1 when 7 then 1 else status end, datahora desc ";
     return f;
 }
 
@@ -278,7 +280,8 @@ TkoSQLite::TkoSQLite()
 
 void TkoSQLite::ConferirIntegridade()
 {
-    // A full check reads every page, so it runs once per file and process (the start), not at every operation.
+    // A full check reads every page and every index, so it runs once per file and process (the start), not at
+    // every operation; its cost on a large file is measured by the storage benchmark.
     static std::mutex trava;
     static std::set<std::string> conferidos;
     {
@@ -287,12 +290,20 @@ void TkoSQLite::ConferirIntegridade()
             return;
         }
     }
-    TkoQuery q(FConexao, "pragma quick_check");
-    q.Abrir();
-    const std::string resultado = q.Eof() ? std::string() : q.Campo(0).AsString();
-    if (resultado != "ok") {
-        throw EkoArmazenamento("a verificação de integridade falhou: " + resultado, SQLITE_CORRUPT);
+    // Under a read lock, so no writer is half-way through a commit: a file shorter than its header says is a cut
+    // copy, and an index that disagrees with its table answers queries with rows the table does not have.
+    FConexao.Executar("begin");
+    try {
+        TkoQuery q(FConexao, "select count(*) from sqlite_master");
+        q.Abrir();
+        ConferirTamanhoDoArquivo(FConexao.Database);
+        ConferirIntegridadeCompleta(FConexao);
     }
+    catch (...) {
+        FConexao.Executar("rollback");
+        throw;
+    }
+    FConexao.Executar("rollback");
     const std::lock_guard<std::mutex> guarda(trava);
     conferidos.insert(FConexao.Database);
 }
@@ -356,7 +367,7 @@ void TkoSQLite::CarregarEmpresa(TkoTabela& cliEmpresa)
         return;
     }
     cliEmpresa.Append();
-    for (const char* campo : {"cnpj", "nome", "estado", "cidade", "cep", "fone1", "fone2", "fone3"}) {
+    for (const char* campo : {"cnpj", "nome", "estado", "cidade", "cep", "fone1", "fone2", "fone3", "site"}) {
         DefinirTexto(cliEmpresa, campo, q.Campo(campo).AsString());
     }
     cliEmpresa.Post();
@@ -481,9 +492,9 @@ void TkoSQLite::CarregarTransacoesDoPeriodo(TkoTabela& cliTransacoes, TDataHora 
 
 void TkoSQLite::AnexarHistorico(const std::string& arquivo)
 {
+    ConferirArquivoHistorico(arquivo); // names the archive in its own message
     try {
-        TkoQuery anexa(FConexao, "attach database :arquivo as historico");
-        anexa.Parametro("arquivo", arquivo).Executar();
+        AnexarArquivoHistorico(FConexao, arquivo);
         TkoQuery q(FConexao, "select name from pragma_table_info('transacoes', 'historico')");
         q.Abrir();
         std::vector<std::string> existentes;
@@ -524,16 +535,15 @@ void TkoSQLite::LerTransacoes(TkoTabela& cliTransacoes, const std::string& cWher
     q.Abrir();
 
     static constexpr const char* kColunas[] = {
-        "pk",         "codmeio", "datahora",    "valor",         "comentario", "txid",  "e2e",
-        "copiaecola", "qrcode",  "infopagador", "dataexpiracao", "status",     "caixa", "ambiente"};
-    // The last ones are optional: a table made without the counter's or the environment's field simply does not
-    // show it.
-    constexpr std::size_t kObrigatorias = std::size(kColunas) - 2;
+        "pk",     "codmeio",     "datahora",      "valor",  "comentario", "txid",          "e2e",     "copiaecola",
+        "qrcode", "infopagador", "dataexpiracao", "status", "caixa",      "datapagamento", "ambiente"};
+    // A table made without the counter's, the payment time's or the environment's field simply does not show them.
+    constexpr std::size_t kOpcionais = 3;
     std::size_t n = 0;
     int colunas[std::size(kColunas)];
     TkoCampo* campos[std::size(kColunas)];
     for (std::size_t i = 0; i < std::size(kColunas); ++i) {
-        if (i >= kObrigatorias && cliTransacoes.FindField(kColunas[i]) == nullptr) {
+        if (i >= std::size(kColunas) - kOpcionais && cliTransacoes.FindField(kColunas[i]) == nullptr) {
             continue;
         }
         colunas[n] = q.IndiceDaColuna(kColunas[i]);
@@ -609,6 +619,7 @@ void TkoSQLite::CarregarTransacoes(TkoTransacoes& transacoes, const std::string&
         t->infoPagador = q.Campo("infoPagador").AsString();
         t->Status = static_cast<int>(q.Campo("status").AsInteger());
         t->Caixa = q.Campo("caixa").AsString();
+        t->DataPagamento = q.Campo("datapagamento").AsDataHora();
         t->Ambiente = static_cast<int>(q.Campo("ambiente").AsInteger());
     }
 }
@@ -651,9 +662,10 @@ bool TkoSQLite::GravarConclusao(const TkoTransacao& transacao)
 {
     TAbertura aberta(FConexao);
     TkoGuardaTransacao guarda(FConexao); // the row and the change number together: one commit
-    TkoQuery q(FConexao, "update transacoes set status=:status, e2e=:e2e, infopagador=:infopagador where pk=:pk "
-                         "and status in (1, 5)");
+    TkoQuery q(FConexao, "update transacoes set status=:status, e2e=:e2e, infopagador=:infopagador, "
+                         "datapagamento=:datapagamento where pk=:pk and status in (1, 5, 7)");
     q.Parametro("status", transacao.Status)
+        .Parametro("datapagamento", transacao.DataPagamento)
         .Parametro("e2e", transacao.E2E)
         .Parametro("infopagador", transacao.infoPagador)
         .Parametro("pk", transacao.PK);
@@ -705,14 +717,14 @@ void TkoSQLite::EscreverEmpresa(TkoTabela& cliEmpresa)
     TkoQuery primeira(FConexao, "select cnpj as linha from empresa limit 1");
     primeira.Abrir();
     TkoQuery q(FConexao, primeira.Eof()
-                             ? "insert into empresa (cnpj, nome, estado, cidade, cep, fone1, fone2, fone3) "
-                               "values (:cnpj, :nome, :estado, :cidade, :cep, :fone1, :fone2, :fone3)"
+                             ? "insert into empresa (cnpj, nome, estado, cidade, cep, fone1, fone2, fone3, site) "
+                               "values (:cnpj, :nome, :estado, :cidade, :cep, :fone1, :fone2, :fone3, :site)"
                              : "update empresa set cnpj=:cnpj, nome=:nome, estado=:estado, cidade=:cidade, cep=:cep, "
-                               "fone1=:fone1, fone2=:fone2, fone3=:fone3 where cnpj=:linha");
+                               "fone1=:fone1, fone2=:fone2, fone3=:fone3, site=:site where cnpj=:linha");
     if (!primeira.Eof()) {
         q.Parametro("linha", primeira.Campo("linha").AsString());
     }
-    for (const char* campo : {"cnpj", "nome", "estado", "cidade", "cep", "fone1", "fone2", "fone3"}) {
+    for (const char* campo : {"cnpj", "nome", "estado", "cidade", "cep", "fone1", "fone2", "fone3", "site"}) {
         q.Parametro(campo, cliEmpresa.FieldByName(campo).AsString());
     }
     q.Executar();
@@ -820,9 +832,9 @@ void TkoSQLite::GravarTransacao(const TkoTransacao& t)
     TAbertura aberta(FConexao);
     TkoGuardaTransacao guarda(FConexao); // the row and the change number together: one commit
     TkoQuery q(FConexao, "insert into transacoes (pk, codmeio, datahora, valor, comentario, txid, e2e, copiaecola, "
-                         "qrcode, infopagador, dataexpiracao, status, caixa, ambiente) values (:pk, :codmeio, "
-                         ":datahora, :valor, :comentario, :txid, :e2e, :copiaecola, :qrcode, :infopagador, "
-                         ":dataexpiracao, :status, :caixa, :ambiente)");
+                         "qrcode, infopagador, dataexpiracao, status, caixa, datapagamento, ambiente) values (:pk, "
+                         ":codmeio, :datahora, :valor, :comentario, :txid, :e2e, :copiaecola, :qrcode, :infopagador, "
+                         ":dataexpiracao, :status, :caixa, :datapagamento, :ambiente)");
     q.Parametro("pk", t.PK)
         .Parametro("codmeio", t.CodMeio)
         .Parametro("datahora", t.DataHora)
@@ -836,6 +848,7 @@ void TkoSQLite::GravarTransacao(const TkoTransacao& t)
         .Parametro("dataexpiracao", t.DataExpiracao)
         .Parametro("status", t.Status)
         .Parametro("caixa", t.Caixa.empty() ? CaixaAtual() : t.Caixa)
+        .Parametro("datapagamento", t.DataPagamento)
         .Parametro("ambiente", t.Ambiente);
     q.Executar();
     AvisarAlteracao();
@@ -862,9 +875,11 @@ void TkoSQLite::GravarDevolucao(const TkoDevolucao& d)
 {
     TAbertura aberta(FConexao);
     TkoGuardaTransacao guarda(FConexao);
-    TkoQuery q(FConexao, "insert into devolucoes (id, pktransacao, e2e, valor, motivo, status, rtrid, criacao, "
-                         "solicitacao, liquidacao, confirmada, motivorecusa) values (:id, :pktransacao, :e2e, :valor, "
-                         ":motivo, :status, :rtrid, :criacao, :solicitacao, :liquidacao, :confirmada, :motivorecusa)");
+    TkoQuery q(FConexao,
+               "insert into devolucoes (id, pktransacao, e2e, valor, motivo, status, rtrid, criacao, "
+               "solicitacao, liquidacao, confirmada, motivorecusa, natureza) values (:id, :pktransacao, :e2e, "
+               ":valor, :motivo, :status, :rtrid, :criacao, :solicitacao, :liquidacao, :confirmada, "
+               ":motivorecusa, :natureza)");
     q.Parametro("id", d.Id)
         .Parametro("pktransacao", d.PKTransacao)
         .Parametro("e2e", d.E2E)
@@ -876,7 +891,8 @@ void TkoSQLite::GravarDevolucao(const TkoDevolucao& d)
         .Parametro("solicitacao", d.Solicitacao)
         .Parametro("liquidacao", d.Liquidacao)
         .Parametro("confirmada", d.Confirmada ? 1 : 0)
-        .Parametro("motivorecusa", d.MotivoRecusa);
+        .Parametro("motivorecusa", d.MotivoRecusa)
+        .Parametro("natureza", d.Natureza);
     q.Executar();
     AvisarAlteracao(); // the grid shows refunds: other counters reload it
     guarda.Confirmar();
@@ -921,6 +937,7 @@ std::vector<TkoDevolucao> TkoSQLite::CarregarDevolucoes(const std::string& cWher
         d.Liquidacao = q.Campo("liquidacao").AsDataHora();
         d.Confirmada = q.Campo("confirmada").AsInteger() != 0;
         d.MotivoRecusa = q.Campo("motivorecusa").AsString();
+        d.Natureza = q.Campo("natureza").AsString();
     }
     return lista;
 }

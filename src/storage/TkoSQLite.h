@@ -15,6 +15,7 @@
 namespace tecoro {
 
 class TkoDevolucao;
+struct TkoRecebimento;
 class TkoTabela;
 class TkoMeios;
 class TkoTransacao;
@@ -51,9 +52,10 @@ public:
     // Opens ArquivoBanco() (created when missing), or connects to the server named in config.ini, creates the
     // tables that are missing, checks that the existing ones have every column and brings an older schema up to
     // date (one step per schema version, recorded in "versao_esquema"; a server is checked once per process). The first
-    // opening of a file in a process also runs the engine's quick integrity check. A file that is not a database, is
-    // damaged, lacks a column, or holds tables but none of these four (another program's) throws EkoArmazenamento
-    // naming the file; the file is left exactly as it was.
+    // opening of a file in a process also checks its length against its header and runs the engine's full
+    // integrity check (indexes against tables). A file that is not a database, is cut or damaged, lacks a column,
+    // or holds tables but none of these four (another program's) throws EkoArmazenamento naming the file; the file
+    // is left exactly as it was. The archive is checked the same way when it is first used in the process.
     TkoSQLite();
     ~TkoSQLite();
     TkoSQLite(const TkoSQLite&) = delete;
@@ -105,8 +107,8 @@ public:
     // failure leaves both as they were. Without such rows the archive is not opened.
     void DeletarTransacoes();
     // Writes Status, E2E and infoPagador into the stored row with the same PK while that row is still open
-    // (pending or not confirmed): an outcome recorded first, by this or another counter, stands. Answers whether
-    // the row was written.
+    // (pending, not confirmed, or a contingency charge waiting for the bank): an outcome recorded first, by this or
+    // another counter, stands. Answers whether the row was written.
     bool GravarConclusao(const TkoTransacao& transacao);
     // Writes what the PSP's answer gave a charge (TxID, CopiaECola, qrCode, DataExpiracao) and its Status into
     // the stored row with the same PK; no such row: nothing.
@@ -145,6 +147,18 @@ public:
     // "select * from devolucoes" followed by cWhere (may be empty; its values as named parameters), oldest first.
     std::vector<TkoDevolucao> CarregarDevolucoes(const std::string& cWhere, const TkoParametrosSQL& parametros = {});
 
+    // Upserts what the bank said of one payment (by its E2E).
+    void GravarRecebimento(const TkoRecebimento& recebimento);
+    // "select * from recebimentos" followed by cWhere (may be empty; its values as named parameters).
+    std::vector<TkoRecebimento> CarregarRecebimentos(const std::string& cWhere,
+                                                     const TkoParametrosSQL& parametros = {});
+    // Writes the bank's nature of the refund with that id; no such row: nothing.
+    void GravarNaturezaDevolucao(const std::string& id, const std::string& natureza);
+    // Records as received (Status, E2E, infoPagador) a charge the bank received while Tecoro had it as anything else
+    // (pending, expired, cancelled, not confirmed, failed, or a contingency charge waiting for the bank). Answers
+    // whether the row was written: a row already received stays as it is.
+    bool GravarRecebidoNoBanco(const TkoTransacao& transacao);
+
 private:
     bool EsquemaConferido() const;
     void MarcarEsquemaConferido();
@@ -158,8 +172,9 @@ private:
     void ConferirIntegridade();
     // Throws when the database holds tables but none of Tecoro's.
     void ConferirDono();
-    // Attaches the archive file as "historico", creating its table, or the columns it lacks, when missing; throws
-    // naming the file.
+    // Attaches the archive file as "historico" (created owner-only; an existing one first checked once per process
+    // like the working file, and another program's, a cut or a damaged one refused untouched), creating its
+    // table, or the columns it lacks, when missing; throws naming the file.
     void AnexarHistorico(const std::string& arquivo);
     // The select of CarregarTransacoes on the open connection; comHistorico (the connection's dialect) reads the
     // archive too.

@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace tecoro {
@@ -114,15 +115,15 @@ std::string Trocar(int porta, const std::string& bytes, const char* origem = "12
     return resposta;
 }
 
-std::string Login(const std::string& senha)
+std::string Login(const std::string& senha, const std::string& email = "demonstracao%40tecoro.example")
 {
-    return "email=" + std::string("demonstracao%40tecoro.example") + "&senha=" + senha +
-           "&chave=" + demo::kChaveDemonstracao;
+    return "email=" + email + "&senha=" + senha + "&chave=" + demo::kChaveDemonstracao;
 }
 
-std::string PostarLogin(int porta, const std::string& senha, const char* origem = "127.0.0.1")
+std::string PostarLogin(int porta, const std::string& senha, const char* origem = "127.0.0.1",
+                        const std::string& email = "demonstracao%40tecoro.example")
 {
-    const std::string corpo = Login(senha);
+    const std::string corpo = Login(senha, email);
     return Trocar(porta,
                   "POST /v1/autenticar HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
                   "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
@@ -166,6 +167,101 @@ TEST_F(TProtecaoTeste, CorpoGrandeERecusadoAntesDeSerLido)
         ASSERT_TRUE(r);
         EXPECT_EQ(r->status, l.Status) << l.Tamanho;
     }
+}
+
+// Sends the head, then offers up to 50 MB of body, as a client that ignores the answer does. Answers what the
+// server said, how much of the body it took before it closed, and whether it closed within 10 s.
+struct TEnvioGrande
+{
+    std::string Resposta;
+    size_t Aceitos = 0;
+    bool Fechou = false;
+};
+
+TEnvioGrande EnviarCorpoGrande(int porta, const std::string& cabeca)
+{
+    TEnvioGrande r;
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in para{};
+    para.sin_family = AF_INET;
+    para.sin_port = htons(static_cast<uint16_t>(porta));
+    inet_pton(AF_INET, "127.0.0.1", &para.sin_addr);
+    if (connect(s, reinterpret_cast<sockaddr*>(&para), sizeof para) != 0) {
+        close(s);
+        return r;
+    }
+    timeval espera{10, 0};
+    setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &espera, sizeof espera);
+    send(s, cabeca.data(), cabeca.size(), MSG_NOSIGNAL);
+    const std::string pedaco(64 * 1024, 'x');
+    while (r.Aceitos < 50u * 1024 * 1024) {
+        const ssize_t n = send(s, pedaco.data(), pedaco.size(), MSG_NOSIGNAL);
+        if (n <= 0) {
+            break;
+        }
+        r.Aceitos += static_cast<size_t>(n);
+    }
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < limite) {
+        pollfd p{s, POLLIN, 0};
+        if (poll(&p, 1, 100) == 1) {
+            char buf[4096];
+            const ssize_t n = recv(s, buf, sizeof buf, 0);
+            if (n <= 0) {
+                r.Fechou = true;
+                break;
+            }
+            r.Resposta.append(buf, static_cast<size_t>(n));
+        }
+    }
+    close(s);
+    return r;
+}
+
+TEST_F(TProtecaoTeste, CorpoRecusadoEncerraAConexaoSemLerORestante)
+{
+    TServicoDemoTeste servico(Opcoes());
+    const struct
+    {
+        const char* Cabeca;
+        int Status;
+    } casos[] = {
+        {"POST /v1/demonstracao HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+         "Content-Length: 52428800\r\n\r\n",
+         413},
+        {"POST /v1/autenticar HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n3200000\r\n", 411},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Status);
+        const TEnvioGrande r = EnviarCorpoGrande(servico.Porta(), c.Cabeca);
+        EXPECT_EQ(StatusDe(r.Resposta), c.Status) << r.Resposta;
+        EXPECT_NE(r.Resposta.find("Connection: close\r\n"), std::string::npos) << r.Resposta;
+        EXPECT_TRUE(r.Fechou);
+        // What the two sockets' buffers hold at most; the rest was never read.
+        EXPECT_LT(r.Aceitos, 20u * 1024 * 1024);
+    }
+    // The service goes on serving others.
+    EXPECT_EQ(StatusDe(PostarLogin(servico.Porta(), "errada")), 401);
+}
+
+TEST_F(TProtecaoTeste, LoginCertoPassaEnquantoOutroUsuarioDoMesmoEnderecoEspera)
+{
+    TServicoDemoTeste servico(Opcoes());
+    const int porta = servico.Porta();
+    const std::string certa = "Qm7Tr%23Lx2Wp%24Zk9Vb4Nd8Hc6%21";
+    const std::string outro = "caixa2%40loja.example";
+    for (int i = 1; i <= 5; ++i) {
+        EXPECT_EQ(StatusDe(PostarLogin(porta, "errada", "127.0.0.1", outro)), 401) << i;
+    }
+    EXPECT_EQ(StatusDe(PostarLogin(porta, "errada", "127.0.0.1", outro)), 429);
+    // The shop's other counter, behind the same address, logs in.
+    EXPECT_EQ(StatusDe(PostarLogin(porta, certa)), 200);
+    // Guessing its password stays as slow as before.
+    for (int i = 1; i <= 5; ++i) {
+        EXPECT_EQ(StatusDe(PostarLogin(porta, "errada")), 401) << i;
+    }
+    EXPECT_EQ(StatusDe(PostarLogin(porta, certa)), 429);
+    EXPECT_EQ(StatusDe(PostarLogin(porta, "errada", "127.0.0.1", outro)), 429);
 }
 
 TEST_F(TProtecaoTeste, LoginsErradosRepetidosEsperamCadaVezMais)

@@ -159,7 +159,9 @@ protected:
     {
         std::set<std::string> emCurso;
         for (const auto& r : FSimulador->Requisicoes()) {
-            if (r.Metodo == "GET" && r.Status == 0 && !emCurso.insert(r.Caminho).second) {
+            // A charge's own consult ("/cob/{txid}"); two listings of the method at once ask about no charge.
+            if (r.Metodo == "GET" && r.Status == 0 && r.Caminho.find("/cob/") != std::string::npos &&
+                !emCurso.insert(r.Caminho).second) {
                 FSimultaneas.insert(r.Caminho);
             }
         }

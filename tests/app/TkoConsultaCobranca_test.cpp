@@ -26,6 +26,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// When the scripted PSP says each payment was made (already on the counter's clock).
+const TDataHora kHorarioPagamento = TDataHora::Criar(2026, 12, 13, 9, 59, 30);
+
 // What a PSP answers about each txid, and what the monitor asked.
 struct TPSPRoteiro
 {
@@ -69,6 +72,7 @@ public:
         E2E = c.E2E;
         InfoPagador = c.InfoPagador;
         Pagamentos = c.E2E.empty() ? 0 : 1;
+        HorarioPagamento = Pagamentos > 0 ? kHorarioPagamento : TDataHora();
         ValorRecebido = TkoMoeda::DeCentavos(Pagamentos * 1234); // the amount of every charge here
         return c.Status;
     }
@@ -261,6 +265,8 @@ TEST_P(TMonitorStatus, RecordsWhatThePSPReports)
     EXPECT_EQ(t.Status, caso.Status);
     EXPECT_EQ(t.E2E, caso.E2E);
     EXPECT_EQ(t.infoPagador, caso.InfoPagador);
+    // A payment's receipts tell when it was paid: the time the PSP gave.
+    EXPECT_EQ(t.DataPagamento, caso.E2E.empty() ? TDataHora() : kHorarioPagamento);
     EXPECT_EQ(contadas, caso.Status == 1 ? 0 : 1);
     // A recorded charge is no longer pending, so it is consulted (and cancelled) once only.
     EXPECT_EQ(FPSP.ConsultasDe("tx") >= 2, caso.Status == 1);
@@ -429,6 +435,7 @@ TEST_F(TMonitorTeste, DemonstrationChargesArePaidOnThePageOrExpireLocally)
     const TkoTransacao paga = Ler("demo-paga");
     EXPECT_EQ(paga.Status, kStatusRecebido);
     EXPECT_EQ(paga.E2E, "Pagto: 13/12/2026 10:00:00");
+    EXPECT_EQ(paga.DataPagamento, TDataHora::Criar(2026, 12, 13, 10, 0, 0));
     EXPECT_EQ(paga.infoPagador, "demonstração de pagamento");
     EXPECT_EQ(Ler("demo-vencida").Status, kStatusExpirado);
     EXPECT_EQ(Ler("demo-aberta").Status, kStatusPendente);

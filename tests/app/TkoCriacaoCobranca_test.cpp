@@ -167,6 +167,77 @@ TEST_F(TCriacaoTeste, ARefusalIsStoredAsFailedAtOnce)
     EXPECT_EQ(linhas->FieldByName("status").AsInteger(), kStatusFalhou);
 }
 
+TEST_F(TCriacaoTeste, AnAnswerOfTokenRefusedOrTxidUsedAfterThePSPMadeTheChargeIsSettledByLookUp)
+{
+    // The PSP makes the charge and then answers so: a token that expired in the middle of the request, or a
+    // txid taken by a try of ours that did land.
+    const struct
+    {
+        const char* PSP;
+        int Status;
+    } casos[] = {{"SICRED", 401}, {"ITAU", 401}, {"SICRED", 400}, {"PAGSEG", 400}};
+    for (const auto& c : casos) {
+        const std::string nome = std::string(c.PSP) + " " + std::to_string(c.Status);
+        Iniciar(c.PSP);
+        Limpar();
+        teste::TRespostaForcada resposta;
+        resposta.Status = c.Status;
+        resposta.Caminho = "/cob/";
+        FSimulador->ResponderProxima(resposta);
+        auto canal = Canal();
+        TkoTransacao t = Nova(1999);
+        EXPECT_EQ(CriarTransacao(*canal, t), TkoDesfecho::dsCriada) << nome << ": " << canal->Motivo;
+        ConferirUmaCobranca(nome);
+    }
+}
+
+TEST_F(TCriacaoTeste, AChargeWhoseLocationCannotFormABRCodeIsCancelledAndMarkedFailedWithItsTxid)
+{
+    const char* mensagem = "O banco criou a cobrança, mas o endereço do QR que devolveu não cabe no padrão BR Code";
+    const struct
+    {
+        const char* PSP;
+        bool RespostaPerdida; // the create's answer is lost: the look-up finds the charge
+    } casos[] = {{"BB", false}, {"SICRED", false}, {"SICRED", true}};
+    for (const auto& c : casos) {
+        const std::string nome = std::string(c.PSP) + (c.RespostaPerdida ? " pela consulta" : "");
+        Iniciar(c.PSP);
+        Limpar();
+        FSimulador->DefinirTamanhoLocation(78);
+        auto canal = Canal();
+        TkoTransacao t = Nova(1500);
+        if (c.RespostaPerdida) {
+            teste::TRespostaForcada perdida;
+            perdida.Derrubar = true;
+            perdida.DepoisDeProcessar = true;
+            perdida.Caminho = "/cob/";
+            FSimulador->ResponderProxima(perdida);
+            ASSERT_EQ(CriarTransacao(*canal, t), TkoDesfecho::dsIncerta) << nome;
+            EXPECT_EQ(RetomarTransacao(*canal, t, false), TkoDesfecho::dsRecusada) << nome;
+        }
+        else {
+            EXPECT_EQ(CriarTransacao(*canal, t), TkoDesfecho::dsRecusada) << nome;
+        }
+        EXPECT_EQ(canal->Motivo.rfind(mensagem, 0), 0u) << nome << ": " << canal->Motivo;
+        EXPECT_NE(canal->Motivo.find("cancelada no banco"), std::string::npos) << nome << ": " << canal->Motivo;
+        const auto cobrancas = FSimulador->Cobrancas();
+        ASSERT_EQ(cobrancas.size(), 1u) << nome;
+        EXPECT_EQ(cobrancas[0]["status"], "REMOVIDA_PELO_USUARIO_RECEBEDOR") << nome;
+        auto linhas = Linhas();
+        ASSERT_EQ(linhas->RecordCount(), 1) << nome;
+        EXPECT_EQ(linhas->FieldByName("status").AsInteger(), kStatusFalhou) << nome;
+        EXPECT_EQ(linhas->FieldByName("txid").AsString(), cobrancas[0]["txid"].get<std::string>()) << nome;
+        EXPECT_EQ(Criacoes(), 1) << nome;
+    }
+    // One character less fits: the charge is made and shown.
+    Limpar();
+    FSimulador->DefinirTamanhoLocation(77);
+    auto canal = Canal();
+    TkoTransacao t = Nova(1500);
+    ASSERT_EQ(CriarTransacao(*canal, t), TkoDesfecho::dsCriada) << canal->Motivo;
+    ConferirUmaCobranca("77 caracteres");
+}
+
 TEST_F(TCriacaoTeste, BancoDoBrasilChoosesTheTxidSoAnUnansweredCreateIsMarkedFailed)
 {
     Iniciar("BB");

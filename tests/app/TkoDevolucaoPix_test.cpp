@@ -74,17 +74,24 @@ protected:
     // The refund requests (PUT) the simulator received.
     int Pedidos() { return static_cast<int>(Requisicoes("PUT", "/devolucao/").size()); }
     // Runs the monitor's pass until a refund changes (at most 5 s).
-    int AcompanharAteMudar(int carencia = 120)
+    int AcompanharAteMudar()
     {
         const auto limite = std::chrono::steady_clock::now() + 5s;
         int mudaram = 0;
         while (mudaram == 0 && std::chrono::steady_clock::now() < limite) {
             std::this_thread::sleep_for(100ms);
-            mudaram = AcompanharDevolucoesPendentes(
-                Fabrica(), {}, [](const std::string&) {}, carencia);
+            mudaram = AcompanharDevolucoesPendentes(Fabrica(), {}, [](const std::string&) {});
         }
         return mudaram;
     }
+    // The monitor's pass an hour later (by the clock): whatever it does, no timer may decide a refund.
+    int AcompanharUmaHoraDepois()
+    {
+        teste::TRelogioFalso relogio(Agora().IncMinutos(60));
+        return AcompanharDevolucoesPendentes(Fabrica(), {}, [](const std::string&) {});
+    }
+    // The refund requests (PUT) the simulator received for the refund id.
+    int PedidosDe(const std::string& id) { return static_cast<int>(Requisicoes("PUT", "/devolucao/" + id).size()); }
 };
 
 class TDevolucaoCadaPSP : public TDevolucaoTeste
@@ -211,9 +218,9 @@ TEST_F(TDevolucaoTeste, RepeatedFullRefundIsRefusedHereWhileTheFirstIsStillInPro
     catch (const ETecoro& e) {
         EXPECT_NE(std::string(e.what()).find("em processamento"), std::string::npos) << e.what();
     }
-    // The monitor's pass consults the refund; it never asks for it again.
+    // The second "Devolver" and the monitor's pass consult the refund; neither asks for it again.
     EXPECT_EQ(AcompanharDevolucoesPendentes(Fabrica(), {}, [](const std::string&) {}), 0);
-    EXPECT_EQ(Requisicoes("GET", "/devolucao/").size(), 1u);
+    EXPECT_EQ(Requisicoes("GET", "/devolucao/").size(), 2u);
     EXPECT_EQ(FSimulador->Devolucoes().size(), 1u);
     EXPECT_EQ(Pedidos(), 1);
     EXPECT_EQ(TkoSQLite().CarregarDevolucoes("").size(), 1u);
@@ -349,33 +356,96 @@ TEST_F(TDevolucaoTeste, UnknownOutcomeIsSettledByLookingUpTheSameIdNeverBySendin
     }
 }
 
-TEST_F(TDevolucaoTeste, RequestThatNeverArrivedIsMarkedNotMadeOnlyAfterTheGracePeriod)
+TEST_F(TDevolucaoTeste, ARefundThePSPTakesLateIsNeverRecordedAsNotMadeByATimer)
+{
+    Iniciar("SICOOB");
+    const TkoTransacao t = Recebida(1000);
+    // The PSP takes the refund only long after the counter stopped waiting, and after its first look-up.
+    teste::TRespostaForcada tarde;
+    tarde.AtrasoMs = 4000;
+    tarde.Caminho = "/devolucao/";
+    FSimulador->ResponderProxima(tarde);
+    auto canal = Canal();
+    TkoDevolucao d;
+    EXPECT_EQ(DevolverTransacao(*canal, t, TkoMoeda::DeCentavos(500), "", d), TkoDesfecho::dsIncerta);
+    EXPECT_TRUE(FSimulador->Devolucoes().empty());
+
+    // Unknown to the PSP an hour later by the clock: still in processing, still counted against what remains.
+    EXPECT_EQ(AcompanharUmaHoraDepois(), 0);
+    EXPECT_EQ(Guardada(d.Id).Status, kDevolucaoEmProcessamento);
+    EXPECT_EQ(ResumoDevolucoes(t).Restante, TkoMoeda::DeCentavos(500));
+
+    // The PSP does it: the refund is settled by its id, and nothing beyond the rest can be asked for.
+    const auto fim = std::chrono::steady_clock::now() + 20s;
+    while (FSimulador->Devolucoes().empty() && std::chrono::steady_clock::now() < fim) {
+        std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_EQ(FSimulador->Devolucoes().size(), 1u);
+    EXPECT_EQ(AcompanharAteMudar(), 1);
+    EXPECT_EQ(Guardada(d.Id).Status, kDevolucaoDevolvida);
+    TkoDevolucao outra;
+    EXPECT_THROW(DevolverTransacao(*canal, t, t.Valor, "", outra), ETecoro);
+    EXPECT_EQ(ResumoDevolucoes(t).Restante, TkoMoeda::DeCentavos(500));
+    EXPECT_EQ(Pedidos(), 1);
+}
+
+TEST_F(TDevolucaoTeste, ANewRefundFirstSettlesTheUnresolvedOneResendingItOnItsOwnId)
 {
     Iniciar("SICOOB");
     const TkoTransacao t = Recebida(1500);
-    teste::TRespostaForcada falha;
-    falha.Derrubar = true;
-    falha.Caminho = "/devolucao/";
-    FSimulador->ResponderProxima(falha);
+    teste::TRespostaForcada perdida;
+    perdida.Derrubar = true;
+    perdida.Caminho = "/devolucao/";
+    FSimulador->ResponderProxima(perdida);
     auto canal = Canal();
     TkoDevolucao d;
     EXPECT_EQ(DevolverTransacao(*canal, t, t.Valor, "", d), TkoDesfecho::dsIncerta);
-    EXPECT_EQ(ResumoDevolucoes(t).Restante, TkoMoeda());
-
-    // Within the grace period the request may still be on its way: the refund stays in processing.
-    EXPECT_EQ(AcompanharDevolucoesPendentes(
-                  Fabrica(), {}, [](const std::string&) {}, 120),
-              0);
+    EXPECT_EQ(AcompanharUmaHoraDepois(), 0);
     EXPECT_EQ(Guardada(d.Id).Status, kDevolucaoEmProcessamento);
-    EXPECT_EQ(AcompanharDevolucoesPendentes(
-                  Fabrica(), {}, [](const std::string&) {}, 0),
-              1);
-    const TkoDevolucao g = Guardada(d.Id);
-    EXPECT_EQ(g.Status, kDevolucaoNaoRealizada);
-    EXPECT_NE(g.MotivoRecusa.find("não chegou ao banco"), std::string::npos);
-    EXPECT_EQ(ResumoDevolucoes(t).Restante, t.Valor);
     EXPECT_TRUE(FSimulador->Devolucoes().empty());
-    EXPECT_EQ(Pedidos(), 1);
+
+    // The operator asks again: the earlier refund goes out once more on its own id, and nothing remains.
+    TkoDevolucao nova;
+    try {
+        DevolverTransacao(*canal, t, t.Valor, "", nova);
+        ADD_FAILURE() << "uma segunda devolução foi aceita";
+    }
+    catch (const ETecoro& e) {
+        EXPECT_NE(std::string(e.what()).find("passa do que ainda pode ser devolvido"), std::string::npos) << e.what();
+    }
+    const TkoDevolucao g = Guardada(d.Id);
+    EXPECT_EQ(g.Status, kDevolucaoDevolvida);
+    EXPECT_TRUE(g.Confirmada);
+    ASSERT_EQ(FSimulador->Devolucoes().size(), 1u);
+    EXPECT_EQ(FSimulador->Devolucoes()[0]["id"], d.Id);
+    EXPECT_EQ(PedidosDe(d.Id), 2);
+    EXPECT_EQ(Pedidos(), 2);
+    EXPECT_EQ(DevolucoesDaTransacao(t.PK).size(), 1u);
+}
+
+TEST_F(TDevolucaoTeste, AnAnswerOfTokenRefusedOrIdUsedAfterThePSPTookTheRefundIsSettledByLookUp)
+{
+    Iniciar("ITAU");
+    // The PSP does the work and then answers so (a token that expired in the middle of the request, or a
+    // repeat of a request that did land).
+    for (const int status : {401, 400}) {
+        SCOPED_TRACE(status);
+        const TkoTransacao t = Recebida(1200);
+        teste::TRespostaForcada resposta;
+        resposta.Status = status;
+        resposta.Caminho = "/devolucao/";
+        FSimulador->ResponderProxima(resposta);
+        auto canal = Canal();
+        TkoDevolucao d;
+        EXPECT_EQ(DevolverTransacao(*canal, t, TkoMoeda::DeCentavos(700), "", d), TkoDesfecho::dsCriada)
+            << canal->Motivo;
+        const TkoDevolucao g = Guardada(d.Id);
+        EXPECT_EQ(g.Status, kDevolucaoDevolvida);
+        EXPECT_TRUE(g.Confirmada);
+        EXPECT_EQ(PedidosDe(d.Id), 1);
+        EXPECT_EQ(ResumoDevolucoes(t).Restante, TkoMoeda::DeCentavos(500));
+    }
+    EXPECT_EQ(FSimulador->Devolucoes().size(), 2u);
 }
 
 TEST_F(TDevolucaoTeste, TheChargeMonitorFollowsARefundInProcessingAndCountsItsEnd)

@@ -2,11 +2,14 @@
 // the listing and its fallback, the pause a PSP asks for, a pause during a silent request and a charge concluded
 // without its payments. Time that matters to the monitor is the fake clock's; the simulators are asked what they got.
 #include "app/TkoConsultaCobranca.h"
+#include "app/TkoCriacaoCobranca.h"
 #include "app/TkoPixDinCriarCobranca.h"
 #include "domain/TkoClients.h"
 #include "domain/TkoRelogio.h"
 #include "domain/TkoTabela.h"
+#include "storage/TkoConfig.h"
 #include "storage/TkoSQLite.h"
+#include "support/TServidorPG.h"
 #include "support/TkoTesteAmbiente.h"
 #include "support/pki/TSimuladorPSP.h"
 
@@ -17,6 +20,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <thread>
 
 namespace tecoro {
@@ -42,8 +46,9 @@ class TMonitorPSPTeste : public testing::Test
 protected:
     ~TMonitorPSPTeste() override { DescartarServicos(); }
 
-    // One simulator per PSP code, "config.ini" pointing those PSPs at them and a stored method ("m-" + code) each.
-    void Iniciar(const std::vector<std::string>& psps)
+    // One simulator per PSP code, "config.ini" pointing those PSPs at them and a stored method ("m-" + code) each;
+    // with servidor, the store is a new database on the test run's PostgreSQL server.
+    void Iniciar(const std::vector<std::string>& psps, bool servidor = false)
     {
         std::ofstream ini(FPasta.Arquivo("config.ini"));
         // The monitor here runs many times faster than at the counter: the budget a minute grows to match.
@@ -78,6 +83,10 @@ protected:
             tabela->Post();
         }
         ini.close();
+        if (servidor) {
+            auto& pg = teste::TServidorPG::DoTeste();
+            pg.ApontarConfig(pg.NovoBanco());
+        }
         TkoSQLite().GravarMeioPgto(*tabela);
         TkoSQLite().CarregarMeioPgto(FMeios, false);
     }
@@ -396,6 +405,154 @@ TEST_F(TMonitorPSPTeste, AChargeConcludedWithoutPaymentsIsNeverRecordedAsExpired
         EXPECT_EQ(log.find("  Removida"), std::string::npos) << log;
     }
 }
+
+// A create whose answer was lost after the PSP made it: stored "Não confirmado" with its txid.
+TkoTransacao CriadaSemResposta(TkoMeioPgto* meio, const std::string& pk, TSimuladorPSP& sim)
+{
+    TRespostaForcada perdida;
+    perdida.Derrubar = true;
+    perdida.DepoisDeProcessar = true;
+    perdida.Caminho = "/cob/";
+    sim.ResponderProxima(perdida);
+    auto canal = CanalPSP(meio, "Padaria", "Sao Paulo", 1500);
+    TkoTransacao t;
+    t.PK = pk;
+    t.CodMeio = meio->Cod;
+    t.DataHora = Agora();
+    t.Valor = TkoMoeda::DeCentavos(990);
+    t.Comentario = pk;
+    EXPECT_EQ(CriarTransacao(*canal, t), TkoDesfecho::dsIncerta) << canal->Motivo;
+    return t;
+}
+
+TkoTransacao LerPK(const std::string& pk)
+{
+    TkoTransacoes lista;
+    const auto filtro = FiltroPorPK(pk);
+    TkoSQLite().CarregarTransacoes(lista, filtro.Texto, filtro.Parametros);
+    return lista.GetCount() ? *lista.GetIndice(0) : TkoTransacao{};
+}
+
+TEST_F(TMonitorPSPTeste, ACreateWhoseAnswerWasLostIsLookedUpAtOnceWhateverElseIsPending)
+{
+    Iniciar({"SICRED"});
+    // Older pending charges of the same method, which one listing covers.
+    const std::string antiga1 = Cobranca("SICRED", 30), antiga2 = Cobranca("SICRED", 29);
+    const TkoTransacao t = CriadaSemResposta(FMeios.GetCod("m-SICRED"), "pk-perdida", *FSim["SICRED"]);
+    ASSERT_EQ(LerPK(t.PK).Status, kStatusNaoConfirmado);
+    ASSERT_EQ(FSim["SICRED"]->Cobranca(t.TxID)["status"], "ATIVA");
+
+    TkoConsultaCobranca monitor(false, FabricaPixDin(), FTempos);
+    ASSERT_TRUE(Aguardar([&] { return LerPK(t.PK).Status == kStatusPendente; }, 5s))
+        << "a cobrança ficou sem confirmação atrás da listagem:\n"
+        << LerLog();
+    auto tabela = TkoClients::CriaCliTransacoes();
+    const auto filtro = FiltroPorPK(t.PK);
+    TkoSQLite().CarregarTransacoes(*tabela, filtro.Texto, filtro.Parametros);
+    EXPECT_EQ(tabela->FieldByName("copiaecola").AsString(),
+              FSim["SICRED"]->Cobranca(t.TxID)["pixCopiaECola"].get<std::string>());
+    EXPECT_EQ(Ler(antiga1).Status, kStatusPendente);
+    EXPECT_EQ(Ler(antiga2).Status, kStatusPendente);
+}
+
+TEST_F(TMonitorPSPTeste, ACreateMarkedFailedThatThePSPMadeLateIsCancelledThere)
+{
+    Iniciar({"SICRED"});
+    auto& sim = *FSim["SICRED"];
+    // The PSP takes the create only long after the counter stopped waiting for it.
+    TRespostaForcada tarde;
+    tarde.AtrasoMs = 6000;
+    tarde.Caminho = "/cob/";
+    sim.ResponderProxima(tarde);
+    auto canal = CanalPSP(FMeios.GetCod("m-SICRED"), "Padaria", "Sao Paulo", 1500);
+    TkoTransacao t;
+    t.PK = "pk-tarde";
+    t.CodMeio = "m-SICRED";
+    t.DataHora = Agora();
+    t.Valor = TkoMoeda::DeCentavos(500);
+    ASSERT_EQ(CriarTransacao(*canal, t), TkoDesfecho::dsIncerta);
+
+    TkoConsultaCobranca monitor(false, FabricaPixDin(), FTempos);
+    // Past the grace, the PSP does not know the txid yet: the attempt is marked failed.
+    FRelogio.Avancar(121s);
+    ASSERT_TRUE(Aguardar([&] { return LerPK(t.PK).Status == kStatusFalhou; }, 4s)) << LerLog();
+    ASSERT_TRUE(Aguardar([&] { return sim.Cobrancas().size() == 1; }));
+    ASSERT_EQ(sim.Cobranca(t.TxID)["status"], "ATIVA");
+
+    // Looked up once more later: active, so it is cancelled, and said in the log.
+    FRelogio.Avancar(240s);
+    EXPECT_TRUE(Aguardar([&] { return sim.Cobranca(t.TxID)["status"] == "REMOVIDA_PELO_USUARIO_RECEBEDOR"; }, 10s))
+        << LerLog();
+    EXPECT_TRUE(Aguardar([&] { return LerLog().find("Estava ativa no banco: cancelada") != std::string::npos; }))
+        << LerLog();
+    const TkoTransacao depois = LerPK(t.PK);
+    EXPECT_EQ(depois.Status, kStatusFalhou);
+    EXPECT_EQ(depois.TxID, t.TxID);
+}
+
+class TMonitorLento : public TMonitorPSPTeste, public testing::WithParamInterface<bool>
+{
+};
+
+// Two monitors share the store (as two counters do); the PSP takes 1.5 s per consult and a lease lasts 1 s.
+// The first monitor's pass over four paid charges then outlasts the leases it took at its start: the other one
+// takes some of them over, and still the PSP never has two consults of one charge in flight.
+TEST_P(TMonitorLento, ASlowPSPNeverSeesOneChargeConsultedByTwoMonitorsAtOnce)
+{
+    Iniciar({"SICRED"}, GetParam());
+    GravarConfig(config::wReservaSegundos, "1");
+    auto& sim = *FSim["SICRED"];
+    std::vector<std::string> txids;
+    for (int i = 0; i < 4; ++i) {
+        txids.push_back(Cobranca("SICRED", 30 - i));
+    }
+    TRespostaForcada lenta;
+    lenta.AtrasoMs = 1500;
+    lenta.Caminho = "/cob/";
+    lenta.Vezes = 1000000;
+    sim.ResponderProxima(lenta);
+
+    std::set<std::string> simultaneas;
+    // Leases compare the clock: here it follows real time.
+    auto ultimo = std::chrono::steady_clock::now();
+    auto conferir = [&] {
+        const auto agora = std::chrono::steady_clock::now();
+        FRelogio.Avancar(std::chrono::duration_cast<std::chrono::milliseconds>(agora - ultimo));
+        ultimo = agora;
+        std::set<std::string> emCurso;
+        for (const auto& r : sim.Requisicoes()) {
+            // One charge's consult; two listings of the method at once ask about no charge.
+            if (r.Metodo == "GET" && r.Status == 0 && r.Caminho.find("/cob/") != std::string::npos &&
+                !emCurso.insert(r.Caminho).second) {
+                simultaneas.insert(r.Caminho);
+            }
+        }
+    };
+    auto todasRecebidas = [&] {
+        conferir();
+        for (const auto& txid : txids) {
+            if (Ler(txid).Status != kStatusRecebido) {
+                return false;
+            }
+        }
+        return true;
+    };
+    TkoConsultaCobranca primeiro(false, FabricaPixDin(), FTempos);
+    ASSERT_TRUE(Aguardar([&] {
+        conferir();
+        return Listagens("SICRED") >= 2;
+    }));
+    for (const auto& txid : txids) {
+        sim.Pagar(txid);
+    }
+    TkoConsultaCobranca segundo(false, FabricaPixDin(), FTempos);
+    EXPECT_TRUE(Aguardar(todasRecebidas, 30s)) << LerLog();
+    EXPECT_TRUE(simultaneas.empty()) << "consultada por dois monitores ao mesmo tempo: " << *simultaneas.begin() << "\n"
+                                     << LerLog();
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, TMonitorLento, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "PostgreSQL" : "SQLite"; });
 
 } // namespace
 } // namespace tecoro

@@ -260,7 +260,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&f));
         auto* devolver = f.findChild<QAction*>("actDevolver");
         QVERIFY(devolver != nullptr);
-        QCOMPARE(devolver->text(), QStringLiteral("Devolver"));
+        QCOMPARE(devolver->text().remove(u'&'), QStringLiteral("Devolver"));
         QCOMPARE(devolver->shortcut(), QKeySequence(Qt::Key_F8));
         QTest::keyClick(Controle<QTableView>(f, "dbGridTransacoes"), Qt::Key_F8);
         QTRY_COMPARE(FAvisos->Avisos().size(), std::size_t{1});
@@ -378,8 +378,16 @@ private slots:
                                  << "DEVOLVIDO"
                                  << "Devolvido parcialmente"
                                  << "" << 0 << "";
-        QTest::addRow("acima do que o banco ainda aceita")
+        // Paid with less than the charge: what may be refunded is what was paid, and the bank takes it.
+        QTest::addRow("pago com outro valor")
             << "pago 10.00"
+            << ""
+            << "PIX devolvido: R$ 10,00.\r\nImprimir o comprovante da devolução?" << false << "DEVOLVIDO"
+            << "Devolvido"
+            << "" << 0 << "";
+        // Part was refunded at the bank without Tecoro: the bank refuses what it no longer has.
+        QTest::addRow("acima do que o banco ainda aceita")
+            << "devolvido fora"
             << ""
             << "O valor pedido passa do que ainda pode ser devolvido deste PIX." << true << "NAO_REALIZADO"
             << "Devolução não realizada"
@@ -418,6 +426,13 @@ private slots:
             << "A resposta do banco não chegou" << true << "EM_PROCESSAMENTO"
             << "Devolução em processamento"
             << "Não há mais valor a devolver deste PIX: R$ 25,50 estão em devolução, aguardando o banco." << 1 << "";
+        // The request never reached the PSP: "Devolver" once more sends it again on its own id, never on a new one.
+        QTest::addRow("pedido perdido, reenviado pelo mesmo id")
+            << "perdido"
+            << ""
+            << "A resposta do banco não chegou" << true << "EM_PROCESSAMENTO"
+            << "Devolução em processamento"
+            << "Este PIX já foi devolvido por inteiro." << 1 << "";
     }
 
     void devolucaoNoSimulador()
@@ -457,11 +472,20 @@ private slots:
         if (preparo == "saldo 5.00") {
             sim.DefinirSaldo("5.00");
         }
+        else if (preparo == "devolvido fora") {
+            sim.DevolverPeloBanco(sim.Cobranca(txid)["pix"][0]["endToEndId"].get<std::string>(), "20.00", "ORIGINAL");
+        }
         else if (preparo == "nao realizado") {
             sim.RegraDevolucoes(0, "NAO_REALIZADO", "Conta do pagador encerrada");
         }
         else if (preparo.startsWith("atraso ")) {
             sim.RegraDevolucoes(preparo.mid(7).toInt());
+        }
+        else if (preparo == "perdido") {
+            teste::TRespostaForcada falha;
+            falha.Derrubar = true;
+            falha.Caminho = "/devolucao/";
+            sim.ResponderProxima(falha);
         }
         else if (preparo.startsWith("derrubar")) {
             if (preparo.endsWith('2')) {
@@ -511,7 +535,11 @@ private slots:
         QCOMPARE(gravadas[0].Motivo, std::string("Troca de mercadoria"));
         QCOMPARE(gravadas[0].E2E, f.CliTransacoes().FieldByName("e2e").AsString());
         const auto noBanco = sim.Devolucoes();
-        if (!vermelho || gravada == "EM_PROCESSAMENTO") {
+        const bool perdido = preparo == "perdido";
+        if (perdido) {
+            QVERIFY(noBanco.empty());
+        }
+        if (!perdido && (!vermelho || gravada == "EM_PROCESSAMENTO")) {
             QCOMPARE(noBanco.size(), std::size_t{1});
             QCOMPARE(noBanco[0]["id"].get<std::string>(), gravadas[0].Id);
             QCOMPARE(noBanco[0]["descricao"].get<std::string>(), std::string("Troca de mercadoria"));
@@ -538,8 +566,10 @@ private slots:
             QVERIFY(QTest::qWaitForWindowActive(&f));
             QTest::keyClick(vista, Qt::Key_F8);
             QTRY_COMPARE(QString::fromStdString(FAvisos->Avisos().back().Texto), repeticao);
-            QCOMPARE(PedidosDeDevolucao(sim).first, 1);
+            QCOMPARE(PedidosDeDevolucao(sim).first, perdido ? 2 : 1);
             QCOMPARE(DevolucoesGravadas(pk).size(), std::size_t{1});
+            QCOMPARE(sim.Devolucoes().size(), std::size_t{1});
+            QCOMPARE(sim.Devolucoes()[0]["id"].get<std::string>(), DevolucoesGravadas(pk)[0].Id);
         }
     }
 
@@ -596,6 +626,38 @@ private slots:
         }
         QCOMPARE(gravadas[0].Valor + gravadas[1].Valor, TkoMoeda::DeCentavos(1234));
         QCOMPARE(TextoBanner(f), QStringLiteral("Devolvido: R$ 12,34"));
+    }
+
+    // In demonstration mode the notices of a refund whose answer was lost name the demonstration service,
+    // not a bank.
+    void devolucaoSemRespostaNaDemonstracaoNomeiaOServico()
+    {
+        auto servico = std::make_unique<teste::TServicoDemoTeste>(FPasta->Arquivo("demo.sqlite"));
+        teste::ConfigurarDemo(FPasta->Caminho().string(), servico->Url());
+        TFrmPIX f;
+        f.DefinirEsperaMonitor(100, 20);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QTRY_VERIFY(f.Monitor() != nullptr);
+        teste::DigitarNovoValor(f, "12,34");
+        QTest::mouseClick(Controle<QPushButton>(f, "btCriar"), Qt::LeftButton);
+        TkoTabela& t = f.CliTransacoes();
+        httplib::Client cliente("127.0.0.1", servico->Porta());
+        const auto pago = cliente.Post("/v1/demonstracao/pagamento",
+                                       "{\"txid\":\"" + t.FieldByName("txid").AsString() + "\"}", "application/json");
+        QVERIFY(pago && pago->status == 200);
+        QTRY_COMPARE_WITH_TIMEOUT(t.FieldByName("status").AsInteger(), std::int64_t{kStatusRecebido}, 20000);
+        servico.reset(); // the service goes away before the refund is asked for
+        teste::AoAbrirDialogo(
+            [](QWidget* w) { QTest::mouseClick(Controle<QPushButton>(*w, "btDevolver"), Qt::LeftButton); },
+            "tecoro::TFrmDevolucao");
+        f.findChild<QAction*>("actDevolver")->trigger();
+        const auto avisos = FAvisos->Avisos();
+        QVERIFY(!avisos.empty());
+        const auto& aviso = avisos.back();
+        QVERIFY2(aviso.Texto.starts_with("A resposta do serviço de demonstração não chegou"), aviso.Texto.c_str());
+        QVERIFY2(aviso.Texto.find("banco") == std::string::npos, aviso.Texto.c_str());
+        QCOMPARE(aviso.Parametros, std::string("cor=VERMELHO"));
     }
 
 private:

@@ -17,12 +17,14 @@
 #include "domain/TkoTransacao.h"
 #include "forms/TkoDialogoTeste.h"
 #include "storage/TkoSQLite.h"
+#include "support/TQRCodeTeste.h"
 #include "support/TkoTesteAmbiente.h"
 #endif
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -34,6 +36,7 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <netinet/in.h>
 #include <sqlite3.h>
@@ -132,7 +135,7 @@ void AbrirLista(TFrmPIX& f)
     QMenuBar* barra = f.menuBar();
     QAction* relatorios = nullptr;
     for (QAction* a : barra->actions()) {
-        if (a->text() == QStringLiteral("Relatórios")) {
+        if (a->text().remove(u'&') == QStringLiteral("Relatórios")) {
             relatorios = a;
         }
     }
@@ -351,11 +354,66 @@ private slots:
         teste::ConfigurarDemo(FPasta->Caminho().string(), "http://127.0.0.1:9");
         TFrmPIX f(Telas());
         DigitarCobranca(f);
+        FAvisos->Responder(2); // no contingency QR
         QTest::mouseClick(Controle<QPushButton>(f, "btCriar"), Qt::LeftButton);
-        QCOMPARE(static_cast<int>(FAvisos->Avisos().size()), 1);
+        QCOMPARE(static_cast<int>(FAvisos->Avisos().size()), 2);
+        const auto pergunta = FAvisos->Avisos().front();
+        QVERIFY2(pergunta.Texto.ends_with("Cobrar com QR de contingência?"), pergunta.Texto.c_str());
+        QCOMPARE(pergunta.Opcoes, std::string("&Sim;&Não"));
+        QCOMPARE(pergunta.Parametros, std::string("btDefault=2"));
         const std::string texto = FAvisos->Avisos().back().Texto;
         QVERIFY2(texto.starts_with("A cobrança não foi confirmada pelo serviço de demonstração ("), texto.c_str());
         QCOMPARE(FAvisos->Avisos().back().Parametros, std::string("cor=VERMELHO"));
+    }
+
+    void contingenciaComServicoForaDoArMostraOQREstatico()
+    {
+        teste::ConfigurarDemo(FPasta->Caminho().string(), "http://127.0.0.1:9");
+        TFrmPIX f(Telas());
+        f.show();
+        DigitarCobranca(f);
+        FAvisos->Responder(1);
+        QTest::mouseClick(Controle<QPushButton>(f, "btCriar"), Qt::LeftButton);
+        QCOMPARE(static_cast<int>(FAvisos->Avisos().size()), 1);
+        QCOMPARE(f.Situacao(), TkoSituacao::kotBrowse);
+        QCOMPARE(f.CliTransacoes().FieldByName("status").AsInteger(), std::int64_t{kStatusContingencia});
+        const std::string txid = f.CliTransacoes().FieldByName("txid").AsString();
+        const std::string payload = f.CliTransacoes().FieldByName("copiaecola").AsString();
+        QCOMPARE(txid.size(), std::size_t{25});
+        QVERIFY2(payload.find("540512.50") != std::string::npos, payload.c_str());
+        QVERIFY2(payload.find("0525" + txid) != std::string::npos, payload.c_str());
+        QCOMPARE(Controle<QLabel>(f, "LbStatus")->text(), QStringLiteral("Contingência — aguardando o banco"));
+        auto* grade = Controle<QAbstractItemView>(f, "dbGridTransacoes");
+        QStringList textos, dicas;
+        for (int c = 0; c < grade->model()->columnCount(); ++c) {
+            textos << grade->model()->index(0, c).data().toString();
+            dicas << grade->model()->index(0, c).data(Qt::ToolTipRole).toString();
+        }
+        QVERIFY2(textos.contains(QStringLiteral("Contingência")), qPrintable(textos.join('|')));
+        QVERIFY2(dicas.contains(QStringLiteral("Contingência — aguardando o banco")), qPrintable(dicas.join('|')));
+        // What the customer's phone reads from the screen is the static code with the amount and the reference.
+        const QPixmap qr = Controle<QLabel>(f, "imgQrCode")->pixmap();
+        QVERIFY(!qr.isNull());
+        const auto lido = teste::LerQRCode(qr.toImage(), QString::fromStdString(FPasta->Caminho().string()));
+        QCOMPARE(lido.Texto, payload);
+        // The attempt that never reached the service is no charge.
+        TkoTransacoes todas;
+        TkoSQLite().CarregarTransacoes(todas, "");
+        QCOMPARE(todas.GetCount(), 2);
+        for (const auto& t : todas) {
+            QVERIFY(t->Status == kStatusContingencia || t->Status == kStatusFalhou);
+        }
+    }
+
+    void contingenciaDesligadaNaoEOferecida()
+    {
+        std::ofstream(FPasta->Arquivo("config.ini"), std::ios::binary)
+            << teste::ConfigDemo("http://127.0.0.1:9", "wContingencia=NAO\r\n");
+        TFrmPIX f(Telas());
+        DigitarCobranca(f);
+        QTest::mouseClick(Controle<QPushButton>(f, "btCriar"), Qt::LeftButton);
+        QCOMPARE(static_cast<int>(FAvisos->Avisos().size()), 1);
+        QVERIFY(FAvisos->Avisos().front().Texto.starts_with("A cobrança não foi confirmada"));
     }
 
     void erroForaDeUmComandoAvisaEmVermelho()

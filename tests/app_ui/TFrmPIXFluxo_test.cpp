@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSet>
 #include <QSoundEffect>
@@ -140,9 +141,10 @@ private slots:
         const auto r = pagina.Post("/v1/demonstracao/pagamento", "{\"txid\":\"" + txid + "\"}", "application/json");
         QVERIFY(r && r->status == 200);
 
-        auto* aviso = Controle<QLabel>(f, "AvisoPagamento");
+        auto* aviso = Controle<QWidget>(f, "AvisoPagamento");
         QTRY_VERIFY_WITH_TIMEOUT(aviso->isVisible(), 20000);
-        QCOMPARE(aviso->text(), QStringLiteral("PIX recebido: R$ 25,90 — Pão de queijo"));
+        QCOMPARE(Controle<QListWidget>(f, "ListaAvisoPagamento")->item(0)->text(),
+                 QStringLiteral("PIX recebido: R$ 25,90 — Pão de queijo"));
         QCOMPARE(FTocados, QStringList{kPagamento});
         QCOMPARE(f.Situacao(), TkoSituacao::kotNovo);
         QVERIFY(f.isActiveWindow());
@@ -157,6 +159,63 @@ private slots:
         QCOMPARE(vista.FieldByName("pk").AsString(), pk);
         QVERIFY(TextoBanner(f).startsWith(QStringLiteral("PIX Recebido com sucesso: R$ 25,90")));
         QCOMPARE(FTocados, QStringList{kPagamento}); // one chime per payment
+    }
+
+    // Four payments in a row while the next charge is typed: each stays listed with its amount and comment,
+    // under a title that names them as earlier charges, until the cashier marks them seen (Alt+V).
+    void pagamentosSeguidosFicamListadosAteVistos()
+    {
+        IniciarServicoDemo();
+        FPasta->Escrever("config.ini", ConfigDemo(FDemo->Url()));
+        TFrmPIX f;
+        f.DefinirEsperaMonitor(100, 20);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QTRY_VERIFY(f.Monitor() != nullptr);
+        const QStringList valores{"75,50", "1.000,00", "3,20", "12,00"};
+        std::vector<std::string> txids;
+        for (const QString& v : valores) {
+            QTest::mouseClick(Controle<QPushButton>(f, "btNovo"), Qt::LeftButton);
+            QTest::keyClicks(QApplication::focusWidget(), QString(v).remove(u'.').remove(u','));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            Digitar(QApplication::focusWidget(), "item " + v);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QVERIFY2(f.Situacao() == TkoSituacao::kotBrowse,
+                     FAvisos->Avisos().empty() ? qPrintable(v) : FAvisos->Avisos().back().Texto.c_str());
+            txids.push_back(f.CliTransacoes().FieldByName("txid").AsString());
+        }
+        QTest::mouseClick(Controle<QPushButton>(f, "btNovo"), Qt::LeftButton);
+        QTest::keyClicks(QApplication::focusWidget(), "100000");
+        httplib::Client pagina("127.0.0.1", FDemo->Porta());
+        for (const std::string& txid : txids) {
+            const auto r = pagina.Post("/v1/demonstracao/pagamento", "{\"txid\":\"" + txid + "\"}", "application/json");
+            QVERIFY(r && r->status == 200);
+        }
+        auto* lista = Controle<QListWidget>(f, "ListaAvisoPagamento");
+        QTRY_COMPARE_WITH_TIMEOUT(lista->count(), 4, 30000);
+        QStringList linhas;
+        for (int i = 0; i < lista->count(); ++i) {
+            linhas << lista->item(i)->text();
+        }
+        linhas.sort();
+        QStringList esperadas;
+        for (const QString& v : valores) {
+            esperadas << "PIX recebido: R$ " + v + " — item " + v;
+        }
+        esperadas.sort();
+        QCOMPARE(linhas, esperadas);
+        QCOMPARE(Controle<QLabel>(f, "TituloAvisoPagamento")->text(),
+                 QStringLiteral("4 pagamentos recebidos de cobranças anteriores:"));
+        auto* aviso = Controle<QWidget>(f, "AvisoPagamento");
+        QVERIFY(aviso->isVisible());
+        // Nothing of it covers the charge being typed nor the QR code's place.
+        QVERIFY(!aviso->geometry().intersects(Controle<QWidget>(f, "PnCobranca")->geometry()));
+        QVERIFY(!aviso->geometry().intersects(Controle<QWidget>(f, "PnQRCode")->geometry()));
+        QCOMPARE(Controle<QLineEdit>(f, "dbValor")->text(), QStringLiteral("1.000,00"));
+        QTest::keyClick(&f, Qt::Key_V, Qt::AltModifier);
+        QTRY_VERIFY(!aviso->isVisible());
+        QCOMPARE(lista->count(), 0);
+        QCOMPARE(f.Situacao(), TkoSituacao::kotNovo);
     }
 
     void sonsDeCadaDesfecho_data()

@@ -25,17 +25,21 @@ private slots:
     void dataInvalidaNuncaChegaALista_data()
     {
         QTest::addColumn<QString>("digitado");
-        QTest::addColumn<QString>("mostrado");
+        QTest::addColumn<QString>("aviso");
         QTest::newRow("mes 13") << "01132026"
-                                << "01/13/2026";
+                                << "Valor inválido para o campo Data Inicial: '01/13/2026' não é uma data válida.";
         QTest::newRow("31 de fevereiro") << "31/02/2026"
-                                         << "31/02/2026";
+                                         << "Valor inválido para o campo Data Inicial: '31/02/2026' não é uma data "
+                                            "válida.";
+        // A blank start would list every charge ever made: it is refused, and the form says which field.
+        QTest::newRow("em branco") << ""
+                                   << "Campo(s) Obrigatório(s):\r\nData Inicial";
     }
 
     void dataInvalidaNuncaChegaALista()
     {
         QFETCH(QString, digitado);
-        QFETCH(QString, mostrado);
+        QFETCH(QString, aviso);
         teste::TPastaTemporaria pasta;
         teste::TAvisosGravados avisos;
         teste::TRelogioFalso relogio(TDataHora::Criar(2026, 12, 13, 10, 0, 0));
@@ -53,6 +57,7 @@ private slots:
                 auto* dataIni = w->findChild<QLineEdit*>("dataini");
                 QTRY_COMPARE(QApplication::focusWidget(), dataIni);
                 QTest::keyClick(dataIni, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(dataIni, Qt::Key_Delete);
                 QTest::keyClicks(dataIni, digitado);
                 QTest::keyClick(dataIni, Qt::Key_F9);
                 QTRY_COMPARE(avisos.Avisos().size(), std::size_t{1});
@@ -68,8 +73,7 @@ private slots:
         lista->trigger();
         QCOMPARE(inicios, std::vector<TDataHora>{TDataHora::Criar(2026, 12, 1)});
         QCOMPARE(foco, QString("dataini"));
-        QCOMPARE(avisos.Avisos()[0].Texto,
-                 "Valor inválido para o campo Data Inicial: '" + mostrado.toStdString() + "' não é uma data válida.");
+        QCOMPARE(QString::fromStdString(avisos.Avisos()[0].Texto), aviso);
         QCOMPARE(avisos.Avisos()[0].Parametros, std::string("cor=VERMELHO"));
     }
 };

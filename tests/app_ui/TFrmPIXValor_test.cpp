@@ -7,6 +7,7 @@
 #include "TServicoDemoTeste.h"
 
 #include "app/ui/TFrmPIX.h"
+#include "domain/TkoRelogio.h"
 #include "domain/TkoTransacao.h"
 #include "storage/TkoSQLite.h"
 #include "support/TkoTesteAmbiente.h"
@@ -14,9 +15,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -213,6 +216,100 @@ private slots:
         QCOMPARE(f.Situacao(), TkoSituacao::kotBrowse);
         QCOMPARE(ValoresGravados(), std::vector<TkoMoeda>{TkoMoeda::DeCentavos(centavos)});
         QCOMPARE(valor->text(), mostrado);
+    }
+
+    void valorAlemDoQueOServicoAceita_data()
+    {
+        QTest::addColumn<QString>("digitos");
+        QTest::addColumn<QString>("mostrado");
+        QTest::addColumn<bool>("aceito");
+        QTest::newRow("o maior aceito") << "100000000000"
+                                        << "1.000.000.000,00" << true;
+        QTest::newRow("um centavo acima") << "100000000001"
+                                          << "1.000.000.000,01" << false;
+        QTest::newRow("doze noves") << "999999999999"
+                                    << "9.999.999.999,99" << false;
+    }
+
+    // The box shows the whole amount, and what the demonstration service would refuse is refused before any
+    // request: no "Falhou" row, the typing stays.
+    void valorAlemDoQueOServicoAceita()
+    {
+        QFETCH(QString, digitos);
+        QFETCH(QString, mostrado);
+        QFETCH(bool, aceito);
+        TFrmPIX f;
+        QTest::mouseClick(Controle<QPushButton>(f, "btNovo"), Qt::LeftButton);
+        auto* valor = Controle<QLineEdit>(f, "dbValor");
+        QTest::keyClicks(valor, digitos);
+        QCOMPARE(valor->text(), mostrado);
+        QVERIFY2(valor->fontMetrics().horizontalAdvance(mostrado) + 12 <= valor->width(), qPrintable(mostrado));
+        QTest::keyClick(valor, Qt::Key_Return);
+        QTest::keyClick(Controle<QLineEdit>(f, "dbMensagem"), Qt::Key_Return);
+        if (aceito) {
+            QCOMPARE(f.Situacao(), TkoSituacao::kotBrowse);
+            QCOMPARE(ValoresGravados(), std::vector<TkoMoeda>{TkoMoeda::DeCentavos(100'000'000'000LL)});
+            return;
+        }
+        QCOMPARE(FAvisos->Avisos().size(), std::size_t{1});
+        QCOMPARE(FAvisos->Avisos()[0].Texto, std::string("Valor acima do máximo que o serviço de demonstração aceita "
+                                                         "por cobrança: R$ 1.000.000.000,00. Nenhuma cobrança foi "
+                                                         "criada."));
+        QCOMPARE(FAvisos->Avisos()[0].Parametros, std::string("cor=VERMELHO"));
+        QVERIFY(ValoresGravados().empty());
+        QCOMPARE(f.Situacao(), TkoSituacao::kotNovo);
+        QCOMPARE(valor->text(), mostrado);
+    }
+
+    // The comment box takes what the charge keeps and says so as it fills; once the charge is made, the box
+    // shows where the comment starts.
+    void comentarioMostraOLimiteEOInicio()
+    {
+        TFrmPIX f;
+        QTest::mouseClick(Controle<QPushButton>(f, "btNovo"), Qt::LeftButton);
+        QTest::keyClicks(Controle<QLineEdit>(f, "dbValor"), "500");
+        auto* comentario = Controle<QLineEdit>(f, "dbMensagem");
+        auto* limite = Controle<QLabel>(f, "LbLimiteComentario");
+        comentario->setFocus();
+        QTest::keyClicks(comentario, QString(40, u'a'));
+        QVERIFY(limite->isVisibleTo(&f));
+        QCOMPARE(limite->text(), QStringLiteral("40 de 100 caracteres"));
+        QTest::keyClicks(comentario, QString(59, u'b') + "cdefg");
+        QCOMPARE(comentario->text(), QString(40, u'a') + QString(59, u'b') + "c");
+        QCOMPARE(limite->text(), QStringLiteral("limite de 100 caracteres"));
+        QTest::keyClick(comentario, Qt::Key_Return);
+        QCOMPARE(f.Situacao(), TkoSituacao::kotBrowse);
+        QVERIFY(!limite->isVisibleTo(&f));
+        QCOMPARE(comentario->text().size(), 100);
+        QCOMPARE(comentario->cursorPosition(), 0);
+        QCOMPARE(f.CliTransacoes().FieldByName("comentario").AsString().size(), std::size_t{100});
+    }
+
+    // Names of methods and amounts the grid's columns are narrow for: whole, or elided with the whole text in
+    // the tooltip.
+    void gradeMostraMeioEValorInteiros()
+    {
+        teste::GravarMeioJanela("m1", "PagSeguro Loja");
+        const TDataHora agora = Agora();
+        teste::Gravar(teste::Transacao("r1", kStatusRecebido, agora, agora, 10'000'000));
+        teste::Gravar(teste::Transacao("r2", kStatusRecebido, agora.IncMinutos(-1), agora, 100'000'000'000LL));
+        TFrmPIX f;
+        auto* grade = Controle<QTableView>(f, "dbGridTransacoes");
+        const auto* modelo = grade->model();
+        const QFontMetrics fm(grade->font());
+        for (int linha = 0; linha < 2; ++linha) {
+            for (int coluna : {0, 2}) {
+                const QString texto = modelo->data(modelo->index(linha, coluna), Qt::DisplayRole).toString();
+                const QString dica = modelo->data(modelo->index(linha, coluna), Qt::ToolTipRole).toString();
+                QCOMPARE(dica, texto);
+            }
+        }
+        for (const QString& inteiro : {QStringLiteral("PagSeguro Loja"), QStringLiteral("Demonstração")}) {
+            QVERIFY2(fm.horizontalAdvance(inteiro) < grade->columnWidth(0), qPrintable(inteiro));
+        }
+        QCOMPARE(modelo->data(modelo->index(0, 2), Qt::DisplayRole).toString(), QStringLiteral("100.000,00"));
+        QVERIFY(fm.horizontalAdvance(QStringLiteral("100.000,00")) < grade->columnWidth(2));
+        QCOMPARE(modelo->data(modelo->index(1, 2), Qt::ToolTipRole).toString(), QStringLiteral("1.000.000.000,00"));
     }
 
 private:

@@ -146,6 +146,13 @@ private slots:
         Gravar(Transacao("p1", kStatusPendente, Agora(), Agora().IncSegundos(segundos)));
         TFrmPIX f;
         f.show();
+        if (segundos <= 0) {
+            // A charge past its expiry is no news at start: the operator picks its row.
+            QVERIFY(QTest::qWaitForWindowExposed(&f));
+            auto* grade = Controle<QTableView>(f, "dbGridTransacoes");
+            QTest::mouseClick(grade->viewport(), Qt::LeftButton, {},
+                              grade->visualRect(grade->model()->index(0, 0)).center());
+        }
         auto* timer = Controle<QLabel>(f, "LbTimer");
         QTRY_VERIFY(timer->isVisible());
         QCOMPARE(timer->text(), esperado);
@@ -190,7 +197,8 @@ private slots:
         FAvisos->Responder(2); // "Não"
         QTest::mouseClick(Controle<QPushButton>(f, "btCancelar"), Qt::LeftButton);
         QCOMPARE(FAvisos->Avisos().back().Texto, std::string("Deseja cancelar a cobrança?"));
-        QCOMPARE(FAvisos->Avisos().back().Opcoes, std::string("Sim;Não"));
+        QCOMPARE(FAvisos->Avisos().back().Opcoes, std::string("&Sim;&Não"));
+        QCOMPARE(FAvisos->Avisos().back().Parametros, std::string("btDefault=2")); // Enter answers "Não"
         QCOMPARE(f.CliTransacoes().FieldByName("status").AsInteger(), std::int64_t{kStatusPendente});
     }
 
@@ -231,6 +239,33 @@ private slots:
         QCOMPARE(lido.Bytes, payload);
         QTest::mouseClick(Controle<QPushButton>(f, "btCopiaECola"), Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text().toStdString(), payload);
+    }
+
+    void qrDaTelaEmPixelsInteirosEmTodoTamanho()
+    {
+        // As the customer's phone sees the screen: each length, plain and with accents, drawn at whole pixels
+        // per module with its quiet zone, the largest that fits, and read back byte for byte by zbar.
+        const int lado = 316;
+        for (const std::size_t tamanho : {100, 150, 230, 250, 300, 405, 450, 512}) {
+            for (const std::string cidade : {"SAO PAULO", "MACEIÓ"}) {
+                const std::string payload = teste::BRCodeDeTamanho(tamanho, cidade);
+                const std::string caso = std::to_string(tamanho) + " " + cidade;
+                QVERIFY2(payload.size() == tamanho && teste::CRCConfere(payload), caso.c_str());
+                auto pasta = std::make_unique<teste::TPastaTemporaria>();
+                TkoTransacao t = Transacao("p1", kStatusPendente, Agora(), Agora().IncMinutos(10));
+                t.qrCode = payload;
+                Gravar(t);
+                TFrmPIX f;
+                f.show();
+                const QImage tela = Controle<QWidget>(f, "PnQRCode")->grab().toImage();
+                int modulos = 0;
+                const int k = teste::PixelsPorModulo(tela, 4, &modulos);
+                QVERIFY2(k >= 3, caso.c_str());
+                QVERIFY2((modulos + 8) * k <= lado && (modulos + 8) * (k + 1) > lado, caso.c_str());
+                const auto lido = teste::LerQRCode(tela, QString::fromStdString(pasta->Caminho().string()));
+                QVERIFY2(lido.Bytes == payload, (caso + ": " + lido.Bytes).c_str());
+            }
+        }
     }
 
     void demonstracaoNaoTocaNosDadosReais()
@@ -326,7 +361,12 @@ private slots:
         QVERIFY(impresso.empty());
         Gravar(Transacao("p1", kStatusPendente, agora, agora.IncMinutos(5)));
         f.AtualizarTransacoes();
-        f.CliTransacoes().First();
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        auto* grade = Controle<QTableView>(f, "dbGridTransacoes");
+        QTest::mouseClick(grade->viewport(), Qt::LeftButton, {},
+                          grade->visualRect(grade->model()->index(0, 0)).center());
+        QTRY_COMPARE(f.CliTransacoes().FieldByName("pk").AsString(), std::string("p1"));
         QTest::mouseClick(Controle<QPushButton>(f, "btImprimir"), Qt::LeftButton);
         QCOMPARE(impresso, std::string("p1"));
     }

@@ -12,6 +12,7 @@
 #include "forms/TkoTituloJanela.h"
 #include "pix/TPSP.h"
 #include "pix/TPixCD.h"
+#include "pix/TValidadeCertificado.h"
 #include "settings/TkoAjudaConfiguracao.h"
 #include "settings/TkoConfiguracao.h"
 #include "storage/TkoSQLite.h"
@@ -177,7 +178,11 @@ void TkoMeiosPSPTeste::CertificadosVencendoAvisamSemBloquear()
 {
     teste::TPastaTemporaria pasta;
     teste::TPKITeste pki(pasta.Caminho()); // the client certificate expires 29 days from now
-    teste::TRelogioFalso relogio(Agora());
+    // 9.99 days before the certificate's end: 10 days to act, as the notice counts them (rounded up).
+    const TLeituraCertificado validade =
+        LerCertificadoArquivo(pki.ArquivoClienteCertificado(), pki.ArquivoClienteChave());
+    QVERIFY(validade.Lido);
+    teste::TRelogioFalso relogio(validade.Validade - std::chrono::hours(24 * 10) + std::chrono::minutes(15));
     {
         auto empresa = TkoClients::CriaCliEmpresa();
         auto meios = TkoClients::CriaCliMeioPgto();
@@ -219,7 +224,9 @@ void TkoMeiosPSPTeste::CertificadosVencendoAvisamSemBloquear()
     QVERIFY(!aviso->isModal());
     QVERIFY(QApplication::activeModalWidget() == nullptr); // the window stays usable
     const QString texto = aviso->findChild<QLabel*>("texto")->text();
-    QVERIFY2(texto.contains("\"Conta Sicoob\" vence em") && texto.contains(" dia(s))"), qPrintable(texto));
+    QVERIFY2(texto.contains("\"Conta Sicoob\" vence em") && texto.contains("(10 dia(s))"), qPrintable(texto));
+    // Beside the window's left end, away from the QR code at its right.
+    QVERIFY(aviso->geometry().left() < janela.geometry().center().x());
     QVERIFY2(texto.contains("\"Conta Santander\" não pôde ser lido: senha do PFX incorreta"), qPrintable(texto));
     QVERIFY2(!texto.contains("Conta BB"), qPrintable(texto));
 

@@ -57,7 +57,7 @@ TEST(TkoClients, ListasDeCamposExatas)
     EXPECT_EQ(meios->RecordCount(), 0);
 }
 
-TEST(TkoClients, TabelaDeStatusTemExatamenteSeisLinhas)
+TEST(TkoClients, TabelaDeStatusTemUmaLinhaPorStatus)
 {
     auto t = TkoClients::CriaCliStatus();
     std::vector<std::pair<std::int64_t, std::string>> linhas;
@@ -69,7 +69,8 @@ TEST(TkoClients, TabelaDeStatusTemExatamenteSeisLinhas)
                                                                          {3, "Expirado"},
                                                                          {4, "Cancelado"},
                                                                          {5, "Não confirmado"},
-                                                                         {6, "Falhou"}}));
+                                                                         {6, "Falhou"},
+                                                                         {7, "Contingência"}}));
     auto psp = TkoClients::CriaCliConvenios();
     ASSERT_EQ(psp->RecordCount(), 6);
     psp->Last();
@@ -137,7 +138,7 @@ TEST_F(TkoLookupTeste, MostraOResultadoDoPickerOuVazio)
     Transacao("m1", kStatusRecebido);
     EXPECT_EQ(Exibe("status_int"), "Recebido");
     EXPECT_EQ(Exibe("codmeio_int"), "Caixa 1");
-    Transacao("m9", 7);
+    Transacao("m9", 9);
     EXPECT_EQ(Exibe("status_int"), "");
     EXPECT_EQ(Exibe("codmeio_int"), "");
     EXPECT_TRUE(FTransacoes->FieldByName("codmeio_int").IsNull());

@@ -79,8 +79,9 @@ TEST(TkoTransacao, NomesDosStatus)
     EXPECT_EQ(NomeDoStatus(kStatusCancelado), "Cancelado");
     EXPECT_EQ(NomeDoStatus(kStatusNaoConfirmado), "Não confirmado");
     EXPECT_EQ(NomeDoStatus(kStatusFalhou), "Falhou");
+    EXPECT_EQ(NomeDoStatus(kStatusContingencia), "Contingência");
     EXPECT_EQ(NomeDoStatus(0), "");
-    EXPECT_EQ(NomeDoStatus(7), "");
+    EXPECT_EQ(NomeDoStatus(8), "");
 }
 
 } // namespace

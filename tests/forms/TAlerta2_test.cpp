@@ -1,5 +1,6 @@
 #include "domain/TkoAvisos.h"
 #include "forms/TAlerta2.h"
+#include "forms/TkoAlertasNaTela.h"
 #include "forms/TkoDialogoTeste.h"
 
 #include <QCheckBox>
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTextEdit>
 
@@ -50,6 +52,8 @@ private slots:
     void AvisosPassamPeloDialogo();
     void FotoTiraAlturaDoTexto();
     void TituloDizOProgramaEOProposito();
+    void IconeDizOTipoEPadraoEMarcado();
+    void AvisoTemOTamanhoDoTexto();
 };
 
 void TAlerta2Teste::EscolhaPorMouseTecladoEFechamento()
@@ -310,6 +314,66 @@ void TAlerta2Teste::TituloDizOProgramaEOProposito()
         });
         MostrarAlerta("Texto de teste", c.Botoes, c.Parametros);
         QCOMPARE(titulo, QString::fromUtf8(c.Titulo));
+    }
+}
+
+void TAlerta2Teste::IconeDizOTipoEPadraoEMarcado()
+{
+    struct
+    {
+        const char* Botoes;
+        const char* Parametros;
+        const char* Icone;
+        QStyle::StandardPixmap Figura;
+        int Padrao;
+    } casos[] = {
+        {"&OK", "cor=VERMELHO", "Erro", QStyle::SP_MessageBoxCritical, 1},
+        {"&OK", "", "Informação", QStyle::SP_MessageBoxInformation, 1},
+        {"&Sim;&Não", "btDefault=2", "Pergunta", QStyle::SP_MessageBoxQuestion, 2},
+        {"&Sim;&Não", "", "Pergunta", QStyle::SP_MessageBoxQuestion, 1},
+        {"&Sim;&Não", "cor=VERMELHO;btDefault=2", "Erro", QStyle::SP_MessageBoxCritical, 2},
+        {"OK", "cor=amarelo", "Atenção", QStyle::SP_MessageBoxWarning, 1},
+    };
+    for (const auto& c : casos) {
+        QImage figura, esperada;
+        QList<bool> padroes;
+        AoAbrirDialogo([&](QWidget* w) {
+            figura = w->findChild<QLabel*>("Img")->pixmap().toImage();
+            esperada = w->style()->standardIcon(c.Figura).pixmap(64, 63).toImage();
+            for (auto* bt : w->findChildren<QPushButton*>()) {
+                padroes << bt->isDefault();
+            }
+            w->close();
+        });
+        MostrarAlerta("Texto", c.Botoes, c.Parametros);
+        const QString nome = QString("%1 %2").arg(c.Botoes, c.Parametros);
+        QVERIFY2(figura == esperada, qPrintable(nome));
+        QCOMPARE(padroes.count(true), 1);
+        QVERIFY2(padroes.indexOf(true) == c.Padrao - 1, qPrintable(nome));
+    }
+}
+
+void TAlerta2Teste::AvisoTemOTamanhoDoTexto()
+{
+    const QString longo = QStringLiteral(
+        "A cobrança não foi confirmada pelo serviço de demonstração (o serviço não respondeu em 10 s). Ela ficou "
+        "registrada como \"Não confirmado\" e será conferida em seguida. Clique em \"Criar QRCode\" de novo para "
+        "conferir agora: nenhuma segunda cobrança será criada.\nSe o problema continuar, confira se o serviço está "
+        "aberto e se o endereço nas configurações está certo.");
+    struct
+    {
+        QString Texto;
+        bool Cresce;
+    } casos[] = {{QStringLiteral("Curto"), false}, {longo, true}};
+    for (const auto& c : casos) {
+        teste::TAlertasNaTela alertas;
+        MostrarAlerta(c.Texto, "&OK", "cor=VERMELHO");
+        QCOMPARE(alertas.Alertas().size(), std::size_t{1});
+        const auto& a = alertas.Alertas()[0];
+        QVERIFY2(!a.Rolagem, qPrintable(c.Texto));
+        QCOMPARE(a.Tamanho.height() > 154, c.Cresce);
+        // The buttons stay under the text.
+        QVERIFY(a.TopoBotoes > a.BaseTexto);
     }
 }
 

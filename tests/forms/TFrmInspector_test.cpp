@@ -2,6 +2,7 @@
 
 #include "forms/TFrmDateTime.h"
 #include "forms/TFrmInspector.h"
+#include "forms/TkoAlertasNaTela.h"
 #include "forms/TkoDialogoTeste.h"
 #include "support/TkoTesteAmbiente.h"
 
@@ -670,6 +671,30 @@ void TFrmInspectorTeste::CancelarNaoConfereNemDevolve()
         QVERIFY2(f.DataSet()->FieldByName("dataini").AsDataHora() == padrao, c.Campo);
         QVERIFY2(f.DataSet()->FieldByName("valor").AsMoeda() == TkoMoeda::DeReais(10), c.Campo);
         QVERIFY2(Texto(f, "a") == "X", c.Campo);
+    }
+}
+
+// With the real message dialog, which takes the focus from the box: each way of confirming tells the refusal
+// once, and the box keeps the focus.
+void TFrmInspectorTeste::RecusaNaTelaApareceUmaVez()
+{
+    for (TConfirmar como : {TConfirmar::F9, TConfirmar::Enter, TConfirmar::Clique}) {
+        teste::TAlertasNaTela alertas;
+        TFrmInspector f;
+        Campo(f, "nome", "C", 10, "Nome");
+        Campo(f, "x", "N", 12, "Peso")->Decimal = 3;
+        QString foco;
+        Mostrar(f, [&](QWidget* w) {
+            Digitar(w, "x", "12abc");
+            Confirmar(w, como);
+            QTRY_COMPARE(alertas.Alertas().size(), std::size_t{1});
+            QTest::qWait(300); // a second dialog would be up by now
+            foco = f.focusWidget() != nullptr ? f.focusWidget()->objectName() : QString();
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        QCOMPARE(alertas.Alertas().size(), std::size_t{1});
+        QCOMPARE(alertas.Alertas()[0].Icone, QStringLiteral("Erro"));
+        QCOMPARE(foco, QString("x"));
     }
 }
 

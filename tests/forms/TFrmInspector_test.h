@@ -23,4 +23,5 @@ private slots:
     void NumerosEDatasValidosDevolvidos();
     void ChecagemDoCampoAntesDoOK();
     void CancelarNaoConfereNemDevolve();
+    void RecusaNaTelaApareceUmaVez();
 };

@@ -45,6 +45,42 @@ void ConferirCRC(const std::string& payload)
     EXPECT_EQ(payload.substr(payload.size() - 4), crc);
 }
 
+// What a payer's app finds in the payload: the location without any scheme, names folded letter by letter
+// (decomposed accents too) and only then cut to their sizes.
+TEST(TPIXQRCodeDinamico, LocalSemEsquemaENomesDobrados)
+{
+    const struct
+    {
+        const char* Url;
+        const char* Nome;
+        const char* Cidade;
+        const char* Trecho;
+    } casos[] = {
+        {"https://pix.example/qr/1", "LOJA", "SAO PAULO", "2516pix.example/qr/1"},
+        {"HTTPS://pix.example/qr/1", "LOJA", "SAO PAULO", "2516pix.example/qr/1"},
+        {"Http://pix.example/qr/1", "LOJA", "SAO PAULO", "2516pix.example/qr/1"},
+        {"  pix+tls://pix.example/qr/1", "LOJA", "SAO PAULO", "2516pix.example/qr/1"},
+        {"pix.example/qr/1?volta=https://x", "LOJA", "SAO PAULO", "2532pix.example/qr/1?volta=https://x"},
+        {"pix.example/qr/1", "Padaria Sa\u0303o Joa\u0303o", "Sa\u0303o Paulo", "5916Padaria Sao Joao6009Sao Paulo"},
+        {"pix.example/qr/1", "Große Bäckerei", "Gießen", "5915Grosse Backerei6007Giessen"},
+        {"pix.example/qr/1", "Confeitaria Sa\u0303o Joa\u0303o Batista", "Jose\u0301 dos Campos",
+         "5925Confeitaria Sao Joao Bati6015Jose dos Campos"},
+    };
+    for (const auto& c : casos) {
+        TEntrada e;
+        e.url = c.Url;
+        e.nome = c.Nome;
+        e.cidade = c.Cidade;
+        const std::string p = Gerar(e);
+        EXPECT_NE(p.find(c.Trecho), std::string::npos) << c.Url << " " << c.Nome << ": " << p;
+        EXPECT_EQ(p.find("://"),
+                  p.find("volta=https://") == std::string::npos ? std::string::npos : p.find("volta=https://") + 11)
+            << p;
+        EXPECT_EQ(p.find('?', p.find("5204")), std::string::npos) << p;
+        ConferirCRC(p);
+    }
+}
+
 TEST(TPIXQRCodeDinamico, ExemploDeReferencia)
 {
     const std::string esperado = "00020101021226720014br.gov.bcb.pix2550pix.example/qr/v2/"
@@ -94,8 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TCasoCampo{"https removido", Com([](TEntrada& e) { e.url = "https://pix.example/qr/abc"; }),
                    "2518pix.example/qr/abc", "https"},
-        TCasoCampo{"HTTPS mantido", Com([](TEntrada& e) { e.url = "HTTPS://pix.example/qr/abc"; }),
-                   "2526HTTPS://pix.example/qr/abc", ""},
+        TCasoCampo{"HTTPS removido", Com([](TEntrada& e) { e.url = "HTTPS://pix.example/qr/abc"; }),
+                   "2518pix.example/qr/abc", "HTTPS"},
         TCasoCampo{"nome cortado e dobrado", Com([](TEntrada& e) { e.nome = "  Padaria São João Ltda "; }),
                    "5921Padaria Sao Joao Ltda6009", ""},
         TCasoCampo{"nome de 30 cortado a 25", Com([](TEntrada& e) { e.nome = "ÁBCDEFGHIJKLMNOPQRSTUVWXYZ1234"; }),

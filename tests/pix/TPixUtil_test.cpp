@@ -19,7 +19,8 @@ TEST(RemoverAcentos, DobraPelaTabelaDoCodePage)
     const TCasoTexto casos[] = {
         {"Padaria São João Ltda", "Padaria Sao Joao Ltda"},
         {"ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏ", "AAAAAAACEEEEIIII"},
-        {"ÐÑÒÓÔÕÖ×ØÙÚÛÜÝÞß", "DNOOOOOx0UUUUYbB"},
+        {"ÐÑÒÓÔÕÖ×ØÙÚÛÜÝÞß", "DNOOOOOx0UUUUYbss"},
+        {"Sa\u0303o Jose\u0301 Grossstra\u00DFe", "Sao Jose Grossstrasse"}, // decomposed accents, "ß"
         {"àáâãäåæçèéêëìíîï", "aaaaaaaceeeeiiii"},
         {"ðñòóôõö÷øùúûüýþÿ", "onooooo/0uuuuyby"},
         {"5€ ¡x", "5   x"},             // in the code page but below 0xC0 and not printable: blank

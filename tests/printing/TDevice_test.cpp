@@ -110,37 +110,99 @@ std::string LerArquivo(const std::string& caminho)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-TEST(TDevice, ArquivoEsvaziadoNaAtivacaoEAcrescidoDepois)
+TEST(TDevice, ArquivoNovoRecebeTodasAsImpressoesEmSequencia)
 {
     teste::TPastaTemporaria pasta;
     for (const std::string prefixo : {"", "FILE:"}) {
-        const std::string caminho = pasta.Arquivo("saida.txt");
-        pasta.Escrever("saida.txt", "de antes");
+        const std::string caminho = pasta.Impressao("saida" + std::to_string(prefixo.size()) + ".txt");
+        {
+            TDevice d;
+            d.SetPorta(prefixo + caminho);
+            ASSERT_EQ(d.DeviceType(), D::dtFile);
+            d.Ativar();
+            EXPECT_EQ(LerArquivo(caminho), "");
+            d.SendBytesCount = 2;
+            d.EnviaString(std::string("\x1B\x40um", 4));
+            d.EnviaString("dois");
+        }
+        // The next activation, through a link too, goes on after what Tecoro wrote before.
+        const std::string link = caminho + ".link";
+        fs::create_symlink(caminho, link);
         TDevice d;
-        d.SetPorta(prefixo + caminho);
-        ASSERT_EQ(d.DeviceType(), D::dtFile);
+        d.SetPorta("FILE:" + link);
         d.Ativar();
-        EXPECT_EQ(LerArquivo(caminho), "");
-        d.SendBytesCount = 2;
-        d.EnviaString(std::string("\x1B\x40um", 4));
-        d.EnviaString("dois");
-        EXPECT_EQ(LerArquivo(caminho), std::string("\x1B\x40umdois", 8)) << prefixo;
+        d.EnviaString("tres");
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(LerArquivo(caminho), std::string("\x1B\x40umdoistres", 12)) << prefixo;
     }
 }
 
-TEST(TDevice, ArquivoSoApagaArquivoComum)
+TEST(TDevice, ArquivoQueNaoEhImpressaoDoTecoroNuncaEAlterado)
 {
-    // A port naming something other than a plain file (a device node, a link) is written, never removed.
     teste::TPastaTemporaria pasta;
-    pasta.Escrever("alvo.txt", "de antes");
-    const std::string link = pasta.Arquivo("impressora");
-    fs::create_symlink(pasta.Arquivo("alvo.txt"), link);
+    const std::string alheio = pasta.Impressao("notas.txt");
+    {
+        std::ofstream(alheio, std::ios::binary) << "notas do caixa";
+    }
+    const std::string link = pasta.Impressao("impressora");
+    fs::create_symlink(alheio, link);
+    const std::string nosso = pasta.Impressao("cupons.txt");
+    {
+        TDevice d;
+        d.SetPorta("FILE:" + nosso);
+        d.Ativar();
+        d.EnviaString("cupom");
+    }
+    {
+        std::ofstream(nosso, std::ios::binary | std::ios::app) << " e uma anotação depois"; // changed by someone else
+    }
+    pasta.Escrever("database.sqlite", "SQLite format 3");
+    const std::string emOutraGrafia = (pasta.Caminho() / "impressoes" / ".." / "config.ini").string();
+    const struct
+    {
+        std::string Porta;
+        std::string Arquivo; // whose bytes must stay as they were; empty: must not come to exist
+        const char* Motivo;
+    } casos[] = {
+        {alheio, alheio, "já existe e não é uma impressão do Tecoro"},
+        {"FILE:" + link, alheio, "já existe e não é uma impressão do Tecoro"},
+        {nosso, nosso, "já existe e não é uma impressão do Tecoro"},
+        {"FILE:" + pasta.Arquivo("database.sqlite"), pasta.Arquivo("database.sqlite"), "fica na pasta do Tecoro"},
+        {"FILE:" + emOutraGrafia, "", "fica na pasta do Tecoro"},
+        {pasta.Arquivo("cupom.txt"), "", "fica na pasta do Tecoro"},
+        {"FILE:" + (pasta.Caminho() / "impressoes").string(), "", "é uma pasta"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Porta);
+        const std::string antes = c.Arquivo.empty() ? std::string() : LerArquivo(c.Arquivo);
+        TDevice d;
+        d.SetPorta(c.Porta);
+        ASSERT_EQ(d.DeviceType(), D::dtFile);
+        const std::string falha = Falha([&] { d.Ativar(); });
+        EXPECT_NE(falha.find(c.Motivo), std::string::npos) << falha;
+        EXPECT_FALSE(d.Ativo());
+        if (c.Arquivo.empty()) {
+            EXPECT_FALSE(fs::is_regular_file(fs::path(c.Porta.starts_with("FILE:") ? c.Porta.substr(5) : c.Porta)));
+        }
+        else {
+            EXPECT_EQ(LerArquivo(c.Arquivo), antes);
+        }
+    }
+}
+
+TEST(TDevice, ArquivoTrocadoDepoisDeAtivarNaoRecebeAImpressao)
+{
+    teste::TPastaTemporaria pasta;
+    const std::string caminho = pasta.Impressao("saida.txt");
     TDevice d;
-    d.SetPorta("FILE:" + link);
+    d.SetPorta(caminho);
     d.Ativar();
-    d.EnviaString("cupom");
-    EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(LerArquivo(pasta.Arquivo("alvo.txt")), "cupom");
+    fs::remove(caminho);
+    {
+        std::ofstream(caminho, std::ios::binary) << "planilha";
+    }
+    EXPECT_NE(Falha([&] { d.EnviaString("cupom"); }).find("não é uma impressão do Tecoro"), std::string::npos);
+    EXPECT_EQ(LerArquivo(caminho), "planilha");
 }
 
 TEST(TDevice, FalhasDeArquivoEParalela)

@@ -134,8 +134,12 @@ INSTANTIATE_TEST_SUITE_P(
         TCaso{"quebras_de_linha_normalizadas", M::ppEscPosEpson, "a\r\nb\rc", kInicioEpson + "a\nb\nc"},
         TCaso{"texto_recebe_linhas_de_48_e_qr_como_texto", M::ppTexto,
               "</zera></ce><n>PIX</n></linha_dupla><qrcode>ABC</qrcode></corte_total>",
-              "PIX" + std::string(48, '=') + "ABC" + H("20 0A 20 0A"), [](TPosPrinter& p) { p.LinhasEntreCupons = 2; }},
-        TCaso{"texto_imprime_qr_na_pagina_de_codigo", M::ppTexto, "<qrcode>Jí</qrcode>", "J" + H("A1")},
+              "PIX" + std::string(48, '=') + "ABC" + H("0A 20 0A 20 0A"),
+              [](TPosPrinter& p) { p.LinhasEntreCupons = 2; }},
+        // The code's text ends its line: the shop's contact after it starts the next one.
+        TCaso{"texto_qr_termina_a_linha", M::ppTexto, "<qrcode>ABC</qrcode></ce>www.loja.com.br\nfim",
+              "ABC\nwww.loja.com.br\nfim"},
+        TCaso{"texto_imprime_qr_na_pagina_de_codigo", M::ppTexto, "<qrcode>Jí</qrcode>", "J" + H("A1 0A")},
         TCaso{"texto_ignora_fontes_e_condensado", M::ppTexto, "<c></linha_simples><ean8>1</ean8>",
               std::string(48, '-') + "0000001"}),
     [](const auto& info) { return std::string(info.param.Nome); });

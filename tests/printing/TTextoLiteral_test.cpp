@@ -106,5 +106,27 @@ TEST(PaginaDeCodigo, SequenciaInvalidaNaoEngoleOProximoCaractere)
     }
 }
 
+// A comment typed in a word processor: its dashes, quotes, ellipsis and bullet print as the plain marks on the
+// DOS pages (never "?"), and as themselves where the page has them.
+TEST(PaginaDeCodigo, PontuacaoTipograficaViraASimples)
+{
+    using P = TPosPaginaCodigo;
+    const std::string texto = "\u201CP\u00E3o\u201D \u2014 caf\u00E9\u2026 \u2018x\u2019 \u2013 \u2022 1";
+    const TCasoConversao casos[] = {
+        {P::pc850, texto, "\"P" + H("C6") + "o\" - caf" + H("82") + "... 'x' - - 1"},
+        {P::pc437, texto, "\"P?o\" - caf" + H("82") + "... 'x' - - 1"},
+        {P::pc860, texto, "\"P" + H("84") + "o\" - caf" + H("82") + "... 'x' - - 1"},
+        {P::pc852, texto, "\"P?o\" - caf" + H("82") + "... 'x' - - 1"},
+        {P::pcNone, texto, "\"Pao\" - cafe... 'x' - - 1"},
+        {P::pc1252, texto,
+         H("93") + "P" + H("E3") + "o" + H("94 20 97") + " caf" + H("E9 85 20 91") + "x" + H("92 20 96 20 95") + " 1"},
+        {P::pcUTF8, texto, texto},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(Legivel(ConverterPaginaDeCodigo(c.Entrada, c.Pagina)), Legivel(c.Saida))
+            << static_cast<int>(c.Pagina);
+    }
+}
+
 } // namespace
 } // namespace tecoro

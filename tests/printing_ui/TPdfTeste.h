@@ -34,6 +34,22 @@ inline int PaginasDoPdf(const QString& arquivo)
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
+// The pictures embedded in the PDF as pdfimages lists them: "widthxheight encoding" each ("jpeg" is lossy;
+// "image" and "ccitt" keep every pixel).
+inline QStringList ImagensDoPdf(const QString& arquivo)
+{
+    const QString lista = ExecutarFerramenta(QStringLiteral("pdfimages"), {QStringLiteral("-list"), arquivo});
+    QStringList imagens;
+    const QStringList linhas = lista.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (qsizetype i = 2; i < linhas.size(); ++i) { // two lines of heading
+        const QStringList c = linhas[i].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (c.size() > 8) {
+            imagens << c[3] + QLatin1Char('x') + c[4] + QLatin1Char(' ') + c[8];
+        }
+    }
+    return imagens;
+}
+
 // One page (from 1) rasterised at 96 dots per inch, so a pixel is one report unit.
 inline QImage PaginaComoImagem(const QString& arquivo, int pagina)
 {

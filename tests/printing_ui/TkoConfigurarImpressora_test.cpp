@@ -1,9 +1,11 @@
 #include "TkoConfigurarImpressora_test.h"
 
+#include "domain/TkoClients.h"
 #include "printing/TDevice.h"
 #include "printing/ui/TkoConfigurarImpressora.h"
 #include "settings/TkoSenhaMestre.h"
 #include "settings/TkoSenhaTeste.h"
+#include "storage/TkoSQLite.h"
 #include "support/TkoSeriaisFalsas.h"
 #include "support/TkoTesteAmbiente.h"
 
@@ -114,8 +116,14 @@ void TkoConfigurarImpressoraTeste::abreComOsPadroes()
     QCOMPARE(c.Impressao->currentText(), QStringLiteral("A4"));
     QCOMPARE(c.Modelo->currentIndex(), -1);
     QCOMPARE(c.Modelo->count(), 14);
-    QCOMPARE(c.Modelo->itemText(0), QStringLiteral("ppTexto"));
-    QCOMPARE(c.Modelo->itemText(13), QStringLiteral("ppExterno"));
+    // The models by the names the shop knows; the settings keep the internal ones.
+    QCOMPARE(c.Modelo->itemText(0), QStringLiteral("Texto simples (sem comandos)"));
+    QCOMPARE(c.Modelo->itemData(0).toString(), QStringLiteral("ppTexto"));
+    QCOMPARE(c.Modelo->itemText(1), QStringLiteral("Epson (ESC/POS)"));
+    QCOMPARE(c.Modelo->itemData(13).toString(), QStringLiteral("ppExterno"));
+    for (int i = 0; i < c.Modelo->count(); ++i) {
+        QVERIFY2(!c.Modelo->itemText(i).startsWith(QStringLiteral("pp")), qPrintable(c.Modelo->itemText(i)));
+    }
     QCOMPARE(c.Porta->currentText(), QString());
     QCOMPARE(c.Colunas->text(), QStringLiteral("48"));
     QCOMPARE(c.Linhas->text(), QStringLiteral("0"));
@@ -269,20 +277,32 @@ void TkoConfigurarImpressoraTeste::cancelarEEscNaoGravam()
 
 void TkoConfigurarImpressoraTeste::impressaoTesteUsaOsValoresDaTela()
 {
+    {
+        auto empresa = TkoClients::CriaCliEmpresa();
+        empresa->Append();
+        empresa->FieldByName("cnpj").SetAsString("11222333000181");
+        empresa->FieldByName("nome").SetAsString("PADARIA PAO QUENTE");
+        empresa->FieldByName("site").SetAsString("www.paoquente.com.br");
+        empresa->FieldByName("fone1").SetAsString("11934567890");
+        empresa->Post();
+        TkoSQLite().GravarEmpresa(*empresa);
+    }
     TkoConfigurarImpressora tela;
     TControles c(tela);
     c.Impressao->setCurrentIndex(1);
-    c.Modelo->setCurrentIndex(c.Modelo->findText(QStringLiteral("ppTexto")));
-    c.Porta->setEditText(QString::fromStdString(gPasta->Arquivo("teste.prn")));
+    c.Modelo->setCurrentIndex(c.Modelo->findData(QStringLiteral("ppTexto")));
+    c.Porta->setEditText(QString::fromStdString(gPasta->Impressao("teste.prn")));
     c.Colunas->setText(QStringLiteral("32"));
     QTest::mouseClick(c.Testar, Qt::LeftButton);
     QVERIFY(gAvisos->Avisos().empty());
-    const std::string bytes = gPasta->Ler("teste.prn");
+    const std::string bytes = gPasta->Ler("impressoes/teste.prn");
     for (const std::string& esperado : std::initializer_list<std::string>{
              "Nome da Empresa (teste)", "R$ 1,23", "Data/Hora: 31/12/26 22:30:00", "Expira...: 01/01/27 22:30:00",
-             "https://www.tecoro.com.br/pix", "www.tecorosistemas.com.br", std::string(32, '=')}) {
+             // The plain-text model prints the QR's content, the shop's site, on its own line, then its contact.
+             "\nwww.paoquente.com.br\nwww.paoquente.com.br - (11) 93456-7890", std::string(32, '=')}) {
         QVERIFY2(bytes.find(esperado) != std::string::npos, esperado.c_str());
     }
+    QVERIFY(bytes.find("tecoro") == std::string::npos);
     QVERIFY(bytes.find(std::string(33, '=')) == std::string::npos);
     QVERIFY(!std::filesystem::exists(gPasta->Arquivo("config.ini"))); // the test print saves nothing
 }
@@ -294,8 +314,8 @@ void TkoConfigurarImpressoraTeste::impressaoTesteComFalhaMostraErroEFicaAberta()
     tela.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tela));
     c.Impressao->setCurrentIndex(1);
-    c.Modelo->setCurrentIndex(c.Modelo->findText(QStringLiteral("ppExterno")));
-    c.Porta->setEditText(QString::fromStdString(gPasta->Arquivo("teste.prn")));
+    c.Modelo->setCurrentIndex(c.Modelo->findData(QStringLiteral("ppExterno")));
+    c.Porta->setEditText(QString::fromStdString(gPasta->Impressao("teste.prn")));
     QTest::mouseClick(c.Testar, Qt::LeftButton);
     c.Modelo->setCurrentIndex(0);
     c.Porta->setEditText(QString());
@@ -305,6 +325,50 @@ void TkoConfigurarImpressoraTeste::impressaoTesteComFalhaMostraErroEFicaAberta()
     QCOMPARE(avisos.size(), size_t{2});
     QCOMPARE(avisos[0].Texto, std::string("Nenhum Modelo Externo atribuído"));
     QCOMPARE(avisos[1].Texto, std::string("Porta não definida"));
+}
+
+void TkoConfigurarImpressoraTeste::impressaoTesteNuncaDestroiUmArquivo_data()
+{
+    QTest::addColumn<QString>("nome"); // in the program folder; "impressoes/..." below it
+    QTest::addColumn<QString>("motivo");
+    QTest::newRow("arquivo de outro conteúdo")
+        << "impressoes/planilha.csv" << QStringLiteral("já existe e não é uma impressão do Tecoro");
+    QTest::newRow("banco de dados") << "database.sqlite" << QStringLiteral("fica na pasta do Tecoro");
+    QTest::newRow("pasta") << "impressoes" << QStringLiteral("é uma pasta");
+}
+
+void TkoConfigurarImpressoraTeste::impressaoTesteNuncaDestroiUmArquivo()
+{
+    QFETCH(QString, nome);
+    QFETCH(QString, motivo);
+    { // the shop's data, with a master password set, as a real counter has them
+        TkoSQLite banco;
+        teste::GuardarSenhaMestre(TkoValidarSenha::ValidarMD5("Mestra"));
+    }
+    gPasta->Impressao("");
+    gPasta->Escrever("impressoes/planilha.csv", "data;valor\r\n13/12/2026;25,90\r\n");
+    const auto conteudo = [] {
+        std::string tudo;
+        for (const char* n : {"database.sqlite", "impressoes/planilha.csv"}) {
+            tudo += gPasta->Ler(n) + '|';
+        }
+        return tudo;
+    };
+    const std::string antes = conteudo();
+    TkoConfigurarImpressora tela;
+    TControles c(tela);
+    tela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tela));
+    c.Impressao->setCurrentIndex(1);
+    c.Modelo->setCurrentIndex(c.Modelo->findText(QStringLiteral("ppEscPosEpson")));
+    c.Porta->setEditText(QString::fromStdString(gPasta->Arquivo(nome.toStdString())));
+    QTest::mouseClick(c.Testar, Qt::LeftButton);
+    QVERIFY(tela.isVisible());
+    const auto avisos = gAvisos->Avisos();
+    QCOMPARE(avisos.size(), size_t{1});
+    QVERIFY2(QString::fromStdString(avisos[0].Texto).contains(motivo), avisos[0].Texto.c_str());
+    QVERIFY(conteudo() == antes);
+    QVERIFY(std::filesystem::is_directory(gPasta->Arquivo("impressoes")));
 }
 
 QTEST_MAIN(TkoConfigurarImpressoraTeste)

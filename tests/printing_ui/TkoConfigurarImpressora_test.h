@@ -21,5 +21,7 @@ private slots:
     void cancelarEEscNaoGravam();
     void impressaoTesteUsaOsValoresDaTela();
     void impressaoTesteComFalhaMostraErroEFicaAberta();
+    void impressaoTesteNuncaDestroiUmArquivo_data();
+    void impressaoTesteNuncaDestroiUmArquivo();
     void listaDePortasDoSistemaSemAbrirNenhuma();
 };

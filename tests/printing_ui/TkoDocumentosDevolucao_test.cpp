@@ -27,7 +27,7 @@ namespace {
 void Configurar(teste::TPastaTemporaria& pasta, const std::string& impressao, const std::string& modelo)
 {
     pasta.Escrever("config.ini", "[Impressora]\r\nwImpressao=" + impressao + "\r\nwModelo=" + modelo +
-                                     "\r\nwPorta=" + pasta.Arquivo("bobina.prn") + "\r\n");
+                                     "\r\nwPorta=" + pasta.Impressao("bobina.prn") + "\r\n");
 }
 
 void GravarRecebido(const std::string& pk, TDataHora quando, std::int64_t centavos, int status = kStatusRecebido)
@@ -42,6 +42,8 @@ void GravarRecebido(const std::string& pk, TDataHora quando, std::int64_t centav
     t.TxID = "tx" + pk;
     t.Status = status;
     t.E2E = status == kStatusRecebido ? "E1823612020261211" + pk : "";
+    // Paid a few minutes after it was made: the receipts must tell the two apart.
+    t.DataPagamento = status == kStatusRecebido ? quando.IncMinutos(4) : TDataHora();
     TkoSQLite().GravarTransacao(t);
 }
 
@@ -92,6 +94,8 @@ private slots:
         empresa->Append();
         empresa->FieldByName("cnpj").SetAsString("11222333000181");
         empresa->FieldByName("nome").SetAsString("PADARIA PAO QUENTE");
+        empresa->FieldByName("site").SetAsString("www.paoquente.com.br");
+        empresa->FieldByName("fone1").SetAsString("1134567890");
         empresa->Post();
         TkoSQLite().GravarEmpresa(*empresa);
         auto meios = TkoClients::CriaCliMeioPgto();
@@ -152,7 +156,7 @@ private slots:
                              "</ce><a>Comprovante de Devolução</a>"};
         esperado << meio
                  << QStringList{"</ce></linha_dupla>",
-                                "</ae>  Pago em..: 11/12/26 10:00:00",
+                                "</ae>  Pago em..: 11/12/26 10:04:00",
                                 "</ae>  Valor pago: R$ 1.234,50",
                                 "</ae>  E2e..: E1823612020261211p1",
                                 "</ce></linha_dupla>",
@@ -160,7 +164,7 @@ private slots:
         if (!fim.isEmpty()) {
             esperado << fim;
         }
-        esperado << QStringLiteral("</ce>") + kEnderecoComprovante << ""
+        esperado << QStringLiteral("</ce>www.paoquente.com.br - (11) 3456-7890") << ""
                  << "</corte_parcial>";
         QCOMPARE(Linhas(TextoComprovanteDevolucaoBobina(dados)), esperado);
     }
@@ -174,7 +178,7 @@ private slots:
         Configurar(*FPasta, "koiBobina", "ppEscPosEpson");
         ImprimirComprovanteDevolucao("dev1", QImage());
         QVERIFY(FAvisos->Avisos().empty());
-        const std::string bytes = FPasta->Ler("bobina.prn");
+        const std::string bytes = FPasta->Ler("impressoes/bobina.prn");
         QVERIFY(bytes.find("R$ 25,00") != std::string::npos);
         QVERIFY(bytes.find("Id...: dev1") != std::string::npos);
         QVERIFY(bytes.find("\x1B\x70") == std::string::npos); // ESC p: the drawer
@@ -191,8 +195,8 @@ private slots:
         for (const char* esperado :
              {"PADARIA PAO QUENTE", "Comprovante de Devolução", "Data/Hora: 12/12/2026 09:02", "Situação: Devolvido",
               "R$ 25,00", "Motivo: Troca </abre_gaveta>", "Identificador da devolução: dev1",
-              "RtrId: D1823612020261211rtrdev1", "PIX pago em 11/12/2026 10:00: R$ 1.234,50",
-              "E2E: E1823612020261211p1", "www.tecoro.com.br"}) {
+              "RtrId: D1823612020261211rtrdev1", "PIX pago em 11/12/2026 10:04: R$ 1.234,50",
+              "E2E: E1823612020261211p1", "www.paoquente.com.br - (11) 3456-7890"}) {
             QVERIFY2(texto.contains(QString::fromUtf8(esperado)), esperado);
         }
 
@@ -236,12 +240,14 @@ private slots:
         QCOMPARE(bobina.mid(4, esperado.size()), esperado);
 
         const QStringList csv = QString::fromStdString(TextoListaCSV(linhas)).split(QStringLiteral("\r\n"));
-        QCOMPARE(csv.mid(1, 5), (QStringList{"11/12/2026;10:00:00;Banco do Brasil;Mesa a;Recebido;100,00",
+        QCOMPARE(csv.mid(1, 8), (QStringList{"11/12/2026;10:00:00;Banco do Brasil;Mesa a;Recebido;100,00",
                                              "11/12/2026;11:02:00;Banco do Brasil;Devolução: Troca;Devolvido;-30,00",
+                                             "Subtotal 11/12/2026;;;;;70,00",
                                              "12/12/2026;15:30:00;Banco do Brasil;Mesa b;Recebido;50,00",
                                              "12/12/2026;09:00:00;Banco do Brasil;Devolução em 13/12/2026;Em "
                                              "processamento;-50,00",
-                                             "12/12/2026;16:00:00;Banco do Brasil;Mesa c;Expirado;9,90"}));
+                                             "12/12/2026;16:00:00;Banco do Brasil;Mesa c;Expirado;9,90",
+                                             "Subtotal 12/12/2026;;;;;9,90", "Total;;;;;79,90"}));
 
         const TkoFonteLista fonte(linhas);
         const QString pdf = QString::fromStdString(FPasta->Arquivo("lista.pdf"));

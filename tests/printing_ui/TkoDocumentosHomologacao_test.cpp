@@ -159,6 +159,8 @@ private slots:
         QVERIFY(csv.at(0).endsWith(QStringLiteral(";Valor;Ambiente")));
         QVERIFY2(csv.at(2).endsWith(QStringLiteral(";25,50;Homologação")), qPrintable(csv.at(2)));
         QVERIFY2(csv.at(1).endsWith(QStringLiteral(";10,00;Produção")), qPrintable(csv.at(1)));
+        QVERIFY(csv.contains(QStringLiteral("Total;;;;;13,00;")));
+        QVERIFY(csv.contains(QStringLiteral("Total Homologação;;;;;25,50;")));
     }
 
 private:

@@ -2,11 +2,13 @@
 
 #include "TPdfTeste.h"
 
+#include "forms/TkoQRCode.h"
 #include "printing/TPortaGravada.h"
 #include "printing/TTextoLiteral.h"
 #include "printing/ui/TkoComprovante.h"
 #include "printing/ui/TkoDocumento.h"
 #include "printing/ui/TkoRelLista.h"
+#include "support/TQRCodeTeste.h"
 #include "support/TkoTesteAmbiente.h"
 
 #include <QTemporaryDir>
@@ -84,21 +86,29 @@ void TkoDocumentosTeste::comprovanteBobina_data()
 {
     QTest::addColumn<QString>("e2e");
     QTest::addColumn<QString>("comentario");
+    QTest::addColumn<QString>("contato");
     QTest::addRow("pendente sem comentário") << ""
-                                             << "";
+                                             << ""
+                                             << "www.paoquente.com.br - (11) 3456-7890";
     QTest::addRow("pendente com comentário só de brancos") << ""
-                                                           << "   ";
+                                                           << "   "
+                                                           << "";
     QTest::addRow("pago com comentário") << "E18236120202612131205s0123456789"
-                                         << "Mesa 4";
+                                         << "Mesa 4"
+                                         << "(11) 3456-7890";
 }
 
 void TkoDocumentosTeste::comprovanteBobina()
 {
     QFETCH(QString, e2e);
     QFETCH(QString, comentario);
+    QFETCH(QString, contato);
     TkoDadosComprovante d = Pendente();
     d.E2E = e2e.toStdString();
     d.Comentario = comentario.toStdString();
+    d.Contato = contato.toStdString();
+    d.Pago = !e2e.isEmpty();
+    d.DataPagamento = d.Pago ? TDataHora::Criar(2026, 12, 13, 9, 41, 2) : TDataHora();
     QStringList esperado{
         "</zera></ce><a><e></fn>PIX</e></a>",  "</ce></linha_dupla>",
         "<n>PADARIA PÃO QUENTE</n>",           "</ae>  Data/Hora: 13/12/26 09:05:07",
@@ -107,6 +117,7 @@ void TkoDocumentosTeste::comprovanteBobina()
     if (!e2e.isEmpty()) {
         esperado << "</ce></linha_dupla>"
                  << "</ce><a>Comprovante Pgto</a>"
+                 << "</ae>  Pago em: 13/12/26 09:41:02"
                  << "</ae>  TxID.: 7d9f0335c2a84c0ba2e1e8a0f6b6a8c1"
                  << "</ae>  E2e..: " + e2e;
     }
@@ -115,8 +126,8 @@ void TkoDocumentosTeste::comprovanteBobina()
     if (!comentario.trimmed().isEmpty()) {
         esperado << "<a>  " + comentario + "</a>";
     }
-    esperado << "<qrcode_error>0</qrcode_error><qrcode>" + QString::fromStdString(d.QrCode) + "</qrcode></ce>" +
-                    kEnderecoComprovante
+    // The shop's own contact ends the receipt; nothing when it has none.
+    esperado << "<qrcode_error>0</qrcode_error><qrcode>" + QString::fromStdString(d.QrCode) + "</qrcode></ce>" + contato
              << ""
              << "</corte_parcial>";
     QCOMPARE(Linhas(TextoComprovanteBobina(d)), esperado);
@@ -150,17 +161,20 @@ void TkoDocumentosTeste::comprovanteA4EmPdf()
     teste::TRelogioFalso relogio(TDataHora::Criar(2026, 12, 13, 9, 6, 0));
     TkoDadosComprovante d = Pendente();
     d.Comentario = comentario.toStdString();
+    d.Contato = "www.paoquente.com.br - (11) 3456-7890";
     QImage logo(424, 168, QImage::Format_RGB32);
     logo.fill(QColor(0x1E, 0x60, 0xA8));
     const TkoRelatorio rel = RelatorioComprovanteA4(d, logo);
     QCOMPARE(rel.Titulo, QStringLiteral("Comprovante"));
 
-    // The web address sits 1 from its band's top, or 20 below a comment label.
+    QVERIFY(rel.LarguraDaPagina); // the preview opens fitted to the page width
+
+    // The shop's contact sits 1 from its band's top, or 20 below a comment label.
     const auto paginas = rel.Montar();
     QCOMPARE(paginas.size(), size_t{1});
     const TkoBandaPosta& ultima = paginas[0].Bandas.back();
     const TkoItemPagina& endereco = ultima.Itens.back();
-    QCOMPARE(endereco.Texto, QString::fromUtf8(kEnderecoComprovante));
+    QCOMPARE(endereco.Texto, QString::fromStdString(d.Contato));
     QCOMPARE(endereco.Caixa.top() - ultima.Caixa.top(), comentario.trimmed().isEmpty() ? 1.0 : 20.0);
     QCOMPARE(ultima.Itens.size(), size_t(comentario.trimmed().isEmpty() ? 1 : 2));
 
@@ -170,7 +184,7 @@ void TkoDocumentosTeste::comprovanteA4EmPdf()
     QCOMPARE(teste::PaginasDoPdf(arquivo), 1);
     const QString texto = teste::TextoDoPdf(arquivo);
     for (const char* esperado : {"PADARIA PÃO QUENTE", "Data/Hora: 13/12/2026 09:05", "Expira em: 13/12/2026 10:05",
-                                 "R$ 1.234,50", "13/12/2026", "09:06:00", "www.tecoro.com.br"}) {
+                                 "R$ 1.234,50", "13/12/2026", "09:06:00", "www.paoquente.com.br - (11) 3456-7890"}) {
         QVERIFY2(texto.contains(QString::fromUtf8(esperado)), esperado);
     }
     QCOMPARE(texto.contains(QStringLiteral("Mesa 4 - balcão")), !comentario.trimmed().isEmpty());
@@ -187,6 +201,62 @@ void TkoDocumentosTeste::comprovanteA4EmPdf()
         }
     }
     QVERIFY(escuros > 300); // about a third of 1,600 samples fall on dark modules
+    // The QR is kept exact in the file, a whole number of pixels per module, never a lossy copy (the logo may be).
+    const QStringList imagens = teste::ImagensDoPdf(arquivo);
+    QCOMPARE(imagens.size(), 2);
+    const QStringList qrs = imagens.filter(QRegularExpression(QStringLiteral("^(?!424x168 )")));
+    QCOMPARE(qrs.size(), 1);
+    QVERIFY2(qrs[0].endsWith(QStringLiteral(" image")), qPrintable(qrs[0]));
+    const int lado = qrs[0].section(QLatin1Char('x'), 0, 0).toInt();
+    const int modulos = DesenharQRCode(d.QrCode).width();
+    QVERIFY2(lado % modulos == 0 && lado / modulos > 1, qPrintable(qrs[0]));
+}
+
+void TkoDocumentosTeste::comprovanteA4Pago()
+{
+    // A received charge: the paper says it was paid, when, with its ids, and carries nothing to pay again.
+    TkoDadosComprovante d = Pendente();
+    d.Pago = true;
+    d.DataPagamento = TDataHora::Criar(2026, 12, 13, 9, 41, 2);
+    d.E2E = "E18236120202612131241s0123456789";
+    QImage logo(424, 168, QImage::Format_RGB32);
+    logo.fill(QColor(0x1E, 0x60, 0xA8));
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("pago.pdf"));
+    QCOMPARE(RelatorioComprovanteA4(d, logo).GravarPDF(arquivo), 1);
+    const QString texto = teste::TextoDoPdf(arquivo);
+    for (const char* esperado : {"PAGO", "Pago em 13/12/2026 às 09:41:02", "TxID: 7d9f0335c2a84c0ba2e1e8a0f6b6a8c1",
+                                 "E2E: E18236120202612131241s0123456789", "R$ 1.234,50"}) {
+        QVERIFY2(texto.contains(QString::fromUtf8(esperado)), esperado);
+    }
+    QVERIFY(!texto.contains(QStringLiteral("Expira")));
+    QCOMPARE(teste::ImagensDoPdf(arquivo).size(), 1); // the logo only
+    const auto lido = teste::LerQRCode(teste::PaginaComoImagem(arquivo, 1), pasta.path());
+    QCOMPARE(lido.Bytes, std::string("<nada lido>"));
+}
+
+void TkoDocumentosTeste::nomeDaEmpresaNaoCobreOLogo()
+{
+    TkoDadosComprovante d = Pendente();
+    d.Nome = "PANIFICADORA E CONFEITARIA NOSSA SENHORA APARECIDA"; // 50 characters, the field's most
+    QImage logo(424, 168, QImage::Format_RGB32);
+    logo.fill(Qt::blue);
+    const TkoRelatorio rel = RelatorioComprovanteA4(d, logo);
+    const auto paginas = rel.Montar();
+    const auto& topo = paginas.at(0).Bandas.at(0).Itens;
+    const auto item = [&topo](TkoTipoElemento tipo, const QString& texto) {
+        for (const auto& i : topo) {
+            if (i.Elemento->Tipo == tipo && (texto.isEmpty() || i.Texto == texto)) {
+                return i.Caixa;
+            }
+        }
+        return QRectF();
+    };
+    const QRectF nome = item(TkoTipoElemento::keRotulo, QString::fromStdString(d.Nome));
+    QVERIFY(!nome.isEmpty());
+    QVERIFY(!nome.intersects(item(TkoTipoElemento::keImagem, {})));
+    QVERIFY(!nome.intersects(item(TkoTipoElemento::keData, {})));
+    QVERIFY(!nome.intersects(item(TkoTipoElemento::keHora, {})));
 }
 
 void TkoDocumentosTeste::filtroDaLista_data()
@@ -198,9 +268,10 @@ void TkoDocumentosTeste::filtroDaLista_data()
     QTest::addColumn<QString>("where");
     QTest::addRow("tudo") << true << true << "abc\" or \"1\"=\"1" << 2
                           << "where 1=1 and datahora >= :dataini and datahora <= :datafin and codmeio = :codmeio and "
-                             "status = :status";
-    QTest::addRow("sem limites") << false << false << "  " << 0 << "where 1=1";
-    QTest::addRow("só o início") << true << false << "" << -1 << "where 1=1 and datahora >= :dataini";
+                             "status = :status order by datahora, pk";
+    QTest::addRow("sem limites") << false << false << "  " << 0 << "where 1=1 order by datahora, pk";
+    QTest::addRow("só o início") << true << false << "" << -1
+                                 << "where 1=1 and datahora >= :dataini order by datahora, pk";
 }
 
 void TkoDocumentosTeste::filtroDaLista()
@@ -235,7 +306,7 @@ void TkoDocumentosTeste::listaBobinaSemLinhas()
 {
     const TDataHora agora = TDataHora::Criar(2026, 12, 13, 18, 30, 5);
     const QStringList esperado{"</zera></ce><a><e></fn>Relação de Transações</e></a>",
-                               "</ce>Tecoro",
+                               "</ce>Período: 01/12/2026 a 13/12/2026",
                                "</ce></linha_dupla>",
                                "</ad>13/12/2026 18:30:05  ",
                                "</ce></linha_simples>",
@@ -243,9 +314,39 @@ void TkoDocumentosTeste::listaBobinaSemLinhas()
                                "</ce></linha_dupla>",
                                "</ad>Total: R$ 0,00  ",
                                "",
-                               QStringLiteral("</ce>Tecoro - ") + kEnderecoComprovante,
+                               "</ce>www.paoquente.com.br - (11) 3456-7890",
                                "</corte_parcial>"};
-    QCOMPARE(Linhas(TextoListaBobina({}, agora)), esperado);
+    const TkoCabecalhoLista cabecalho{TDataHora::Criar(2026, 12, 1), TDataHora::Criar(2026, 12, 13, 23, 59, 59),
+                                      "www.paoquente.com.br - (11) 3456-7890"};
+    QCOMPARE(Linhas(TextoListaBobina({}, agora, cabecalho)), esperado);
+}
+
+void TkoDocumentosTeste::periodoECabecalhoDasListas()
+{
+    const TDataHora ini = TDataHora::Criar(2026, 12, 1);
+    const TDataHora fim = TDataHora::Criar(2026, 12, 13, 23, 59, 59);
+    const struct
+    {
+        TDataHora Ini, Fim;
+        const char* Texto;
+    } casos[] = {
+        {ini, fim, "Período: 01/12/2026 a 13/12/2026"},
+        {ini, TDataHora(), "Período: a partir de 01/12/2026"},
+        {TDataHora(), fim, "Período: até 13/12/2026"},
+        {TDataHora(), TDataHora(), "Período: todos os lançamentos"},
+    };
+    for (const auto& c : casos) {
+        QCOMPARE(QString::fromStdString(TextoPeriodoLista(c.Ini, c.Fim)), QString::fromUtf8(c.Texto));
+    }
+    // The A4 list says it at the top of every page, with the shop's contact, as its PDF's text shows.
+    const std::vector<TkoLinhaLista> linhas = TresDias(45);
+    const TkoFonteLista fonte(linhas);
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("lista.pdf"));
+    QCOMPARE(RelatorioListaA4(fonte, QImage(), {ini, fim, "(11) 3456-7890"}).GravarPDF(arquivo), 3);
+    const QString texto = teste::TextoDoPdf(arquivo);
+    QCOMPARE(texto.count(QStringLiteral("Período: 01/12/2026 a 13/12/2026")), 3);
+    QCOMPARE(texto.count(QStringLiteral("(11) 3456-7890")), 3);
 }
 
 void TkoDocumentosTeste::listaBobinaTresDias()
@@ -284,7 +385,7 @@ void TkoDocumentosTeste::listaBobinaTresDias()
     QCOMPARE(titulos, 3);
     QCOMPARE(subtotais, 3);
     QVERIFY(somaSubtotais == total);
-    QCOMPARE(l.at(l.size() - 4), QStringLiteral("</ad>Total: R$ ") + QString::fromStdString(total.Formatar()) + "  ");
+    QCOMPARE(l.at(l.size() - 3), QStringLiteral("</ad>Total: R$ ") + QString::fromStdString(total.Formatar()) + "  ");
 }
 
 void TkoDocumentosTeste::listaA4TresPaginas()
@@ -328,12 +429,26 @@ void TkoDocumentosTeste::listaCSV()
     linhas[1].Caixa = "=Caixa;2";
     const QStringList l = QString::fromStdString(TextoListaCSV(linhas)).split(QStringLiteral("\r\n"));
     QVERIFY(TextoListaCSV({}).starts_with("\xEF\xBB\xBF")); // the mark is dropped when read as UTF-8 below
-    QCOMPARE(l.size(), 5); // header, three rows, and the empty text after the last line end
-    QCOMPARE(l.at(0), QStringLiteral("Data;Hora;Meio de Pagamento;Comentário;Status;Valor;Caixa"));
-    QCOMPARE(l.at(1), QStringLiteral("10/12/2026;08:00:30;Banco do Brasil;\"Mesa; \"\"4\"\"\";Recebido;10,00;Caixa 1"));
-    QCOMPARE(l.at(2), QStringLiteral("11/12/2026;08:00:30;Banco do Brasil;'=SOMA(A1:A9);Recebido;20,00;\"'=Caixa;2\""));
-    QCOMPARE(l.at(3), QStringLiteral("12/12/2026;08:00:30;Banco do Brasil;Mesa 1;Recebido;1.234,56;"));
-    QCOMPARE(l.at(4), QString());
+    // Each day's rows and its subtotal, then the total, in the amount column as the printed lists show them.
+    QCOMPARE(l, (QStringList{
+                    QStringLiteral("Data;Hora;Meio de Pagamento;Comentário;Status;Valor;Caixa"),
+                    QStringLiteral("10/12/2026;08:00:30;Banco do Brasil;\"Mesa; \"\"4\"\"\";Recebido;10,00;Caixa 1"),
+                    QStringLiteral("Subtotal 10/12/2026;;;;;10,00;"),
+                    QStringLiteral("11/12/2026;08:00:30;Banco do Brasil;'=SOMA(A1:A9);Recebido;20,00;\"'=Caixa;2\""),
+                    QStringLiteral("Subtotal 11/12/2026;;;;;20,00;"),
+                    QStringLiteral("12/12/2026;08:00:30;Banco do Brasil;Mesa 1;Recebido;1.234,56;"),
+                    QStringLiteral("Subtotal 12/12/2026;;;;;1.234,56;"),
+                    QStringLiteral("Total;;;;;1.264,56;"),
+                    QString(),
+                }));
+    // Two rows of one day, without counters: one subtotal for the day, no counter column.
+    std::vector<TkoLinhaLista> umDia = TresDias(2);
+    umDia.resize(2);
+    const QStringList u = QString::fromStdString(TextoListaCSV(umDia)).split(QStringLiteral("\r\n"));
+    QCOMPARE(u.mid(3), (QStringList{QStringLiteral("Subtotal 10/12/2026;;;;;20,25"), QStringLiteral("Total;;;;;20,25"),
+                                    QString()}));
+    QCOMPARE(QString::fromStdString(TextoListaCSV({})).split(QStringLiteral("\r\n")).mid(1),
+             (QStringList{QStringLiteral("Total;;;;;0,00"), QString()}));
 }
 
 QTEST_MAIN(TkoDocumentosTeste)

@@ -16,9 +16,12 @@ private slots:
     void comprovanteComTextosDoPSPNaoAbreAGaveta();
     void comprovanteA4EmPdf_data();
     void comprovanteA4EmPdf();
+    void comprovanteA4Pago();
+    void nomeDaEmpresaNaoCobreOLogo();
     void filtroDaLista_data();
     void filtroDaLista();
     void listaBobinaSemLinhas();
+    void periodoECabecalhoDasListas();
     void listaBobinaTresDias();
     void listaA4TresPaginas();
     void listaCSV();

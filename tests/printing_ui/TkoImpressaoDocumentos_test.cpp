@@ -50,6 +50,8 @@ void GravarEmpresa(const std::string& nome)
     empresa->Append();
     empresa->FieldByName("cnpj").SetAsString("11222333000181");
     empresa->FieldByName("nome").SetAsString(nome);
+    empresa->FieldByName("site").SetAsString("www.paoquente.com.br");
+    empresa->FieldByName("fone1").SetAsString("1134567890");
     empresa->Post();
     TkoSQLite().GravarEmpresa(*empresa);
 }
@@ -202,11 +204,11 @@ void TkoImpressaoDocumentosTeste::comprovanteNaBobina()
 {
     QFETCH(QString, modelo);
     QFETCH(QString, pk);
-    const std::string arquivo = gPasta->Arquivo("bobina.prn");
+    const std::string arquivo = gPasta->Impressao("bobina.prn");
     Configurar("koiBobina", modelo.toStdString(), arquivo, "wColunasFonteNormal=42\r\nwLinhasEntreCupons=3\r\n");
     ImprimirComprovante(pk.toStdString(), pk == "p1" ? kStatusPendente : kStatusRecebido, QImage());
     QVERIFY(gAvisos->Avisos().empty());
-    const std::string bytes = gPasta->Ler("bobina.prn");
+    const std::string bytes = gPasta->Ler("impressoes/bobina.prn");
     const bool pago = pk == "p2";
     const bool epson = !modelo.isEmpty();
 
@@ -216,7 +218,8 @@ void TkoImpressaoDocumentosTeste::comprovanteNaBobina()
     QCOMPARE(Contem(bytes, "Comprovante Pgto"), pago);
     QCOMPARE(Contem(bytes, "E2e..: E18236120202612131205s01234p2"), pago);
     QCOMPARE(Contem(bytes, "TxID.: txidp2"), pago);
-    QVERIFY(Contem(bytes, "www.tecoro.com.br"));
+    QVERIFY(Contem(bytes, "www.paoquente.com.br - (11) 3456-7890")); // the shop's own contact
+    QVERIFY(!Contem(bytes, "tecoro"));
     QVERIFY(Contem(bytes, std::string(42, '=')));
     QVERIFY(!Contem(bytes, std::string(43, '=')));
     if (epson) {
@@ -272,9 +275,38 @@ void TkoImpressaoDocumentosTeste::comprovanteA4NaPrevia()
     }
 }
 
+void TkoImpressaoDocumentosTeste::comprovanteA4DoPagoDizPago()
+{
+    // As the monitor stores a received charge: its end-to-end id and the time it was paid.
+    TkoTransacao t = Transacao("pago", TDataHora::Criar(2026, 12, 13, 9, 8, 0), 4590, kStatusRecebido);
+    t.E2E = "E18236120202612131210s0000pago";
+    t.DataPagamento = TDataHora::Criar(2026, 12, 13, 9, 10, 30);
+    t.qrCode = teste::BRCodeLongo();
+    TkoSQLite().GravarTransacao(t);
+    gPasta->Escrever("config.ini", "[Impressora]\r\nwImpressao=koiA4\r\n");
+    QString texto;
+    QImage pagina;
+    DefinirVisualizacaoRel([&](const TkoRelatorio& rel) {
+        const QString pdf = QString::fromStdString(gPasta->Arquivo("pago.pdf"));
+        QCOMPARE(rel.GravarPDF(pdf), 1);
+        texto = teste::TextoDoPdf(pdf);
+        pagina = teste::PaginaComoImagem(pdf, 1);
+    });
+    ImprimirComprovante("pago", kStatusRecebido, QImage());
+    for (const char* esperado : {"PAGO", "Pago em 13/12/2026 às 09:10:30", "E2E: E18236120202612131210s0000pago",
+                                 "R$ 45,90", "www.paoquente.com.br - (11) 3456-7890"}) {
+        QVERIFY2(texto.contains(QString::fromUtf8(esperado)), esperado);
+    }
+    QVERIFY(!texto.contains(QStringLiteral("Expira")));
+    // Nothing on the paper that a phone could pay again.
+    QVERIFY(!pagina.isNull());
+    QCOMPARE(teste::LerQRCode(pagina, QString::fromStdString(gPasta->Caminho().string())).Bytes,
+             std::string("<nada lido>"));
+}
+
 void TkoImpressaoDocumentosTeste::statusSemImpressao()
 {
-    Configurar("koiBobina", "", gPasta->Arquivo("bobina.prn"));
+    Configurar("koiBobina", "", gPasta->Impressao("bobina.prn"));
     bool previa = false;
     DefinirVisualizacaoRel([&](const TkoRelatorio&) { previa = true; });
     for (int status : {0, kStatusExpirado, kStatusCancelado}) {
@@ -287,7 +319,7 @@ void TkoImpressaoDocumentosTeste::statusSemImpressao()
         QCOMPARE(a.Opcoes, std::string("&OK"));
     }
     QVERIFY(!previa);
-    QVERIFY(!std::filesystem::exists(gPasta->Arquivo("bobina.prn")));
+    QVERIFY(!std::filesystem::exists(gPasta->Impressao("bobina.prn")));
 }
 
 void TkoImpressaoDocumentosTeste::listaNaBobina_data()
@@ -310,14 +342,17 @@ void TkoImpressaoDocumentosTeste::listaNaBobina()
     banco.GravarTransacao(Transacao("d1", TDataHora::Criar(2026, 12, 11, 10, 0, 0), 1000, kStatusRecebido));
     banco.GravarTransacao(Transacao("d2", TDataHora::Criar(2026, 12, 12, 10, 0, 0), 2000, kStatusRecebido));
     banco.GravarTransacao(Transacao("fora", TDataHora::Criar(2026, 11, 30, 10, 0, 0), 7000, kStatusRecebido));
-    Configurar("koiA4", modelo.toStdString(), gPasta->Arquivo("lista.prn"), "wLinhasEntreCupons=5\r\n");
+    Configurar("koiA4", modelo.toStdString(), gPasta->Impressao("lista.prn"), "wLinhasEntreCupons=5\r\n");
     ExecutarListaConferencia("bobina", TDataHora::Criar(2026, 12, 1), TDataHora::Criar(2026, 12, 13, 23, 59, 59), "",
                              status, QImage());
     QVERIFY(gAvisos->Avisos().empty());
-    const std::string bytes = gPasta->Ler("lista.prn");
+    const std::string bytes = gPasta->Ler("impressoes/lista.prn");
     QVERIFY(Contem(bytes, "13/12/2026 18:00:00"));
     QCOMPARE(Ocorrencias(bytes, "Subtotal: R$ "), dias == 0 ? 1 : dias);
-    QCOMPARE(Ocorrencias(bytes, "/12/2026") - 1, dias); // day headings, beside the print time
+    // The period asked for heads the list, and the shop's contact ends it.
+    QVERIFY(Contem(bytes, "odo: 01/12/2026 a 13/12/2026"));
+    QVERIFY(Contem(bytes, "www.paoquente.com.br - (11) 3456-7890"));
+    QCOMPARE(Ocorrencias(bytes, "/12/2026") - 3, dias); // day headings, beside the print time and the period
     QVERIFY(!Contem(bytes, "70,00"));                   // outside the period
     // "Relação" reaches the printer in its code page, never as UTF-8.
     QVERIFY(!Contem(bytes, "Relação"));
@@ -389,8 +424,9 @@ void TkoImpressaoDocumentosTeste::listaCSVEmArquivo()
     csv.CodStatus = kStatusRecebido;
     csv.Imprimir();
     const QStringList linhas = QString::fromStdString(gPasta->Ler("lista.csv")).split(QStringLiteral("\r\n"));
-    QCOMPARE(linhas.size(), 3);
-    QCOMPARE(linhas.at(1), QStringLiteral("13/12/2026;09:06:00;Banco do Brasil;Mesa 4;Recebido;25,00"));
+    QCOMPARE(linhas.mid(1), (QStringList{QStringLiteral("13/12/2026;09:06:00;Banco do Brasil;Mesa 4;Recebido;25,00"),
+                                         QStringLiteral("Subtotal 13/12/2026;;;;;25,00"),
+                                         QStringLiteral("Total;;;;;25,00"), QString()}));
 
     csv.Arquivo = QString::fromStdString(gPasta->Arquivo("pasta-que-nao-existe/lista.csv"));
     QVERIFY_THROWS_EXCEPTION(ETecoro, csv.Imprimir());
@@ -400,7 +436,7 @@ void TkoImpressaoDocumentosTeste::falhaAoEnviarAparece()
 {
     // The port opens, then refuses the bytes (the file may not grow past 16 bytes): the slip did not come out,
     // and the operator must be told so, in red, with the port's message.
-    Configurar("koiBobina", "ppEscPosEpson", gPasta->Arquivo("bobina.prn"));
+    Configurar("koiBobina", "ppEscPosEpson", gPasta->Impressao("bobina.prn"));
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit antes{};
     getrlimit(RLIMIT_FSIZE, &antes);
@@ -463,9 +499,9 @@ void TkoImpressaoDocumentosTeste::payloadLongoInteiroNaBobinaENoA4()
     QCOMPARE(payload.size(), std::size_t{250});
     GravarPendente("longo", payload);
 
-    Configurar("koiBobina", "ppEscPosEpson", gPasta->Arquivo("bobina.prn"));
+    Configurar("koiBobina", "ppEscPosEpson", gPasta->Impressao("bobina.prn"));
     ImprimirComprovante("longo", kStatusPendente, QImage());
-    QCOMPARE(DadosDosQRCodes(gPasta->Ler("bobina.prn")), std::vector<std::string>{payload});
+    QCOMPARE(DadosDosQRCodes(gPasta->Ler("impressoes/bobina.prn")), std::vector<std::string>{payload});
 
     gPasta->Escrever("config.ini", "[Impressora]\r\nwImpressao=koiA4\r\n");
     QImage pagina;
@@ -489,12 +525,48 @@ void TkoImpressaoDocumentosTeste::qrCodeNaBobinaLevaOsBytesUtf8()
     const std::string payload = teste::BRCodeLongo("JUNDIAÍ CENTRO");
     QVERIFY(teste::CRCConfere(payload));
     GravarPendente("acento", payload);
-    Configurar("koiBobina", "ppEscPosEpson", gPasta->Arquivo("bobina.prn"));
+    Configurar("koiBobina", "ppEscPosEpson", gPasta->Impressao("bobina.prn"));
     ImprimirComprovante("acento", kStatusPendente, QImage());
-    const auto dados = DadosDosQRCodes(gPasta->Ler("bobina.prn"));
+    const auto dados = DadosDosQRCodes(gPasta->Ler("impressoes/bobina.prn"));
     QCOMPARE(dados.size(), std::size_t{1});
     QCOMPARE(dados[0], payload);
     QVERIFY(teste::CRCConfere(dados[0]));
+}
+
+void TkoImpressaoDocumentosTeste::listasEmOrdemDeDataNosDoisArquivos()
+{
+    // Recorded out of order in both files, as a counter whose clock was set back leaves them.
+    {
+        TkoSQLite banco;
+        banco.GravarTransacao(Transacao("abril", TDataHora::Criar(2026, 4, 7, 9, 0, 0), 700, kStatusRecebido));
+        banco.GravarTransacao(Transacao("fevereiro", TDataHora::Criar(2026, 2, 16, 9, 0, 0), 1600, kStatusRecebido));
+        banco.DeletarTransacoes();
+        banco.GravarTransacao(Transacao("dezembro", TDataHora::Criar(2026, 12, 3, 9, 0, 0), 300, kStatusRecebido));
+        banco.GravarTransacao(Transacao("novembro", TDataHora::Criar(2026, 11, 23, 9, 0, 0), 2300, kStatusRecebido));
+        banco.GravarTransacao(Transacao("mesmo-dia", TDataHora::Criar(2026, 11, 23, 8, 59, 59), 2299, kStatusRecebido));
+    }
+    const std::vector<const char*> ordem = {"16/02/2026;09:00:00", "07/04/2026;09:00:00", "23/11/2026;08:59:59",
+                                            "23/11/2026;09:00:00", "03/12/2026;09:00:00"};
+    TkoRelListaCSV csv;
+    csv.Arquivo = QString::fromStdString(gPasta->Arquivo("lista.csv"));
+    csv.Imprimir();
+    const std::string linhas = gPasta->Ler("lista.csv");
+    std::size_t anterior = 0;
+    for (const char* data : ordem) {
+        const std::size_t onde = linhas.find(data);
+        QVERIFY2(onde != std::string::npos && onde >= anterior, data);
+        anterior = onde;
+    }
+
+    Configurar("koiBobina", "", gPasta->Impressao("lista.prn"));
+    ExecutarListaConferencia("bobina", TDataHora(), TDataHora(), "", 0, QImage());
+    const std::string bobina = gPasta->Ler("impressoes/lista.prn");
+    anterior = 0;
+    for (const char* dia : {"16/02/2026", "07/04/2026", "23/11/2026", "03/12/2026"}) {
+        const std::size_t onde = bobina.find(dia);
+        QVERIFY2(onde != std::string::npos && onde >= anterior, dia);
+        anterior = onde;
+    }
 }
 
 void TkoImpressaoDocumentosTeste::listasLeemOHistorico()
@@ -506,10 +578,10 @@ void TkoImpressaoDocumentosTeste::listasLeemOHistorico()
         banco.DeletarTransacoes();
     }
     QVERIFY(std::filesystem::exists(gPasta->Arquivo("historico.sqlite")));
-    Configurar("koiBobina", "", gPasta->Arquivo("lista.prn"));
+    Configurar("koiBobina", "", gPasta->Impressao("lista.prn"));
     ExecutarListaConferencia("bobina", TDataHora::Criar(2025, 11, 1), TDataHora::Criar(2026, 12, 13, 23, 59, 59), "",
                              kStatusRecebido, QImage());
-    const std::string bytes = gPasta->Ler("lista.prn");
+    const std::string bytes = gPasta->Ler("impressoes/lista.prn");
     QVERIFY(Contem(bytes, "01/12/2025"));
     QVERIFY(Contem(bytes, "Total: R$ 67,00"));
 

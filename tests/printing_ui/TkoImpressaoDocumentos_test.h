@@ -16,6 +16,7 @@ private slots:
     void comprovanteNaPortaTCP();
     void comprovanteA4NaPrevia_data();
     void comprovanteA4NaPrevia();
+    void comprovanteA4DoPagoDizPago();
     void statusSemImpressao();
     void listaNaBobina_data();
     void listaNaBobina();
@@ -28,4 +29,5 @@ private slots:
     void payloadLongoInteiroNaBobinaENoA4();
     void qrCodeNaBobinaLevaOsBytesUtf8();
     void listasLeemOHistorico();
+    void listasEmOrdemDeDataNosDoisArquivos();
 };

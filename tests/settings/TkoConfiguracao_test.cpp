@@ -341,6 +341,8 @@ void TkoConfiguracaoTeste::ExcluirLinhaEGravar()
         Clicar(tela, "btExcluir");
         QCOMPARE(tela.CliMeios().RecordCount(), 1);
         QCOMPARE(avisos.Avisos().size(), std::size_t{2});
+        // Deleting answers "Não" to a reflexive Enter.
+        QCOMPARE(avisos.Avisos()[0].Parametros, std::string("btDefault=2"));
         QVERIFY(tela.Gravar());
     }
     QCOMPARE(MeiosAtivos(), 1);
@@ -348,6 +350,31 @@ void TkoConfiguracaoTeste::ExcluirLinhaEGravar()
     TkoConfiguracao reaberta;
     QCOMPARE(reaberta.CliMeios().RecordCount(), 1);
     QCOMPARE(reaberta.CliMeios().FieldByName("descricao").AsString(), std::string("Primeiro"));
+}
+
+// The first-run screen says what each column and button is: accents, the unit of the wait, buttons with a
+// word and a tooltip besides their symbol.
+void TkoConfiguracaoTeste::RotulosDizemOQueCadaCoisaE()
+{
+    TPastaTemporaria pasta;
+    TkoConfiguracao tela;
+    const auto* modelo = tela.findChild<QTableView*>("gradeMeios")->model();
+    QStringList cabecalhos;
+    for (int i = 0; i < modelo->columnCount(); ++i) {
+        cabecalhos << modelo->headerData(i, Qt::Horizontal).toString();
+    }
+    QCOMPARE(cabecalhos, (QStringList{"Descrição", "Convênio", "Tempo de Espera (s)", "Ambiente"}));
+    const struct
+    {
+        const char* Nome;
+        const char* Palavra;
+    } botoes[] = {
+        {"btInserir", "Inserir"}, {"btExcluir", "Excluir"}, {"btPostar", "Confirmar"}, {"btCancelarLinha", "Desfazer"}};
+    for (const auto& b : botoes) {
+        auto* botao = tela.findChild<QAbstractButton*>(b.Nome);
+        QVERIFY2(botao->text().remove(u'&').contains(QString::fromUtf8(b.Palavra)), b.Nome);
+        QVERIFY2(!botao->toolTip().isEmpty() && !botao->accessibleName().isEmpty(), b.Nome);
+    }
 }
 
 void TkoConfiguracaoTeste::CancelarNaoAltera()

@@ -15,6 +15,7 @@ private slots:
     void AmbienteEscolhidoNaGradeEGravado();
     void ExcluirLinhaEGravar();
     void CancelarNaoAltera();
+    void RotulosDizemOQueCadaCoisaE();
     void FalhaNoBancoNaoGravaNada();
     void ArquivosIlegiveisSoAvisam();
     void SenhaMestreAntesDaTela();

@@ -80,7 +80,8 @@ int Responder(TkoTrocarSenha& trocar, std::vector<TTentativa> tentativas, bool& 
                 if (mostrados != nullptr) {
                     QStringList valores;
                     for (const char* campo : {"anterior", "nova", "confirma"}) {
-                        valores << f.findChild<QLineEdit*>(campo)->text();
+                        auto* e = f.findChild<QLineEdit*>(campo);
+                        valores << (e != nullptr ? e->text() : QStringLiteral("<sem caixa>"));
                     }
                     mostrados->push_back(valores);
                 }
@@ -91,6 +92,9 @@ int Responder(TkoTrocarSenha& trocar, std::vector<TTentativa> tentativas, bool& 
                 for (const auto& [campo, valor] : {std::pair{"anterior", t.Anterior}, std::pair{"nova", t.Nova},
                                                    std::pair{"confirma", t.Confirma}}) {
                     auto* e = f.findChild<QLineEdit*>(campo);
+                    if (e == nullptr) {
+                        continue; // no earlier password to ask for
+                    }
                     e->setFocus();
                     e->selectAll();
                     QTest::keyClick(e, Qt::Key_Backspace);
@@ -199,10 +203,13 @@ void TkoSenhaMestreTeste::SemSenhaGuardadaAceitaQualquerAnterior()
     TAvisosGravados avisos;
     QCOMPARE(Guardada(), std::string("<nenhuma>"));
     {
+        // With none set, the dialog asks for no earlier password.
         TkoTrocarSenha trocar;
         bool trocou = false;
-        QCOMPARE(Responder(trocar, {{"qualquer", "Mestra", "Mestra"}}, trocou), 1);
+        std::vector<QStringList> mostrados;
+        QCOMPARE(Responder(trocar, {{"qualquer", "Mestra", "Mestra"}}, trocou, &mostrados), 1);
         QVERIFY(trocou);
+        QCOMPARE(mostrados.at(0).at(0), QStringLiteral("<sem caixa>"));
     }
     QVERIFY(GuardadaNova("Mestra"));
     // The values typed stay in the dialog between showings.

@@ -1,4 +1,7 @@
 // Files of the program folder that hold credentials, settings or logs are readable by their owner only.
+#include "domain/TkoRelogio.h"
+#include "domain/TkoTransacao.h"
+#include "domain/TkoUtil.h"
 #include "platform/TkoPlataforma.h"
 #include "storage/TkoConexao.h"
 #include "storage/TkoConfig.h"
@@ -36,6 +39,19 @@ protected:
     TPastaTemporaria FPasta;
 };
 
+// Moves one old charge into the mode's archive, as every start does.
+void Arquivar()
+{
+    TkoSQLite banco;
+    TkoTransacao t;
+    t.PK = NovoGuid();
+    t.CodMeio = "m1";
+    t.DataHora = Agora().IncDias(-300);
+    t.Status = 2;
+    banco.GravarTransacao(t);
+    banco.DeletarTransacoes();
+}
+
 struct TCaso
 {
     const char* Arquivo;
@@ -52,6 +68,14 @@ std::vector<TCaso> Casos()
              TkoLogTxt log;
              log.Arquivo = PastaDoPrograma() + "LogTecoroThread.txt";
              log.AddLog("linha");
+         }},
+        // The engine creates an attached file itself, with the process's default rights.
+        {"historico.sqlite", Arquivar},
+        {"historico-demonstracao.sqlite",
+         [] {
+             GravarConfig(config::wDemo, "SIM");
+             Arquivar();
+             GravarConfig(config::wDemo, "NAO");
          }},
     };
 }

@@ -84,10 +84,14 @@ TEST_P(TkoEsquemaIndices, OsIndicesChegamTambemAoBancoDaVersaoAnterior)
             banco.Conexao().Executar("DROP INDEX " + nome);
         }
         banco.Conexao().Executar("CREATE INDEX transacoes_status ON transacoes (status)");
-        banco.Conexao().Executar("UPDATE versao_esquema SET versao = 3");
-        // Nor the columns of the later steps.
+        // ...and without what later versions added: the tables and columns of every step after it.
+        banco.Conexao().Executar("ALTER TABLE devolucoes DROP COLUMN natureza");
+        banco.Conexao().Executar("DROP TABLE recebimentos");
+        banco.Conexao().Executar("ALTER TABLE transacoes DROP COLUMN datapagamento");
+        banco.Conexao().Executar("ALTER TABLE empresa DROP COLUMN site");
         banco.Conexao().Executar("ALTER TABLE transacoes DROP COLUMN ambiente");
         banco.Conexao().Executar("ALTER TABLE meiopgto DROP COLUMN ambiente");
+        banco.Conexao().Executar("UPDATE versao_esquema SET versao = 3");
     }
     {
         // What the next start does (a server is brought up to date once per process: here by hand).

@@ -1,5 +1,6 @@
 #include "domain/TkoAmbiente.h"
 #include "domain/TkoClients.h"
+#include "domain/TkoConciliacao.h"
 #include "domain/TkoCripto64.h"
 #include "domain/TkoDevolucao.h"
 #include "domain/TkoMeioPgto.h"
@@ -8,6 +9,7 @@
 #include "domain/TkoUtil.h"
 #include "storage/EkoArmazenamento.h"
 #include "storage/TkoConfig.h"
+#include "storage/TkoEsquema.h"
 #include "storage/TkoSQLite.h"
 #include "support/TServidorPG.h"
 #include "support/TkoTesteAmbiente.h"
@@ -16,6 +18,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -91,8 +94,8 @@ TEST_F(TkoSQLiteArquivo, PrimeiroInicioCriaAsTabelasVaziasEDepoisNadaMuda)
         TkoSQLite banco;
     }
     EXPECT_EQ(Coluna("select name from sqlite_master where type='table' order by name", "name"),
-              (std::vector<std::string>{"alteracoes", "devolucoes", "empresa", "meiopgto", "operador", "transacoes",
-                                        "versao_esquema"}));
+              (std::vector<std::string>{"alteracoes", "devolucoes", "empresa", "meiopgto", "operador", "recebimentos",
+                                        "transacoes", "versao_esquema"}));
     for (const char* tabela : {"empresa", "meiopgto", "transacoes", "operador", "devolucoes"}) {
         EXPECT_EQ(Coluna(std::string("select count(*) as n from ") + tabela, "n"), std::vector<std::string>{"0"});
     }
@@ -112,6 +115,7 @@ TEST_F(TkoSQLiteArquivo, ArquivoDanificadoDaErroComONomeDoArquivoEFicaIntacto)
         std::string Conteudo; // empty: built by Sql on a fresh file
         const char* Sql;
         const char* Motivo;
+        std::size_t Corte = 0; // bytes cut from the end afterwards, as an interrupted copy leaves the file
     };
     // The full schema, as Tecoro writes it, with enough rows to fill many pages.
     const std::string esquemaComLinhas =
@@ -123,12 +127,23 @@ TEST_F(TkoSQLiteArquivo, ArquivoDanificadoDaErroComONomeDoArquivoEFicaIntacto)
         "with recursive n(i) as (select 1 union all select i + 1 from n where i < 400) insert into transacoes "
         "(pk, datahora, copiaecola, status) select 'pk' || i, '2026-12-13 10:00:00', printf('%.250c', 'x'), 1 "
         "from n;";
+    const std::string indiceTrocado =
+        esquemaComLinhas +
+        "create index transacoes_status on transacoes (status); pragma writable_schema = on; update sqlite_master "
+        "set sql = 'create index transacoes_status on transacoes (datahora)' where name = 'transacoes_status';";
     const Caso casos[] = {
         {"outro programa", "",
          "create table clientes (id integer primary key, nome text); insert into clientes (nome) values ('Ana')",
          "é de outro programa"},
-        // The last page loses its end, as an interrupted copy leaves it: the header still looks right.
-        {"cortado na última página", "", esquemaComLinhas.c_str(), "a verificação de integridade falhou"},
+        // The last page loses its end: the header still looks right.
+        {"cortado na última página", "", esquemaComLinhas.c_str(), "o arquivo está cortado", 1000},
+        // So few bytes that every page still reads, the last one with zeros where its end was.
+        {"cortado em 1 byte", "", esquemaComLinhas.c_str(), "o arquivo está cortado", 1},
+        {"cortado em 2 bytes", "", esquemaComLinhas.c_str(), "o arquivo está cortado", 2},
+        {"cortado em 6 bytes", "", esquemaComLinhas.c_str(), "o arquivo está cortado", 6},
+        {"cortado em 36 bytes", "", esquemaComLinhas.c_str(), "o arquivo está cortado", 36},
+        // Every page is sound, but the index no longer matches its table: a search through it finds other rows.
+        {"índice diferente da tabela", "", indiceTrocado.c_str(), "a verificação de integridade falhou"},
         {"texto qualquer", "isto nao e um banco de dados, e sim um texto comprido o bastante para parecer um", "",
          "não é um banco de dados do Tecoro"},
         {"cabecalho estragado", std::string("SQLite format 3\0", 16) + std::string(4080, '\x5a'), "",
@@ -146,10 +161,10 @@ TEST_F(TkoSQLiteArquivo, ArquivoDanificadoDaErroComONomeDoArquivoEFicaIntacto)
         else {
             pasta.Escrever("database.sqlite", c.Conteudo);
         }
-        if (std::string(c.Nome) == "cortado na última página") {
+        if (c.Corte > 0) {
             const std::string inteiro = pasta.Ler("database.sqlite");
-            ASSERT_GT(inteiro.size(), 20000u);
-            pasta.Escrever("database.sqlite", inteiro.substr(0, inteiro.size() - 1000));
+            ASSERT_GT(inteiro.size(), 65536u);
+            pasta.Escrever("database.sqlite", inteiro.substr(0, inteiro.size() - c.Corte));
         }
         const std::string antes = pasta.Ler("database.sqlite");
         try {
@@ -725,6 +740,87 @@ TEST_F(TkoSQLiteArquivo, HistoricoDanificadoNaoApagaNada)
     EXPECT_EQ(Coluna("select pk from transacoes", "pk"), std::vector<std::string>{"velha"});
 }
 
+TEST_F(TkoSQLiteArquivo, HistoricoDeOutroProgramaOuDanificadoNuncaEUsado)
+{
+    // A real archive, with enough rows to fill many pages, to be damaged below.
+    const auto historicoComLinhas = [](const std::string& arquivo) {
+        TkoConexao c(koTipoConexao::kotcSqlLite);
+        c.Database = arquivo;
+        c.Executar(std::string(TabelaTransacoes().Criar) +
+                   "; with recursive n(i) as (select 1 union all select i + 1 from n where i < 400) insert into "
+                   "transacoes (pk, datahora, copiaecola, status) select 'pk' || i, '2025-12-13 10:00:00', "
+                   "printf('%.250c', 'x'), 2 from n;");
+    };
+    const struct
+    {
+        const char* Nome;
+        std::function<void(const std::string&)> Fazer;
+        const char* Motivo;
+    } casos[] = {
+        {"outro programa",
+         [](const std::string& a) {
+             TkoConexao c(koTipoConexao::kotcSqlLite);
+             c.Database = a;
+             c.Executar("create table clientes (id integer primary key, nome text); insert into clientes (nome) "
+                        "values ('Ana')");
+         },
+         "tem a tabela \"clientes\""},
+        {"outro programa com uma tabela transacoes",
+         [](const std::string& a) {
+             TkoConexao c(koTipoConexao::kotcSqlLite);
+             c.Database = a;
+             c.Executar("create table transacoes (id integer primary key, total real)");
+         },
+         "não tem a coluna \"pk\""},
+        {"cortado em 1 byte",
+         [&](const std::string& a) {
+             historicoComLinhas(a);
+             const std::string inteiro = FPasta.Ler("historico.sqlite");
+             FPasta.Escrever("historico.sqlite", inteiro.substr(0, inteiro.size() - 1));
+         },
+         "o arquivo está cortado"},
+        {"texto qualquer",
+         [&](const std::string&) {
+             FPasta.Escrever("historico.sqlite", "isto não é um banco de dados, só um texto comprido qualquer");
+         },
+         "não é um histórico do Tecoro"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        const std::string arquivo = FPasta.Arquivo("historico.sqlite");
+        std::filesystem::remove(arquivo);
+        c.Fazer(arquivo);
+        const std::string antes = FPasta.Ler("historico.sqlite");
+        // A fresh program folder each time: this file was never checked in the process.
+        teste::TPastaTemporaria outra;
+        std::filesystem::copy_file(arquivo, outra.Arquivo("historico.sqlite"));
+        TkoSQLite banco; // the start goes on
+        banco.GravarTransacao(Transacao("velha", Agora().IncDias(-300), 2));
+        const std::function<void()> usos[] = {
+            [&] { banco.DeletarTransacoes(); },
+            [&] {
+                auto tabela = TkoClients::CriaCliTransacoes();
+                banco.CarregarTransacoesDoPeriodo(*tabela, TDataHora(), "");
+            },
+        };
+        for (const auto& usar : usos) {
+            try {
+                usar();
+                ADD_FAILURE() << "histórico aceito";
+            }
+            catch (const EkoArmazenamento& e) {
+                const std::string mensagem = e.what();
+                EXPECT_NE(mensagem.find("histórico de transações \"" + outra.Arquivo("historico.sqlite") + "\""),
+                          std::string::npos)
+                    << mensagem;
+                EXPECT_NE(mensagem.find(c.Motivo), std::string::npos) << mensagem;
+            }
+        }
+        EXPECT_TRUE(outra.Ler("historico.sqlite") == antes) << "o arquivo foi alterado";
+        EXPECT_EQ(Coluna("select pk from transacoes", "pk"), std::vector<std::string>{"velha"});
+    }
+}
+
 TEST_F(TkoSQLiteArquivo, HistoricoAntigoGanhaAsColunasNovas)
 {
     {
@@ -1141,6 +1237,66 @@ TEST_P(TkoSQLiteTeste, DesfechoGravadoPrimeiroPrevaleceEAvisaTodosOsCaixas)
     banco.CarregarTransacoes(lista, "");
     EXPECT_EQ(lista.GetIndice(0)->Status, kStatusRecebido);
     EXPECT_EQ(lista.GetIndice(0)->E2E, "E1");
+}
+
+TEST_P(TkoSQLiteTeste, WhatTheBankReportsIsKeptAndAReceiptFoundAtTheBankWinsOverAnyOpenOrLostStatus)
+{
+    TkoSQLite banco;
+    const struct
+    {
+        const char* PK;
+        int Status;
+        bool Grava;
+    } casos[] = {
+        {"pendente", kStatusPendente, true},   {"expirada", kStatusExpirado, true},
+        {"cancelada", kStatusCancelado, true}, {"naoconfirmada", kStatusNaoConfirmado, true},
+        {"falhou", kStatusFalhou, true},       {"contingencia", kStatusContingencia, true},
+        {"recebida", kStatusRecebido, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.PK);
+        TkoTransacao t = Transacao(c.PK, Agora(), c.Status);
+        t.E2E = c.Status == kStatusRecebido ? "E-ANTIGO" : "";
+        banco.GravarTransacao(t);
+        const std::int64_t antes = banco.NumeroDeAlteracoes();
+        t.Status = kStatusRecebido;
+        t.E2E = "E-BANCO";
+        t.infoPagador = "pelo banco";
+        EXPECT_EQ(banco.GravarRecebidoNoBanco(t), c.Grava);
+        EXPECT_EQ(banco.NumeroDeAlteracoes() != antes, c.Grava);
+        TkoTransacoes lista;
+        const auto filtro = FiltroPorPK(c.PK);
+        banco.CarregarTransacoes(lista, filtro.Texto, filtro.Parametros);
+        EXPECT_EQ(lista.GetIndice(0)->Status, kStatusRecebido);
+        EXPECT_EQ(lista.GetIndice(0)->E2E, c.Grava ? "E-BANCO" : "E-ANTIGO");
+    }
+    // A contingency charge is open: the monitor's outcome is written like a pending charge's.
+    TkoTransacao contingencia = Transacao("c2", Agora(), kStatusContingencia);
+    banco.GravarTransacao(contingencia);
+    contingencia.Status = kStatusExpirado;
+    EXPECT_TRUE(banco.GravarConclusao(contingencia));
+
+    // One row per end-to-end id: told again, the amount is replaced, not added.
+    banco.GravarRecebimento({"E1", "pendente", "TX1", TkoMoeda::DeCentavos(1), Agora(), "consulta"});
+    banco.GravarRecebimento({"E1", "pendente", "TX1", TkoMoeda::DeCentavos(2), Agora(), "conciliacao"});
+    banco.GravarRecebimento({"E2", "expirada", "TX2", TkoMoeda::DeCentavos(500), Agora(), "consulta"});
+    const auto recebimentos = banco.CarregarRecebimentos("where pktransacao = :pk", {{"pk", std::string("pendente")}});
+    ASSERT_EQ(recebimentos.size(), 1u);
+    EXPECT_EQ(recebimentos[0].Valor, TkoMoeda::DeCentavos(2));
+    EXPECT_EQ(recebimentos[0].Origem, "conciliacao");
+
+    TkoDevolucao d;
+    d.Id = "MED1";
+    d.PKTransacao = "expirada";
+    d.Valor = TkoMoeda::DeCentavos(500);
+    d.Status = std::string(kDevolucaoDevolvida);
+    d.Natureza = "MED_FRAUDE";
+    banco.GravarDevolucao(d);
+    banco.GravarNaturezaDevolucao("MED1", "NATUREZA_NOVA");
+    const auto filtro = FiltroDevolucoesDaTransacao("expirada");
+    const auto devolucoes = banco.CarregarDevolucoes(filtro.Texto, filtro.Parametros);
+    ASSERT_EQ(devolucoes.size(), 1u);
+    EXPECT_EQ(devolucoes[0].Natureza, "NATUREZA_NOVA");
 }
 
 } // namespace

@@ -41,6 +41,12 @@ TPastaTemporaria::~TPastaTemporaria()
     std::filesystem::remove_all(FCaminho, ec);
 }
 
+std::string TPastaTemporaria::Impressao(const std::string& nome) const
+{
+    std::filesystem::create_directories(FCaminho / "impressoes");
+    return (FCaminho / "impressoes" / nome).string();
+}
+
 void TPastaTemporaria::Escrever(const std::string& nome, const std::string& conteudo) const
 {
     std::ofstream f(FCaminho / nome, std::ios::binary);

@@ -22,6 +22,8 @@ public:
     const std::filesystem::path& Caminho() const { return FCaminho; }
     // Path of a file inside the folder, as text.
     std::string Arquivo(const std::string& nome) const { return (FCaminho / nome).string(); }
+    // Path of a file in the subfolder "impressoes", created on demand: print files never go in the program folder.
+    std::string Impressao(const std::string& nome) const;
     void Escrever(const std::string& nome, const std::string& conteudo) const;
     std::string Ler(const std::string& nome) const;
 

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace tecoro {
@@ -154,7 +155,16 @@ TEST_F(TMoverBancoTeste, ArquivoVaiAoServidorEVoltaInteiroEConferido)
     TkoConexao volta(koTipoConexao::kotcSqlLite);
     volta.Database = (FPasta.Caminho() / "volta" / "database.sqlite").string();
     servidor = Servidor();
+    const mode_t mascara = ::umask(022); // a desktop's default: new files readable by everyone
     MoverBanco(*servidor, "", volta, (FPasta.Caminho() / "volta" / "historico.sqlite").string());
+    ::umask(mascara);
+    for (const char* arquivo : {"database.sqlite", "historico.sqlite"}) {
+        struct stat st
+        {
+        };
+        ASSERT_EQ(::stat((FPasta.Caminho() / "volta" / arquivo).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << arquivo;
+    }
     volta.Fechar();
     servidor->Fechar();
     setenv("TECORO_HOME", (FPasta.Caminho() / "volta").c_str(), 1);

@@ -4,10 +4,16 @@
 
 namespace tecoro::demo {
 
-long long TLimiteTentativas::Espera(const std::string& endereco, Relogio::time_point agora)
+std::string TLimiteTentativas::Chave(const std::string& endereco, const std::string& usuario)
+{
+    // A line break never appears in an address, so no two pairs share a key.
+    return endereco + '\n' + usuario.substr(0, kMaxUsuario);
+}
+
+long long TLimiteTentativas::Espera(const std::string& chave, Relogio::time_point agora)
 {
     std::lock_guard l(FMutex);
-    const auto it = FRegistros.find(endereco);
+    const auto it = FRegistros.find(chave);
     if (it == FRegistros.end() || agora >= it->second.BloqueadoAte) {
         return 0;
     }
@@ -15,15 +21,15 @@ long long TLimiteTentativas::Espera(const std::string& endereco, Relogio::time_p
     return std::max<long long>(1, falta.count());
 }
 
-void TLimiteTentativas::Falhou(const std::string& endereco, Relogio::time_point agora)
+void TLimiteTentativas::Falhou(const std::string& chave, Relogio::time_point agora)
 {
     std::lock_guard l(FMutex);
-    auto it = FRegistros.find(endereco);
+    auto it = FRegistros.find(chave);
     if (it == FRegistros.end()) {
         if (FRegistros.size() >= kMaxEnderecos) {
             Podar(agora);
         }
-        it = FRegistros.emplace(endereco, TRegistro{0, agora, {}}).first;
+        it = FRegistros.emplace(chave, TRegistro{0, agora, {}}).first;
     }
     TRegistro& r = it->second;
     if (agora - r.Inicio > kJanela && agora >= r.BloqueadoAte) {
@@ -40,10 +46,10 @@ void TLimiteTentativas::Falhou(const std::string& endereco, Relogio::time_point 
     }
 }
 
-void TLimiteTentativas::Acertou(const std::string& endereco)
+void TLimiteTentativas::Acertou(const std::string& chave)
 {
     std::lock_guard l(FMutex);
-    FRegistros.erase(endereco);
+    FRegistros.erase(chave);
 }
 
 void TLimiteTentativas::Podar(Relogio::time_point agora)

@@ -2,8 +2,8 @@
 
 namespace tecoro::demo {
 
-// The address carries "#/<txid>/<valor>/<comentario>", each part percent-encoded. Everything taken from the
-// address is shown with textContent, never as markup.
+// The address carries "#/<txid>/..." (percent-encoded); only the txid is taken from it, and the charge's amount,
+// comment, times and state are asked of the service. Texts are shown with textContent, never as markup.
 const std::string& PaginaDemonstracao()
 {
     static const std::string pagina = R"HTML(<!DOCTYPE html>
@@ -36,6 +36,10 @@ const std::string& PaginaDemonstracao()
   <div class="valor" id="valor">-</div>
   <div class="rotulo">Comentário</div>
   <div id="comentario">-</div>
+  <div class="rotulo">Criada em</div>
+  <div id="criada">-</div>
+  <div class="rotulo" id="rotuloExpira">Válida até</div>
+  <div id="expira">-</div>
   <div class="rotulo">Identificador da cobrança</div>
   <div class="txid" id="txid">-</div>
   <button id="confirmar" disabled>Confirmar pagamento</button>
@@ -44,40 +48,57 @@ const std::string& PaginaDemonstracao()
 <script>
 (function () {
   var partes = location.hash.replace(/^#\/?/, '').split('/');
-  function parte(i) {
-    try { return decodeURIComponent(partes[i] || ''); } catch (e) { return partes[i] || ''; }
-  }
-  var txid = parte(0), valor = parte(1), comentario = parte(2);
+  var txid = '';
+  try { txid = decodeURIComponent(partes[0] || ''); } catch (e) { txid = partes[0] || ''; }
   var botao = document.getElementById('confirmar');
   var situacao = document.getElementById('situacao');
+  function campo(id, texto) { document.getElementById(id).textContent = texto; }
   function mostrar(texto, classe) { situacao.textContent = texto; situacao.className = classe || ''; }
-  function pago(data) {
+  // "R$ 12.345,67" from a number of reais.
+  function reais(v) {
+    var centavos = Math.round(Number(v) * 100);
+    if (!isFinite(centavos)) { return '-'; }
+    var inteiro = String(Math.floor(centavos / 100)).replace(/\B(?=(\d{3})+(?!\d))/g, '.');
+    return 'R$ ' + inteiro + ',' + String(centavos % 100).padStart(2, '0');
+  }
+  // "13/12/2026 12:54" from the service's "2026-12-13 12:54:00".
+  function data(t) {
+    var m = /^(\d{4})-(\d{2})-(\d{2})[ T](\d{2}):(\d{2})/.exec(t || '');
+    return m ? m[3] + '/' + m[2] + '/' + m[1] + ' ' + m[4] + ':' + m[5] : '-';
+  }
+  function pago(quando, devolvido) {
     botao.disabled = true;
     botao.textContent = 'Pagamento confirmado';
-    mostrar('Pagamento confirmado em ' + data + '. O caixa verá a cobrança como recebida em instantes.', 'ok');
+    if (devolvido) {
+      mostrar('Pagamento confirmado em ' + data(quando) + '. Devolvido ao pagador: ' + reais(devolvido) + '.', 'ok');
+      return;
+    }
+    mostrar('Pagamento confirmado em ' + data(quando) + '. O caixa verá a cobrança como recebida em instantes.', 'ok');
   }
   function recusada(texto) {
     botao.disabled = true;
     botao.textContent = 'Pagamento indisponível';
     mostrar(texto, 'erro');
   }
-  document.getElementById('txid').textContent = txid || '-';
-  document.getElementById('valor').textContent = valor ? 'R$ ' + valor : '-';
-  document.getElementById('comentario').textContent = comentario || '(sem comentário)';
+  // Everything shown about the charge is what the service holds for its txid: the address gives only the txid.
+  function preencher(j) {
+    campo('valor', reais(j.valor));
+    campo('comentario', j.comentario || '(sem comentário)');
+    campo('criada', data(j.criada));
+    campo('expira', j.expira ? data(j.expira) : 'sem prazo');
+  }
+  campo('txid', txid || '-');
   if (!txid) { mostrar('Endereço incompleto: abra esta página pelo QR Code da cobrança.', 'erro'); return; }
   fetch('/v1/demonstracao/situacao?txid=' + encodeURIComponent(txid))
     .then(function (r) {
       if (r.status === 404) { mostrar('Cobrança não encontrada.', 'erro'); return null; }
+      if (!r.ok) { throw new Error(); }
       return r.json();
     })
     .then(function (j) {
       if (!j) { return; }
-      if (j.datapaga) {
-        pago(j.datapaga);
-        if (j.devolvido) {
-          mostrar(situacao.textContent + ' Devolvido ao pagador: R$ ' + j.devolvido.replace('.', ',') + '.', 'ok');
-        }
-      }
+      preencher(j);
+      if (j.datapaga) { pago(j.datapaga, j.devolvido); }
       else if (j.mensagem) { recusada(j.mensagem); }
       else { botao.disabled = false; }
     })

@@ -3,6 +3,7 @@
 #include "TDevolucoesDemonstracao.h"
 #include "TLimiteTentativas.h"
 #include "TListagemDemonstracao.h"
+#include "TPixDemonstracao.h"
 
 #include <cctype>
 #include <chrono>
@@ -69,6 +70,20 @@ void Texto(httplib::Response& res, int status, const std::string& mensagem)
 {
     res.status = status;
     res.set_content(mensagem, "text/plain; charset=utf-8");
+}
+
+// Refuses a request whose body is not read, and ends the connection once the answer is out: left open, the
+// refused body would be read as the next request, byte after byte into memory. The server library closes a
+// connection whose answer reports a failure, so the answer's body is written in full and then reported so.
+void RecusarEFechar(httplib::Response& res, int status, const std::string& mensagem)
+{
+    res.status = status;
+    res.set_header("Connection", "close");
+    res.set_content_provider(mensagem.size(), "text/plain; charset=utf-8",
+                             [mensagem](size_t, size_t, httplib::DataSink& sink) {
+                                 sink.write(mensagem.data(), mensagem.size());
+                                 return false;
+                             });
 }
 
 void JsonResposta(httplib::Response& res, int status, const Json& corpo)
@@ -158,8 +173,9 @@ struct TServicoDemonstracao::TEstado
     void Autenticar(const httplib::Request& req, httplib::Response& res)
     {
         const auto agora = Agora();
-        // A waiting address is not even checked, so guessing gains nothing from answering early.
-        if (const long long espera = Tentativas.Espera(req.remote_addr, agora); espera > 0) {
+        const std::string chave = TLimiteTentativas::Chave(req.remote_addr, req.get_param_value("email"));
+        // A waiting pair is not even checked, so guessing gains nothing from answering early.
+        if (const long long espera = Tentativas.Espera(chave, agora); espera > 0) {
             res.set_header("Retry-After", std::to_string(espera));
             Texto(res, 429,
                   "Muitas tentativas de acesso com dados errados. Tente novamente em " + std::to_string(espera) +
@@ -168,11 +184,11 @@ struct TServicoDemonstracao::TEstado
         }
         if (req.get_param_value("email") != kEmailDemonstracao || req.get_param_value("senha") != kSenhaDemonstracao ||
             req.get_param_value("chave") != kChaveDemonstracao) {
-            Tentativas.Falhou(req.remote_addr, agora);
+            Tentativas.Falhou(chave, agora);
             Texto(res, 401, "Conta de demonstração não reconhecida.");
             return;
         }
-        Tentativas.Acertou(req.remote_addr);
+        Tentativas.Acertou(chave);
         std::string token = NovoToken();
         {
             std::lock_guard l(Mutex);
@@ -254,6 +270,9 @@ struct TServicoDemonstracao::TEstado
         }
         Json c;
         c["txid"] = cmd.Coluna(0);
+        if (!cmd.Nula(6)) {
+            c["expira"] = TextoData(std::chrono::system_clock::from_time_t(cmd.ColunaInteiro(6)));
+        }
         c["valor"] = Json::parse(cmd.Coluna(1), nullptr, false);
         c["comentario"] = cmd.Coluna(2);
         c["criada"] = cmd.Coluna(3);
@@ -356,7 +375,10 @@ struct TServicoDemonstracao::TEstado
             Texto(res, 404, "Cobrança não encontrada.");
             return;
         }
-        Json resposta{{"datapaga", c["datapaga"]}, {"situacao", c["situacao"]}};
+        // What the page shows comes from here, never from its own address, which anyone can edit.
+        Json resposta{{"valor", c["valor"]},       {"comentario", c["comentario"]},
+                      {"criada", c["criada"]},     {"expira", c.value("expira", Json(nullptr))},
+                      {"datapaga", c["datapaga"]}, {"situacao", c["situacao"]}};
         if (const std::string motivo = MotivoRecusa(c["situacao"]); !motivo.empty()) {
             resposta["mensagem"] = motivo;
         }
@@ -447,6 +469,7 @@ TServicoDemonstracao::TServicoDemonstracao(TOpcoesServico opcoes) : F(std::make_
     sqlite3_exec(F->Db, "ALTER TABLE cobrancas ADD COLUMN cancelada TEXT", nullptr, nullptr, nullptr);
     sqlite3_exec(F->Db, "ALTER TABLE cobrancas ADD COLUMN expira INTEGER", nullptr, nullptr, nullptr);
     PrepararDevolucoes(F->Db);
+    PrepararPixDemonstracao(F->Db);
 
     if (o.Certificado.empty()) {
         F->Servidor = std::make_unique<httplib::Server>();
@@ -467,8 +490,7 @@ TServicoDemonstracao::TServicoDemonstracao(TOpcoesServico opcoes) : F(std::make_
         // A chunked body announces no size, and the server would read it whole: every client of this service
         // knows its body's length.
         if (req.has_header("Transfer-Encoding")) {
-            res.set_header("Connection", "close");
-            Texto(res, 411, "Informe o tamanho do corpo (Content-Length); o limite é de 64 KB.");
+            RecusarEFechar(res, 411, "Informe o tamanho do corpo (Content-Length); o limite é de 64 KB.");
             return httplib::Server::HandlerResponse::Handled;
         }
         if (!req.has_header("Content-Length")) {
@@ -480,8 +502,7 @@ TServicoDemonstracao::TServicoDemonstracao(TOpcoesServico opcoes) : F(std::make_
         if (numero && std::stoull(declarado) <= kLimiteCorpo) {
             return httplib::Server::HandlerResponse::Unhandled;
         }
-        res.set_header("Connection", "close");
-        Texto(res, 413, "Corpo da requisição grande demais: o limite é de 64 KB.");
+        RecusarEFechar(res, 413, "Corpo da requisição grande demais: o limite é de 64 KB.");
         return httplib::Server::HandlerResponse::Handled;
     });
     s.Post("/v1/autenticar", [e](const auto& req, auto& res) { e->Autenticar(req, res); });
@@ -494,6 +515,8 @@ TServicoDemonstracao::TServicoDemonstracao(TOpcoesServico opcoes) : F(std::make_
                                 [e] { return e->AgoraTexto(); }});
     RegistrarRotaListagem(s, {e->Db, &e->Mutex, [e](const httplib::Request& req) { return e->TokenValido(req); },
                               [e] { return e->AgoraSegundos(); }});
+    RegistrarRotasPix(s, {e->Db, &e->Mutex, [e](const httplib::Request& req) { return e->TokenValido(req); },
+                          [e] { return e->AgoraTexto(); }});
     s.Get("/demonstracao/", [](const auto&, auto& res) {
         res.set_header("Content-Security-Policy",
                        "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; connect-src 'self'");

@@ -2,6 +2,7 @@
 
 #include "storage/EkoArmazenamento.h"
 #include "storage/TkoConexao.h"
+#include "storage/TkoConferenciaSQLite.h"
 #include "storage/TkoEsquema.h"
 #include "storage/TkoQuery.h"
 
@@ -97,12 +98,10 @@ std::vector<TkoContagemTabela> MoverBanco(TkoConexao& origem, const std::string&
     std::error_code ec;
     const bool comHistorico = historicoOrigem.empty() || std::filesystem::exists(historicoOrigem, ec);
     if (!historicoOrigem.empty() && comHistorico) {
-        TkoQuery anexa(origem, "attach database :arquivo as historico");
-        anexa.Parametro("arquivo", historicoOrigem).Executar();
+        AnexarArquivoHistorico(origem, historicoOrigem);
     }
     if (!historicoDestino.empty()) {
-        TkoQuery anexa(destino, "attach database :arquivo as historico");
-        anexa.Parametro("arquivo", historicoDestino).Executar();
+        AnexarArquivoHistorico(destino, historicoDestino); // owner-only, and never another program's file
         std::string criar = TabelaTransacoes().Criar;
         criar.replace(criar.find("transacoes"), 10, "historico.transacoes");
         destino.Executar(criar);

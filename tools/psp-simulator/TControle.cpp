@@ -204,6 +204,16 @@ void TSimulador::RegistrarControle(httplib::Server& s)
         res.status = 204;
     });
 
+    s.Put("/controle/location", [this](const httplib::Request& req, httplib::Response& res) {
+        const auto j = CorpoJson(req);
+        if (!j || !j->contains("tamanho") || !(*j)["tamanho"].is_number_unsigned()) {
+            return ResponderErro(res, 400, "informe tamanho (caracteres; 0 para o usual)");
+        }
+        std::lock_guard trava(FMutex);
+        FTamanhoLocation = (*j)["tamanho"].get<std::size_t>();
+        res.status = 204;
+    });
+
     s.Post("/controle/reiniciar", [this](const httplib::Request&, httplib::Response& res) {
         if (FConfiguracao.Falhas != nullptr) {
             FConfiguracao.Falhas->Reiniciar();
@@ -216,13 +226,16 @@ void TSimulador::RegistrarControle(httplib::Server& s)
         FCompressao.clear();
         FValidadeToken = 300;
         FStatusListagem = 0;
+        FTamanhoLocation = 0;
         FDevolucoes.clear();
         FRegraDevolucao = {};
         FSaldoCentavos.reset();
+        FPixAvulsos.clear();
         res.status = 204;
     });
 
     RegistrarControleDevolucoes(s);
+    RegistrarControlePix(s);
 }
 
 } // namespace tecoro::simulador

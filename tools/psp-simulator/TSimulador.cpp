@@ -427,6 +427,9 @@ TSimulador::TResposta TSimulador::API(const httplib::Request& req, const std::st
         }
         return Erro(405, "OperacaoInvalida", "Método não permitido", "Método " + m + " não aceito em /cob/{txid}.");
     }
+    if ((resto == "/pix" || resto == "/pix/") && m == "GET") {
+        return ListarPix(req);
+    }
     if (ComecaCom(resto, "/pix/")) {
         return Pix(req, resto);
     }
@@ -463,7 +466,9 @@ TSimulador::TResposta TSimulador::Criar(const std::string& txidPedido, const std
     TCobranca c;
     c.TxId = txid;
     c.LocId = FProximoLoc++;
-    c.Location = "pix.simulador.tecoro.local/qr/v2/" + Minusculas(TextoAleatorio(FGerador, 32, true));
+    c.Location = "pix.simulador.tecoro.local/qr/v2/";
+    const std::size_t resto = FTamanhoLocation > c.Location.size() ? FTamanhoLocation - c.Location.size() : 32;
+    c.Location += Minusculas(TextoAleatorio(FGerador, resto, true));
     c.Valor = (*j)["valor"]["original"].get<std::string>();
     c.Chave = TextoJson(*j, "chave");
     c.Criacao = TRelogio::now();
@@ -642,7 +647,11 @@ TJson TSimulador::MontarCobranca(TCobranca& c, bool completa)
             j[membro] = c.Solicitada[membro];
         }
     }
-    j[c.TextoImagem ? "textoImagemQRcode" : "pixCopiaECola"] = BRCodeDinamico(c.Location, c.Valor);
+    // A location too long for the BR Code's merchant account field (99 characters with its sub-fields): the
+    // answer carries the location alone, as a PSP that builds no payload.
+    if (c.Location.size() <= kMaximoLocation) {
+        j[c.TextoImagem ? "textoImagemQRcode" : "pixCopiaECola"] = BRCodeDinamico(c.Location, c.Valor);
+    }
     if (completa && c.Pagamento) {
         TJson pix = {{"endToEndId", c.Pagamento->EndToEndId},
                      {"txid", c.TxId},

@@ -121,6 +121,11 @@ private:
     // The refunds of one payment, as a consult of its charge lists them.
     TJson DevolucoesDoPix(const std::string& e2eid) const;
     void RegistrarControleDevolucoes(httplib::Server& servidor);
+    // GET {base}/pix with inicio, fim and paging: every payment received in the period (charges' and the key's own),
+    // oldest first, each with its returns.
+    TResposta ListarPix(const httplib::Request& req);
+    // "/controle/pix": payments to the key without a charge, and returns the bank makes on its own (MED).
+    void RegistrarControlePix(httplib::Server& servidor);
 
     TResposta Erro(int status, const std::string& tipo, const std::string& titulo, const std::string& detalhe,
                    const std::vector<std::pair<std::string, std::string>>& violacoes = {});
@@ -144,11 +149,19 @@ private:
     unsigned long long FNumeroRecebidas = 0;
     std::string FCompressao; // applied to every answer when set
     int FValidadeToken = 300;
-    int FStatusListagem = 0; // the listing answers this status instead of listing (0: it lists)
+    int FStatusListagem = 0;          // the listing answers this status instead of listing (0: it lists)
+    std::size_t FTamanhoLocation = 0; // length of the locations of new charges (0: the usual)
     long long FProximoLoc = 1;
     std::vector<TDevolucao> FDevolucoes; // in the order they were asked for
     TRegraDevolucao FRegraDevolucao;
     std::optional<long long> FSaldoCentavos; // the account's balance for refunds; none: unlimited
+    // Payments to the key without a charge of this PSP (a transfer, a static QR with its reference as txid).
+    struct TPixAvulso
+    {
+        std::string TxId, Chave;
+        TPagamento Pagamento;
+    };
+    std::vector<TPixAvulso> FPixAvulsos;
 };
 
 } // namespace tecoro::simulador

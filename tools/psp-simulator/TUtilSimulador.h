@@ -20,6 +20,8 @@ std::string TextoAleatorio(std::mt19937_64& gerador, size_t tamanho, bool soMaiu
 
 // The "Pix Copia e Cola" payload of a dynamic charge: EMV tags with the location, the amount and a CRC16.
 std::string BRCodeDinamico(const std::string& location, const std::string& valor);
+// The longest location the payload's field 26 holds ("br.gov.bcb.pix" and the location within 99 characters).
+inline constexpr std::size_t kMaximoLocation = 77;
 
 // "gzip" (RFC 1952), "deflate" (zlib stream, RFC 1950) or "zip" (an archive with one deflated entry) of `dados`;
 // throws std::runtime_error on other names.

@@ -41,6 +41,7 @@ TFrmDevolucao::TFrmDevolucao(TkoMoeda recebido, TkoMoeda restante, const std::st
     grade->addWidget(rotulo(QStringLiteral("Valor a devolver:")), 3, 0);
     dbValor = new TkoEditCampo(*FTabela, "valor", this);
     dbValor->setObjectName("dbValor");
+    dbValor->setAccessibleName(QStringLiteral("Valor a devolver"));
     dbValor->setAlignment(Qt::AlignRight);
     QFont negrito = dbValor->font();
     negrito.setBold(true);
@@ -50,6 +51,7 @@ TFrmDevolucao::TFrmDevolucao(TkoMoeda recebido, TkoMoeda restante, const std::st
     grade->addWidget(rotulo(QStringLiteral("Motivo:")), 4, 0);
     dbMotivo = new TkoEditCampo(*FTabela, "motivo", this);
     dbMotivo->setObjectName("dbMotivo");
+    dbMotivo->setAccessibleName(QStringLiteral("Motivo"));
     dbMotivo->setMinimumWidth(420);
     grade->addWidget(dbMotivo, 4, 1);
 

@@ -4,8 +4,10 @@
 #include "app/TkoPixDinCriarCobranca.h"
 #include "app/ui/TkoAvisoCertificados.h"
 #include "app/ui/TkoAvisoDiscreto.h"
+#include "app/ui/TkoExibicaoContingencia.h"
 #include "app/ui/TkoExibicaoDevolucao.h"
 #include "app/ui/TkoGridLayout.h"
+#include "app/ui/TkoPerguntas.h"
 #include "domain/TkoAmbiente.h"
 #include "domain/TkoAvisos.h"
 #include "domain/TkoClients.h"
@@ -40,6 +42,7 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <algorithm>
 #include <map>
 #include <thread>
 
@@ -132,11 +135,14 @@ public:
     {
         if (papel == Qt::BackgroundRole) {
             const std::int64_t status = Status(indice.row());
-            if (status == kStatusRecebido && Devolucao(indice.row()) != nullptr) {
-                return CorDaDevolucao();
+            if (const TkoResumoDevolucoes* r = Devolucao(indice.row()); status == kStatusRecebido && r != nullptr) {
+                return CorDaSituacao(*r);
             }
             if (status == kStatusPendente) {
                 return kAmarelo;
+            }
+            if (status == kStatusContingencia) {
+                return CorDaContingencia();
             }
             if (status == kStatusRecebido) {
                 return kVerde;
@@ -167,11 +173,20 @@ public:
                 return f;
             }
         }
+        // The grid marks it "Contingência" in the status column's width; the tip and the banner say it waits.
+        if (papel == Qt::ToolTipRole && EhColunaStatus(indice.column()) &&
+            Status(indice.row()) == kStatusContingencia) {
+            return QString::fromUtf8(kTextoContingenciaAguardando);
+        }
         if ((papel == Qt::DisplayRole || papel == Qt::ToolTipRole) && EhColunaStatus(indice.column()) &&
             Status(indice.row()) == kStatusRecebido) {
             if (const TkoResumoDevolucoes* r = Devolucao(indice.row())) {
-                return papel == Qt::DisplayRole ? TextoSituacao(r->Situacao) : TextoBannerDevolucao(*r);
+                return papel == Qt::DisplayRole ? TextoSituacao(*r) : TextoBannerDevolucao(*r);
             }
+        }
+        if (papel == Qt::ToolTipRole) {
+            // A text the column is too narrow for is elided on screen; the pointer shows it whole.
+            return QIdentityProxyModel::data(indice, Qt::DisplayRole);
         }
         return QIdentityProxyModel::data(indice, papel);
     }
@@ -254,6 +269,18 @@ constexpr TColunaGrid kColunas[] = {{"codmeio_int", "Meio Pgto.", 107},
                                     {"comentario", "Comentario", 307},
                                     {"status_int", "Status", 119}};
 
+// The payment methods' names the grid shows whole: the stored ones and the demonstration's, the longest cut
+// where a long name would take the comment's room (it is elided, whole in the tooltip).
+QStringList NomesDosMeios(const TkoMeios& meios)
+{
+    constexpr int kMaiorNome = 18;
+    QStringList nomes{QStringLiteral("Demonstração")};
+    for (const auto& meio : meios) {
+        nomes << QString::fromStdString(meio->Descricao).left(kMaiorNome);
+    }
+    return nomes;
+}
+
 // Every text the status column shows: a charge's status or what its refunds came to.
 QStringList TextosDeStatus()
 {
@@ -261,11 +288,12 @@ QStringList TextosDeStatus()
     auto juntar = [&textos](std::string_view nome) {
         textos << QString::fromUtf8(nome.data(), static_cast<qsizetype>(nome.size()));
     };
-    for (int status = kStatusPendente; status <= kStatusFalhou; ++status) {
+    for (int status = kStatusPendente; status <= kStatusContingencia; ++status) {
         juntar(NomeDoStatus(status));
     }
     for (auto s : {TkoSituacaoDevolucao::sdEmProcessamento, TkoSituacaoDevolucao::sdParcial,
-                   TkoSituacaoDevolucao::sdDevolvido, TkoSituacaoDevolucao::sdNaoRealizada}) {
+                   TkoSituacaoDevolucao::sdDevolvido, TkoSituacaoDevolucao::sdNaoRealizada,
+                   TkoSituacaoDevolucao::sdDevolvidoBanco, TkoSituacaoDevolucao::sdValorDiferente}) {
         juntar(NomeDaSituacao(s));
     }
     return textos;
@@ -316,12 +344,18 @@ TFrmPIX::TFrmPIX(TkoTelasPrincipal telas, QWidget* parent) : QMainWindow(parent)
         CarregarDevolucoesDaGrade(banco);
     }
     FCliTransacoes->First();
+    EscolherLinhaInicial();
 
     IniciarImagens();
     Construir();
 
     if (FMeios.GetCount() == 1) {
         DefinirMeio(FMeios.GetIndice(0)->Cod);
+    }
+    else if (const std::string ultimo = LerConfig(config::wUltimoMeio);
+             !ultimo.empty() &&
+             std::any_of(FMeios.begin(), FMeios.end(), [&ultimo](const auto& m) { return m->Cod == ultimo; })) {
+        DefinirMeio(ultimo);
     }
     FSituacao = TkoSituacao::kotBrowse;
     DefinirEstadoControles();
@@ -381,6 +415,7 @@ void TFrmPIX::Construir()
     // 2. Left part of the middle band.
     ImgLogo = new QLabel(centro);
     ImgLogo->setObjectName("ImgLogo");
+    ImgLogo->setAccessibleName(QStringLiteral("Logotipo; clique para abrir o site"));
     ImgLogo->setGeometry(4, 41, 400, 140);
     ImgLogo->setCursor(Qt::PointingHandCursor);
     ImgLogo->installEventFilter(this);
@@ -397,23 +432,46 @@ void TFrmPIX::Construir()
     PnCobranca->setObjectName("PnCobranca");
     LbDescrMeio = Rotulo(PnCobranca, QStringLiteral("-"), {8, 4, 549, 22}, 16, Qt::white, true);
     LbDescrMeio->setObjectName("LbDescrMeio");
+    LbDescrMeio->setAccessibleDescription(QStringLiteral("Meio de pagamento; clique para trocar (F10)"));
     LbDescrMeio->setCursor(Qt::PointingHandCursor);
     LbDescrMeio->installEventFilter(this);
     Rotulo(PnCobranca, QStringLiteral("Valor:"), {8, 34, 100, 24}, 14, Qt::white);
     Rotulo(PnCobranca, QStringLiteral("Comentário:"), {8, 64, 100, 24}, 14, Qt::white);
     dbValor = new TkoEditCampo(*FCliTransacao, "valor", PnCobranca);
     dbValor->setObjectName("dbValor");
-    dbValor->setGeometry(110, 32, 140, 26);
+    dbValor->setAccessibleName(QStringLiteral("Valor"));
     dbValor->setFont(Verdana(15, true));
+    // Wide enough for the largest amount a charge may have, whole.
+    dbValor->setGeometry(
+        110, 32,
+        std::max(140, QFontMetrics(dbValor->font()).horizontalAdvance(QStringLiteral("9.999.999.999,99")) + 16), 26);
     dbValor->setAlignment(Qt::AlignRight);
     dbValor->installEventFilter(this);
     dbMensagem = new TkoEditCampo(*FCliTransacao, "mensagem", PnCobranca);
     dbMensagem->setObjectName("dbMensagem");
+    dbMensagem->setAccessibleName(QStringLiteral("Comentário"));
     dbMensagem->setGeometry(110, 62, 360, 26);
     dbMensagem->setFont(Verdana(13));
     dbMensagem->installEventFilter(this);
+    // The charge keeps what the field holds: the box takes no more, and says how much is left as it fills.
+    const int maxComentario = FCliTransacao->FieldByName("mensagem").Size();
+    dbMensagem->setMaxLength(maxComentario);
+    LbLimiteComentario = Rotulo(PnCobranca, QString(), {290, 90, 180, 18}, 12, Qt::white);
+    LbLimiteComentario->setObjectName("LbLimiteComentario");
+    LbLimiteComentario->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    LbLimiteComentario->hide();
+    connect(dbMensagem, &QLineEdit::textChanged, this, [this, maxComentario](const QString& texto) {
+        const auto n = texto.size();
+        LbLimiteComentario->setText(n >= maxComentario
+                                        ? QStringLiteral("limite de %1 caracteres").arg(maxComentario)
+                                        : QStringLiteral("%1 de %2 caracteres").arg(n).arg(maxComentario));
+        QPalette p = LbLimiteComentario->palette();
+        p.setColor(QPalette::WindowText, n >= maxComentario ? QColor(255, 200, 0) : QColor(Qt::white));
+        LbLimiteComentario->setPalette(p);
+    });
     btWhatsApp = new QPushButton(PnCobranca);
     btWhatsApp->setObjectName("btWhatsApp");
+    btWhatsApp->setAccessibleName(QStringLiteral("Enviar por WhatsApp"));
     btWhatsApp->setGeometry(482, 44, 32, 32);
     btWhatsApp->setIconSize({32, 32});
     btWhatsApp->setFlat(true);
@@ -422,6 +480,7 @@ void TFrmPIX::Construir()
     connect(btWhatsApp, &QPushButton::clicked, this, Protegido(this, &TFrmPIX::btWhatsAppClick));
     btCopiaECola = new QPushButton(PnCobranca);
     btCopiaECola->setObjectName("btCopiaECola");
+    btCopiaECola->setAccessibleName(QStringLiteral("Copiar o Pix Copia e Cola"));
     btCopiaECola->setGeometry(522, 44, 32, 32);
     btCopiaECola->setIconSize({32, 32});
     btCopiaECola->setFlat(true);
@@ -483,6 +542,7 @@ void TFrmPIX::Construir()
     // 4. The transactions grid.
     dbGridTransacoes = new QTableView(centro);
     dbGridTransacoes->setObjectName("dbGridTransacoes");
+    dbGridTransacoes->setAccessibleName(QStringLiteral("Cobranças"));
     dbGridTransacoes->setVerticalHeader(new TkoCabecalhoLinhas(dbGridTransacoes));
     dbGridTransacoes->setGeometry(0, 361, 894, 169);
     dbGridTransacoes->setFont(Verdana(16));
@@ -506,32 +566,39 @@ void TFrmPIX::Construir()
     for (int i = 0; i < static_cast<int>(std::size(kColunas)); ++i) {
         dbGridTransacoes->setColumnWidth(i, kColunas[i].Largura);
     }
-    AjustarLargurasGrid(*dbGridTransacoes, {{1, {MaiorDataHoraGrid()}}, {2, {MaiorValorGrid()}}, {4, TextosDeStatus()}},
-                        3);
+    AjustarLargurasGrid(
+        *dbGridTransacoes,
+        {{0, NomesDosMeios(FMeios)}, {1, {MaiorDataHoraGrid()}}, {2, {MaiorValorGrid()}}, {4, TextosDeStatus()}}, 3);
     connect(dbGridTransacoes->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& atual) {
                 Protegido([this, atual] {
                     if (atual.isValid() && atual.row() != FCliTransacoes->Linha()) {
                         FCliTransacoes->MoveTo(atual.row());
                     }
+                    else if (atual.isValid() && FSemLinha) {
+                        FSemLinha = false; // the operator chose the row the table already stood on
+                        MostrarLinhaAtual();
+                    }
                 })();
             });
     connect(FModelo, &TkoModeloTabela::LinhaAtualMudou, this, [this](int linha) {
         Protegido([this, linha] {
-            if (linha >= 0 && dbGridTransacoes->currentIndex().row() != linha) {
+            if (linha >= 0 && !FSemLinha && dbGridTransacoes->currentIndex().row() != linha) {
                 dbGridTransacoes->setCurrentIndex(dbGridTransacoes->model()->index(linha, 0));
             }
             MostrarLinhaAtual();
         })();
     });
     dbGridTransacoes->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto* salvarGrid = new QAction(QStringLiteral("Salvar Grid"), dbGridTransacoes);
+    auto* salvarGrid = new QAction(QStringLiteral("&Salvar Grid"), dbGridTransacoes);
     salvarGrid->setObjectName("actSalvarGrid");
     connect(salvarGrid, &QAction::triggered, this, Protegido(this, &TFrmPIX::SalvarGridClick));
     dbGridTransacoes->addAction(salvarGrid);
-    if (FCliTransacoes->RecordCount() > 0) {
+    if (FCliTransacoes->RecordCount() > 0 && !FSemLinha) {
         dbGridTransacoes->setCurrentIndex(dbGridTransacoes->model()->index(FCliTransacoes->Linha(), 0));
     }
+    dbGridTransacoes->viewport()->installEventFilter(this);
+    dbGridTransacoes->installEventFilter(this);
 
     ConstruirMenu();
     PrepararTeclado();
@@ -550,22 +617,25 @@ void TFrmPIX::ConstruirMenu()
         connect(a, &QAction::triggered, this, Protegido(funcao));
         return a;
     };
-    QMenu* util = menuBar()->addMenu(QStringLiteral("Utilitários"));
-    acao(util, QStringLiteral("Atualizar"), "actAtualizar", [this] { AtualizarTransacoes(); })->setShortcut(Qt::Key_F5);
+    QMenu* util = menuBar()->addMenu(QStringLiteral("&Utilitários"));
+    acao(util, QStringLiteral("&Atualizar"), "actAtualizar", [this] {
+        AtualizarTransacoes();
+    })->setShortcut(Qt::Key_F5);
     QAction* todos =
-        acao(util, QStringLiteral("Mostrar todos os caixas"), "actTodosCaixas", [this] { AtualizarTransacoes(); });
+        acao(util, QStringLiteral("&Mostrar todos os caixas"), "actTodosCaixas", [this] { AtualizarTransacoes(); });
     todos->setCheckable(true);
     FTodosCaixas = todos;
     util->addSeparator();
-    acao(util, QStringLiteral("Selecionar meio de Pagamento"), "actSelecionarMeio", [this] {
+    acao(util, QStringLiteral("Selecionar meio de &Pagamento"), "actSelecionarMeio", [this] {
         SelecionarMeio();
     })->setShortcut(Qt::Key_F10);
-    acao(util, QStringLiteral("Devolver"), "actDevolver", [this] { btDevolverClick(); })->setShortcut(Qt::Key_F8);
-    QMenu* rel = menuBar()->addMenu(QStringLiteral("Relatórios"));
-    acao(rel, QStringLiteral("Lista de Conferência"), "actLista", [this] { ListaClick(); });
-    QMenu* conf = menuBar()->addMenu(QStringLiteral("Configuração"));
-    acao(conf, QStringLiteral("Configurar meios de pagamento"), "actConfigurar", [this] { ConfigurarClick(); });
-    acao(conf, QStringLiteral("Configurar Impressora"), "actImpressora", [this] {
+    acao(util, QStringLiteral("&Devolver"), "actDevolver", [this] { btDevolverClick(); })->setShortcut(Qt::Key_F8);
+    QMenu* rel = menuBar()->addMenu(QStringLiteral("&Relatórios"));
+    acao(rel, QStringLiteral("&Lista de Conferência"), "actLista", [this] { ListaClick(); });
+    acao(rel, QStringLiteral("&Conciliação com o banco"), "actConciliacao", [this] { ConciliacaoClick(); });
+    QMenu* conf = menuBar()->addMenu(QStringLiteral("C&onfiguração")); // Alt+C is "Criar QRCode"
+    acao(conf, QStringLiteral("Configurar &meios de pagamento"), "actConfigurar", [this] { ConfigurarClick(); });
+    acao(conf, QStringLiteral("Configurar &Impressora"), "actImpressora", [this] {
         if (FTelas.ConfigurarImpressora) {
             FTelas.ConfigurarImpressora();
         }
@@ -573,12 +643,19 @@ void TFrmPIX::ConstruirMenu()
             Avisar("Função ainda não disponível.");
         }
     });
-    acao(conf, QStringLiteral("Configurar Senha Mestre"), "actSenha", [this] {
+    acao(conf, QStringLiteral("Configurar &Senha Mestre"), "actSenha", [this] {
         if (FTelas.TrocarSenha) {
             FTelas.TrocarSenha();
         }
         else {
             Avisar("Função ainda não disponível.");
+        }
+    });
+    acao(conf, QStringLiteral("&Tamanho do texto"), "actTamanhoTexto", [this] {
+        const auto escolhido = PerguntarTamanhoTexto(this, LerConfigInteiro(config::wTamanhoTexto));
+        if (escolhido) {
+            GravarConfig(config::wTamanhoTexto, std::to_string(*escolhido));
+            Avisar("O novo tamanho do texto vale a partir da próxima abertura do Tecoro.");
         }
     });
     QAction* sair = menuBar()->addAction(QStringLiteral("&Sair"));
@@ -648,8 +725,8 @@ void TFrmPIX::PrimeiraAtivacao()
         }
     }
     // Shows what the monitor records while the next charge is typed; its style sheet waits for the first frame.
-    FAvisoPagamento = new TkoAvisoDiscreto(centralWidget(), {20, 60, 530, 120});
-    FAvisoPagamento->setObjectName("AvisoPagamento");
+    // Over the logo and the contact line: away from the QR code and from the boxes being typed.
+    FAvisoPagamento = new TkoAvisoDiscreto(centralWidget(), {4, 41, 565, 156});
     FThreadConsulta = std::make_unique<TkoConsultaCobranca>(FDemo, FabricaPixDin());
     LerLayoutGrid(*dbGridTransacoes, QString::fromStdString(PastaDoPrograma() + "grid.grd"));
 }
@@ -679,6 +756,16 @@ bool TFrmPIX::eventFilter(QObject* objeto, QEvent* evento)
     if (evento->type() == QEvent::Paint && objeto == centralWidget() && FAtivado && !FPrimeiraAtivacaoFeita) {
         QTimer::singleShot(0, this, &TFrmPIX::PrimeiraAtivacao);
     }
+    if (FSemLinha && (evento->type() == QEvent::MouseButtonPress || evento->type() == QEvent::KeyPress) &&
+        (objeto == dbGridTransacoes || objeto == dbGridTransacoes->viewport())) {
+        // The operator picks a row (click or arrow): from now on the grid's row is the one on screen.
+        QTimer::singleShot(0, this, [this] {
+            if (FSemLinha && dbGridTransacoes->currentIndex().isValid()) {
+                FSemLinha = false;
+                MostrarLinhaAtual();
+            }
+        });
+    }
     if (evento->type() == QEvent::MouseButtonRelease) {
         if (objeto == ImgLogo) {
             Protegido([] { plataforma::AbrirEndereco(LerConfig(config::wSiteFabricante)); })();
@@ -691,6 +778,12 @@ bool TFrmPIX::eventFilter(QObject* objeto, QEvent* evento)
     }
     if (evento->type() == QEvent::KeyPress && (objeto == dbValor || objeto == dbMensagem)) {
         const auto* tecla = static_cast<QKeyEvent*>(evento);
+        // Alt with a letter is a command, never text, even when the command cannot run now (Alt+N while a
+        // charge is typed). Ctrl+Alt stays text: it is AltGr on some keyboards.
+        if ((tecla->modifiers() & Qt::AltModifier) && !(tecla->modifiers() & Qt::ControlModifier) &&
+            !tecla->text().isEmpty()) {
+            return true;
+        }
         if (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) {
             static_cast<TkoEditCampo*>(objeto)->Gravar();
             if (objeto == dbMensagem) {
@@ -753,7 +846,27 @@ TkoFiltroSQL TFrmPIX::FiltroDaGrade() const
 
 bool TFrmPIX::MoverParaPK(const std::string& pk)
 {
+    FSemLinha = false;
     return FCliTransacoes->Locate("pk", TkoValor{pk});
+}
+
+// At start the first banner must not be an old charge's red end: the newest charge still payable is shown,
+// else the first row when it is news the operator acts on (received, or "Não confirmado", which stays in
+// view until settled), else none.
+void TFrmPIX::EscolherLinhaInicial()
+{
+    const TDataHora agora = Agora();
+    for (int linha = 0; linha < FCliTransacoes->RecordCount(); ++linha) {
+        FCliTransacoes->MoveTo(linha);
+        if (FCliTransacoes->FieldByName("status").AsInteger() == kStatusPendente &&
+            FCliTransacoes->FieldByName("dataexpiracao").AsDataHora() > agora) {
+            FSemLinha = false;
+            return;
+        }
+    }
+    FCliTransacoes->First();
+    const auto status = FCliTransacoes->RecordCount() > 0 ? FCliTransacoes->FieldByName("status").AsInteger() : 0;
+    FSemLinha = FCliTransacoes->RecordCount() > 0 && status != kStatusRecebido && status != kStatusNaoConfirmado;
 }
 
 void TFrmPIX::VoltarConsulta()
@@ -771,6 +884,10 @@ void TFrmPIX::DefinirEstadoControles()
     dbValor->setEnabled(novo);
     dbMensagem->setEnabled(novo);
     btCriar->setEnabled(novo);
+    LbLimiteComentario->setVisible(novo);
+    if (!novo) {
+        dbMensagem->setCursorPosition(0);
+    }
     btImprimir->setEnabled(!novo);
     btWhatsApp->setEnabled(!novo);
     btCopiaECola->setEnabled(!novo);
@@ -779,7 +896,7 @@ void TFrmPIX::DefinirEstadoControles()
 
 int TFrmPIX::StatusAtual() const
 {
-    if (FCliTransacoes->RecordCount() == 0) {
+    if (FCliTransacoes->RecordCount() == 0 || FSemLinha) {
         return 0;
     }
     auto& campo = FCliTransacoes->FieldByName("status");
@@ -788,7 +905,7 @@ int TFrmPIX::StatusAtual() const
 
 std::string TFrmPIX::TextoAtual(const char* campo) const
 {
-    if (FCliTransacoes->RecordCount() == 0) {
+    if (FCliTransacoes->RecordCount() == 0 || FSemLinha) {
         return {};
     }
     return FCliTransacoes->FieldByName(campo).AsString();
@@ -837,16 +954,17 @@ void TFrmPIX::DefinirMeio(const std::string& cod)
 
 void TFrmPIX::MostrarQRCode(const std::string& texto)
 {
-    const QImage qr = DesenharQRCode(texto);
-    if (qr.isNull()) {
-        LimparQRCode();
-        return;
-    }
     // A test charge's code gives room to its mark below it.
     const bool homologacao = HomologacaoNaTela();
     const int lado = homologacao ? 272 : 316;
     imgQrCode->setGeometry(2, 3, 316, lado);
-    imgQrCode->setPixmap(QPixmap::fromImage(qr).scaled(lado, lado, Qt::KeepAspectRatio, Qt::FastTransformation));
+    // Drawn at its final size, whole pixels per module: a reader that samples the grid finds every module.
+    const QImage qr = DesenharQRCode(texto, lado);
+    if (qr.isNull()) {
+        LimparQRCode();
+        return;
+    }
+    imgQrCode->setPixmap(QPixmap::fromImage(qr));
     imgQrCode->show();
     LbHomologacaoQR->setVisible(homologacao);
 }
@@ -861,6 +979,20 @@ void TFrmPIX::LimparQRCode()
 void TFrmPIX::MostrarLinhaAtual()
 {
     if (FSituacao != TkoSituacao::kotBrowse || FCliTransacoes->RecordCount() == 0) {
+        return;
+    }
+    if (FSemLinha) {
+        // No row chosen yet: nothing on screen may be read as a charge.
+        FCliTransacao->Edit();
+        FCliTransacao->FieldByName("valor").SetAsMoeda(TkoMoeda());
+        FCliTransacao->FieldByName("mensagem").Clear();
+        FCliTransacao->Post();
+        LbCamera->hide();
+        LimparQRCode();
+        DefinirBanner(QString(), palette().color(QPalette::Highlight), Qt::white);
+        if (FThreadConsulta) {
+            FThreadConsulta->DefinirNaTela(std::string());
+        }
         return;
     }
     auto& atual = *FCliTransacoes;
@@ -879,11 +1011,15 @@ void TFrmPIX::MostrarLinhaAtual()
     FVencidaMostrada = false;
     if (FThreadConsulta) {
         // The charge whose QR the customer is looking at is checked first and most often.
-        FThreadConsulta->DefinirNaTela(status == kStatusPendente && !Vencida() ? atual.FieldByName("pk").AsString()
-                                                                               : std::string());
+        FThreadConsulta->DefinirNaTela(AguardaPagamento(status) && !Vencida() ? atual.FieldByName("pk").AsString()
+                                                                              : std::string());
     }
     if (status == kStatusPendente && Vencida()) {
         MostrarVencida();
+        return;
+    }
+    if (status == kStatusContingencia) {
+        MostrarContingencia();
         return;
     }
     if (status == kStatusPendente) {
@@ -925,13 +1061,19 @@ void TFrmPIX::TimerElapsedTimer()
         LbTimer->hide(); // no pending charge is in view while the next one is typed
         return;
     }
-    if (StatusAtual() == kStatusPendente) {
+    if (AguardaPagamento(StatusAtual())) {
         const TDataHora expira = FCliTransacoes->FieldByName("dataexpiracao").AsDataHora();
         const auto resta = std::chrono::duration_cast<std::chrono::seconds>(expira - Agora()).count();
         if (resta <= 0) {
             LbTimer->setText(QStringLiteral("00:00:00"));
             if (!FVencidaMostrada && FSituacao == TkoSituacao::kotBrowse) {
-                MostrarVencida();
+                if (StatusAtual() == kStatusContingencia) {
+                    FVencidaMostrada = true;
+                    MostrarContingencia();
+                }
+                else {
+                    MostrarVencida();
+                }
             }
         }
         else {

@@ -32,6 +32,7 @@ class QAction;
 namespace tecoro {
 
 class TkoAvisoDiscreto;
+class TkoCanalCobranca;
 class TkoCanalDevolucao;
 class TkoConsultaCobranca;
 class TkoEditCampo;
@@ -125,6 +126,7 @@ private:
     void LimparQRCode();
     void CancelarTransacao(const std::string& pk);
     bool MoverParaPK(const std::string& pk);
+    void EscolherLinhaInicial();
     // The stored transaction pk as it is now; nullopt for an empty pk or a row that is gone.
     std::optional<TkoTransacao> TransacaoNaoConfirmada(const std::string& pk) const;
     int StatusAtual() const;
@@ -133,6 +135,8 @@ private:
     bool HomologacaoNaTela() const;
     std::string TextoAtual(const char* campo) const;
     void PararMonitor();
+    // Who answers the charges and refunds, as the notices name it: "o banco" or "o serviço de demonstração".
+    QString Par() const;
 
     // Operator flow (TFrmPIXFluxo.cpp): the outcomes of the monitor heard and shown in any state, the
     // keyboard, the settings taking effect at once, the charge whose countdown ran out, leaving.
@@ -142,6 +146,16 @@ private:
     bool Vencida() const;
     void MostrarVencida();
     bool ConfirmarSaida(bool perguntarSempre);
+
+    // Contingency (TFrmPIXContingencia.cpp): when canal's create could not reach the bank at all and the setting
+    // allows it, asks "Cobrar com QR de contingência?" (default Não); on Sim marks the attempt tentativa (may be
+    // null) failed, makes and shows the contingency charge. True when it was made; errors are shown in red.
+    bool OferecerContingencia(const TkoCanalCobranca& canal, TkoTransacao* tentativa, const std::string& motivo);
+    // A contingency row: its QR while within its expiry and the banner "Contingência — aguardando o banco".
+    void MostrarContingencia();
+    // "Conciliação com o banco" (TFrmPIXConciliacao.cpp): asks the period, method and output, lists what the bank
+    // received, records what it finds and shows, prints or saves the list.
+    void ConciliacaoClick();
 
     // Refunds (TFrmPIXDevolucao.cpp): the summaries of the received rows in view, in one query, and the banner
     // of a received row that has refunds (false when it has none).
@@ -186,6 +200,7 @@ private:
     QLabel* LbDescrMeio = nullptr;
     TkoEditCampo* dbValor = nullptr;
     TkoEditCampo* dbMensagem = nullptr;
+    QLabel* LbLimiteComentario = nullptr;
     QPushButton* btWhatsApp = nullptr;
     QPushButton* btCopiaECola = nullptr;
     QLabel* LbCamera = nullptr;
@@ -204,6 +219,7 @@ private:
     TkoAvisoDiscreto* FAvisoPagamento = nullptr;
     bool FVencidaMostrada = false; // the current pending row already shows the expired look
     bool FSaidaConfirmada = false; // "Sair" asked already; the close that follows does not ask again
+    bool FSemLinha = false;        // started with no row worth showing: none is current until the operator picks one
     QAction* FTodosCaixas = nullptr;
     TkoVistaCliente FVistaCliente; // as last told
 };

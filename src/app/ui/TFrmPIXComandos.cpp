@@ -7,6 +7,7 @@
 #include "app/TkoRestClient.h"
 #include "app/TkoTecoroCobrancaDemo.h"
 #include "app/ui/TFrmPIX.h"
+#include "app/ui/TkoEspera.h"
 #include "app/ui/TkoPausaMonitor.h"
 #include "app/ui/TkoPerguntas.h"
 #include "domain/TkoAmbiente.h"
@@ -28,10 +29,16 @@
 
 namespace tecoro {
 
+QString TFrmPIX::Par() const
+{
+    return FDemo ? QStringLiteral("o serviço de demonstração") : QStringLiteral("o banco");
+}
+
 bool TFrmPIX::SelecionarMeio()
 {
     if (FSituacao != TkoSituacao::kotBrowse) {
-        Avisar("Para selecionar outro meio de pagamento não pode estar no meio de uma transação");
+        Avisar("Para selecionar outro meio de pagamento não pode estar no meio de uma transação", "&OK",
+               "cor=VERMELHO");
         return false;
     }
     std::vector<std::pair<std::string, std::string>> opcoes;
@@ -43,6 +50,12 @@ bool TFrmPIX::SelecionarMeio()
         return false;
     }
     DefinirMeio(*escolhido);
+    try {
+        GravarConfig(config::wUltimoMeio, *escolhido);
+    }
+    catch (const std::exception&) {
+        // Only a convenience lost: the next start asks again.
+    }
     btNovo->setFocus();
     return true;
 }
@@ -50,7 +63,7 @@ bool TFrmPIX::SelecionarMeio()
 void TFrmPIX::btNovoClick()
 {
     if (FSituacao != TkoSituacao::kotBrowse) {
-        Avisar("Ação não permitida");
+        Avisar("Ação não permitida", "&OK", "cor=VERMELHO");
         return;
     }
     if (Aparar(FCod).empty() && !SelecionarMeio()) {
@@ -86,12 +99,17 @@ void TFrmPIX::btCriarClick()
         FCliTransacao->Post();
     }
     if (Aparar(FCod).empty()) {
-        Avisar("Selecione um meio de Pagamento");
+        Avisar("Selecione um meio de Pagamento", "&OK", "cor=VERMELHO");
         return;
     }
     const TkoMoeda valor = FCliTransacao->FieldByName("valor").AsMoeda();
     if (!valorLido || valor <= TkoMoeda()) {
         Avisar("Valor inválido", "&OK", "cor=VERMELHO");
+        dbValor->setFocus();
+        return;
+    }
+    if (const std::string recusa = RecusaDoValorMaximo(valor, FDemo); !recusa.empty()) {
+        Avisar(recusa, "&OK", "cor=VERMELHO");
         dbValor->setFocus();
         return;
     }
@@ -127,7 +145,7 @@ void TFrmPIX::btCriarClick()
         }
         else if (anterior && anterior->Status == kStatusNaoConfirmado) {
             t = *anterior;
-            desfecho = RetomarTransacao(*canal, t, true);
+            AguardarPar(this, Par(), [&] { desfecho = RetomarTransacao(*canal, t, true); });
         }
         else {
             t.PK = NovoGuid();
@@ -136,10 +154,13 @@ void TFrmPIX::btCriarClick()
             t.DataHora = Agora();
             t.Valor = valor;
             t.Comentario = comentario;
-            desfecho = CriarTransacao(*canal, t);
+            AguardarPar(this, Par(), [&] { desfecho = CriarTransacao(*canal, t); });
         }
     }
     catch (const std::exception& e) {
+        if (OferecerContingencia(*canal, t.PK.empty() ? nullptr : &t, e.what())) {
+            return;
+        }
         Avisar(e.what(), "&OK", "cor=VERMELHO");
         try {
             AtualizarTransacoes();
@@ -150,8 +171,11 @@ void TFrmPIX::btCriarClick()
         return;
     }
     if (desfecho == TkoDesfecho::dsRecusada) {
-        Avisar(canal->Motivo);
+        Avisar(canal->Motivo, "&OK", "cor=VERMELHO");
         AtualizarTransacoes();
+        return;
+    }
+    if (desfecho == TkoDesfecho::dsIncerta && OferecerContingencia(*canal, &t, canal->Motivo)) {
         return;
     }
     if (desfecho == TkoDesfecho::dsIncerta) {
@@ -192,13 +216,13 @@ void TFrmPIX::btCancelarClick()
         return;
     }
     if (FSituacao != TkoSituacao::kotBrowse) {
-        Avisar("Ação não premitida");
+        Avisar("Ação não permitida", "&OK", "cor=VERMELHO");
         return;
     }
     FSituacao = TkoSituacao::kotCancelar;
     dbGridTransacoes->setUpdatesEnabled(false);
     const std::string pk = TextoAtual("pk");
-    if (StatusAtual() == kStatusPendente && Avisar("Deseja cancelar a cobrança?", "Sim;Não") == 1) {
+    if (StatusAtual() == kStatusPendente && Avisar("Deseja cancelar a cobrança?", "&Sim;&Não", "btDefault=2") == 1) {
         CancelarTransacao(pk);
     }
     FSituacao = TkoSituacao::kotBrowse;
@@ -227,7 +251,7 @@ void TFrmPIX::CancelarTransacao(const std::string& pk)
                     // The page must refuse the payment of a charge the cashier no longer follows.
                     TkoTecoroCobrancaDemo demo;
                     demo.TxID = t->TxID;
-                    cancelada = demo.Cancelar();
+                    AguardarPar(this, Par(), [&] { cancelada = demo.Cancelar(); });
                     if (!cancelada) {
                         Avisar(demo.Erro, "&OK", "cor=VERMELHO");
                     }
@@ -240,7 +264,7 @@ void TFrmPIX::CancelarTransacao(const std::string& pk)
                     servico.Recebedor_Cidade =
                         FCliEmpresa->RecordCount() > 0 ? FCliEmpresa->FieldByName("cidade").AsString() : "";
                     servico.TxID = t->TxID;
-                    cancelada = servico.CancelarCobranca();
+                    AguardarPar(this, Par(), [&] { cancelada = servico.CancelarCobranca(); });
                 }
                 if (cancelada) {
                     t->Status = kStatusCancelado;
@@ -262,8 +286,8 @@ void TFrmPIX::btImprimirClick()
 {
     const int status = StatusAtual();
     // A pending row past its expiry is no longer payable, though the monitor has not recorded it yet.
-    if ((status != kStatusPendente && status != kStatusRecebido) || Vencida()) {
-        Avisar("Impressão não permitida.");
+    if ((!AguardaPagamento(status) && status != kStatusRecebido) || Vencida()) {
+        Avisar("Impressão não permitida.", "&OK", "cor=VERMELHO");
         return;
     }
     if (status == kStatusRecebido && ImprimirDevolucaoAtual()) {
@@ -278,7 +302,7 @@ void TFrmPIX::btImprimirClick()
 
 void TFrmPIX::btCopiaEColaClick()
 {
-    if (FSituacao != TkoSituacao::kotBrowse || StatusAtual() != kStatusPendente || Vencida()) {
+    if (FSituacao != TkoSituacao::kotBrowse || !AguardaPagamento(StatusAtual()) || Vencida()) {
         return;
     }
     QGuiApplication::clipboard()->setText(QString::fromStdString(TextoAtual("copiaecola")));
@@ -287,7 +311,7 @@ void TFrmPIX::btCopiaEColaClick()
 
 void TFrmPIX::btWhatsAppClick()
 {
-    if (FSituacao != TkoSituacao::kotBrowse || StatusAtual() != kStatusPendente || Vencida()) {
+    if (FSituacao != TkoSituacao::kotBrowse || !AguardaPagamento(StatusAtual()) || Vencida()) {
         return;
     }
     const auto fone = PerguntarFoneWhatsApp(this);
@@ -329,11 +353,11 @@ void TFrmPIX::ListaClick()
 void TFrmPIX::ConfigurarClick()
 {
     if (FDemo) {
-        Avisar("Opção não permitida para modo demonstração.");
+        Avisar("Opção não permitida para modo demonstração.", "&OK", "cor=VERMELHO");
         return;
     }
     if (FSituacao != TkoSituacao::kotBrowse) {
-        Avisar("Para acessar a configuração, conclua ou cancele a condição de nova cobrança.");
+        Avisar("Para acessar a configuração, conclua ou cancele a condição de nova cobrança.", "&OK", "cor=VERMELHO");
         return;
     }
     FSituacao = TkoSituacao::kotConfigurar;
@@ -341,10 +365,10 @@ void TFrmPIX::ConfigurarClick()
     {
         TkoPausaMonitor pausa(FThreadConsulta.get());
         if (!pausa.Entrar()) {
-            Avisar("Tente novamente mais tarde.");
+            Avisar("Tente novamente mais tarde.", "&OK", "cor=VERMELHO");
         }
         else if (!AguardarMonitor()) {
-            Avisar("Tente novamente mais tarde.");
+            Avisar("Tente novamente mais tarde.", "&OK", "cor=VERMELHO");
         }
         else if (FTelas.ConfigurarMeios) {
             gravou = FTelas.ConfigurarMeios();

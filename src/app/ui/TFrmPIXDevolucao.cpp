@@ -1,8 +1,10 @@
 // Refunds at the counter: what the grid and the banner show of a received charge's refunds, and the "Devolver"
 // command that asks for the amount and the reason and has the refund made.
 #include "app/TkoDevolucaoPix.h"
+#include "app/TkoPixRecebidos.h"
 #include "app/ui/TFrmDevolucao.h"
 #include "app/ui/TFrmPIX.h"
+#include "app/ui/TkoEspera.h"
 #include "app/ui/TkoExibicaoDevolucao.h"
 #include "app/ui/TkoPausaMonitor.h"
 #include "domain/TkoAvisos.h"
@@ -58,8 +60,15 @@ void TFrmPIX::CarregarDevolucoesDaGrade(TkoSQLite& banco)
             porTransacao[d.PKTransacao].push_back(std::move(d));
         }
     }
-    for (const auto& [pk, devolucoes] : porTransacao) {
-        const TkoResumoDevolucoes resumo = ResumirDevolucoes(recebidos[pk], devolucoes);
+    std::vector<std::string> pks;
+    for (const auto& r : recebidos) {
+        pks.push_back(r.first);
+    }
+    const std::map<std::string, TkoMoeda> pagos = ValoresPagos(banco, pks);
+    for (const auto& [pk, valor] : recebidos) {
+        const auto pago = pagos.find(pk);
+        const TkoResumoDevolucoes resumo =
+            ResumirRecebimento(valor, pago == pagos.end() ? TkoMoeda() : pago->second, porTransacao[pk]);
         if (resumo.Situacao != TkoSituacaoDevolucao::sdNenhuma) {
             FDevolucoes.emplace(pk, resumo);
         }
@@ -72,18 +81,18 @@ bool TFrmPIX::MostrarDevolucaoAtual()
     if (achado == FDevolucoes.end()) {
         return false;
     }
-    DefinirBanner(TextoBannerDevolucao(achado->second), CorDaDevolucao(), Qt::black);
+    DefinirBanner(TextoBannerDevolucao(achado->second), CorDaSituacao(achado->second), Qt::black);
     return true;
 }
 
 void TFrmPIX::btDevolverClick()
 {
     if (FSituacao != TkoSituacao::kotBrowse) {
-        Avisar("Para devolver um PIX, conclua ou cancele a nova cobrança.");
+        Avisar("Para devolver um PIX, conclua ou cancele a nova cobrança.", "&OK", "cor=VERMELHO");
         return;
     }
     if (StatusAtual() != kStatusRecebido) {
-        Avisar("Só um PIX recebido pode ser devolvido.");
+        Avisar("Só um PIX recebido pode ser devolvido.", "&OK", "cor=VERMELHO");
         return;
     }
     const std::string pk = TextoAtual("pk");
@@ -100,15 +109,7 @@ void TFrmPIX::btDevolverClick()
     const TkoTransacao* t = lista.GetPK(pk);
     if (t == nullptr || t->Status != kStatusRecebido) {
         AtualizarTransacoes();
-        Avisar("Só um PIX recebido pode ser devolvido.");
-        return;
-    }
-    const TkoResumoDevolucoes resumo = ResumirDevolucoes(t->Valor, anteriores);
-    if (resumo.Restante <= TkoMoeda()) {
-        Avisar(resumo.EmProcessamento > TkoMoeda()
-                   ? "Não há mais valor a devolver deste PIX: R$ " + resumo.EmProcessamento.Formatar() +
-                         " estão em devolução, aguardando o banco."
-                   : std::string("Este PIX já foi devolvido por inteiro."));
+        Avisar("Só um PIX recebido pode ser devolvido.", "&OK", "cor=VERMELHO");
         return;
     }
     TkoMeioPgto* meio = nullptr;
@@ -119,6 +120,41 @@ void TFrmPIX::btDevolverClick()
         }
     }
     std::unique_ptr<TkoCanalDevolucao> canal = FabricaCanalDevolucao(FDemo)(meio);
+    if (std::any_of(anteriores.begin(), anteriores.end(),
+                    [](const TkoDevolucao& d) { return d.Status == kDevolucaoEmProcessamento; })) {
+        // An earlier refund the PSP has not settled is asked about (and one it never got, asked for again on its
+        // own id) before anything is offered: what remains is the PSP's word, not a guess.
+        TkoPausaMonitor pausa(FThreadConsulta.get());
+        pausa.Entrar();
+        if (AguardarMonitor()) {
+            try {
+                if (ConferirDevolucoesAnteriores(*canal, *t) > 0) {
+                    AtualizarTransacoes();
+                }
+            }
+            catch (const std::exception& e) {
+                Avisar(e.what(), "&OK", "cor=VERMELHO");
+                return;
+            }
+            anteriores = DevolucoesDaTransacao(pk);
+        }
+    }
+    // What may be refunded is what was paid, when the bank said it was another amount than the charge's.
+    const TkoMoeda pago = [&] {
+        TkoSQLite banco;
+        const auto pagos = ValoresPagos(banco, {pk});
+        return pagos.count(pk) != 0 ? pagos.at(pk) : TkoMoeda();
+    }();
+    const TkoResumoDevolucoes resumo = ResumirRecebimento(t->Valor, pago, anteriores);
+    if (resumo.Restante <= TkoMoeda()) {
+        Avisar(resumo.EmProcessamento > TkoMoeda()
+                   ? "Não há mais valor a devolver deste PIX: R$ " + resumo.EmProcessamento.Formatar() +
+                         (FDemo ? " estão em devolução, aguardando o serviço de demonstração."
+                                : " estão em devolução, aguardando o banco.")
+                   : std::string("Este PIX já foi devolvido por inteiro."),
+               "&OK", "cor=VERMELHO");
+        return;
+    }
     try {
         canal->Conferir(*t); // what makes the refund impossible is told before the password and the dialog
     }
@@ -129,7 +165,7 @@ void TFrmPIX::btDevolverClick()
     if (!ExigirSenhaMestre(this)) {
         return;
     }
-    TFrmDevolucao dialogo(t->Valor, resumo.Restante, t->Comentario, this);
+    TFrmDevolucao dialogo(resumo.Pago != TkoMoeda() ? resumo.Pago : t->Valor, resumo.Restante, t->Comentario, this);
     if (!dialogo.Executar()) {
         return;
     }
@@ -150,7 +186,7 @@ void TFrmPIX::SolicitarDevolucao(TkoCanalDevolucao& canal, const TkoTransacao& t
             return;
         }
         try {
-            desfecho = DevolverTransacao(canal, t, valor, motivo, d);
+            AguardarPar(this, Par(), [&] { desfecho = DevolverTransacao(canal, t, valor, motivo, d); });
         }
         catch (const std::exception& e) {
             Avisar(e.what(), "&OK", "cor=VERMELHO");
@@ -172,10 +208,10 @@ void TFrmPIX::SolicitarDevolucao(TkoCanalDevolucao& canal, const TkoTransacao& t
     if (d.Status == kDevolucaoDevolvida) {
         emit DevolucaoRealizada(d.Valor);
     }
-    const std::string feito =
-        d.Status == kDevolucaoDevolvida
-            ? "PIX devolvido: R$ " + d.Valor.Formatar() + "."
-            : "Devolução de R$ " + d.Valor.Formatar() + " em processamento no banco. O Tecoro acompanha até o fim.";
+    const std::string feito = d.Status == kDevolucaoDevolvida
+                                  ? "PIX devolvido: R$ " + d.Valor.Formatar() + "."
+                                  : "Devolução de R$ " + d.Valor.Formatar() + " em processamento n" + canal.Par() +
+                                        ". O Tecoro acompanha até o fim.";
     if (Avisar(feito + "\r\nImprimir o comprovante da devolução?", "&Sim;&Não") != 1) {
         return;
     }

@@ -94,7 +94,7 @@ void TFrmPIX::RecarregarCadastro()
 
 bool TFrmPIX::Vencida() const
 {
-    if (StatusAtual() != kStatusPendente) {
+    if (!AguardaPagamento(StatusAtual())) {
         return false;
     }
     const TDataHora expira = FCliTransacoes->FieldByName("dataexpiracao").AsDataHora();
@@ -113,11 +113,17 @@ void TFrmPIX::MostrarVencida()
 
 bool TFrmPIX::ConfirmarSaida(bool perguntarSempre)
 {
+    // Exactly what this counter's monitor follows at its next start: its pending charges still payable and
+    // the ones the bank has not confirmed yet; not a charge already shown expired, nor another counter's.
     int pendentes = 0;
     try {
         TkoTransacoes lista;
-        TkoSQLite().CarregarTransacoes(lista, "where status=1");
-        pendentes = lista.GetCount();
+        TkoSQLite().CarregarTransacoes(lista, "where (status=1 or status=5) and (caixa=:caixa or caixa is null)",
+                                       {{"caixa", TkoSQLite::CaixaAtual()}});
+        const TDataHora agora = Agora();
+        pendentes = static_cast<int>(std::count_if(lista.begin(), lista.end(), [&agora](const auto& t) {
+            return t->Status == kStatusNaoConfirmado || t->DataExpiracao > agora;
+        }));
     }
     catch (const std::exception&) {
         // A store that cannot be read now must not keep the program from closing.

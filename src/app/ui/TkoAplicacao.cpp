@@ -2,10 +2,14 @@
 
 #include "app/TkoTesteConexao.h"
 #include "app/ui/TFrmPIX.h"
+#include "app/ui/TkoAvisosPrograma.h"
 #include "app/ui/TkoEstiloPrograma.h"
+#include "app/ui/TkoInstanciaPrograma.h"
+#include "app/ui/TkoTamanhoTexto.h"
 #include "app/ui/TkoTelaCliente.h"
 #include "app/ui/TkoTelas.h"
 #include "app/ui/TkoTocadorSons.h"
+#include "app/ui/TkoTraducoes.h"
 #include "forms/TAlerta2.h"
 #include "forms/TkoErroPadrao.h"
 #include "platform/TkoFontes.h"
@@ -44,11 +48,15 @@ int ExecutarTecoro(int argc, char* argv[])
     }
     // Read while the toolkit starts and the database opens; the window waits for it before its first text.
     plataforma::TkoPreparoFontes fontes;
+    AplicarTamanhoTexto(); // read by the toolkit as it starts
     TkoAplicacao app(argc, argv);
     // No display name: the windows' titles already name the program, and some window systems would append it.
     QApplication::setApplicationName(QStringLiteral("TecoroKO"));
     QApplication::setStyle(new TkoEstiloPrograma(QApplication::style()));
-    InstalarAvisosAlerta();
+    if (!InstalarTraducoesQt()) {
+        std::cerr << "Traduções do Qt (pt_BR) não encontradas: os diálogos do Qt ficam em inglês.\n";
+    }
+    InstalarAvisosDoPrograma();
     TkoTocadorSons sons;
     sons.Instalar();
 
@@ -58,23 +66,12 @@ int ExecutarTecoro(int argc, char* argv[])
         return 1;
     }
 
-    QPointer<TFrmPIX> janela;
-    plataforma::TkoInstanciaUnica instancia("TecoroKO");
-    const auto registro = instancia.Registrar([&janela] {
-        // Called on the guard's own thread: hand the request to the window's thread.
-        QMetaObject::invokeMethod(qApp, [&janela] {
-            if (janela) {
-                janela->setWindowState((janela->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-                janela->showNormal();
-                janela->raise();
-                janela->activateWindow();
-            }
-        });
-    });
-    if (registro == plataforma::TkoInstanciaUnica::TResultado::JaExiste) {
+    TkoInstanciaPrograma instancia;
+    if (!instancia.Registrar()) {
         return 0;
     }
 
+    QPointer<TFrmPIX> janela;
     try {
         janela = new TFrmPIX(TelasDoPrograma());
     }
@@ -83,6 +80,7 @@ int ExecutarTecoro(int argc, char* argv[])
         return 1;
     }
     janela->setAttribute(Qt::WA_DeleteOnClose);
+    instancia.DefinirJanela(janela);
     janela->show();
     new TkoTelaCliente(*janela, LerModoTelaCliente()); // owned by the window
     return QApplication::exec();

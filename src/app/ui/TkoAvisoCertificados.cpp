@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 #include <iostream>
 
@@ -108,6 +109,10 @@ std::vector<std::string> TkoAvisoCertificados::Verificar()
     }
     FAviso->findChild<QLabel*>("texto")->setText(texto);
     FAviso->show();
+    FAviso->adjustSize();
+    // Over the grid's left end, away from the QR code the customer scans (top right of the window).
+    const QRect janela = FJanela->geometry();
+    FAviso->move(janela.left() + 8, std::max(janela.top(), janela.bottom() - FAviso->frameGeometry().height() - 8));
     FAviso->raise();
     return avisos;
 }

@@ -1,33 +1,34 @@
-// A notice drawn over the window that neither blocks nor takes the focus, so the operator keeps typing
-// while it shows. Window thread only.
+// The payments recorded while the next charge is typed, listed over the logo until the cashier marks them
+// seen: it neither blocks nor takes the focus, so the typing goes on. Its look (white, framed, titled as
+// earlier charges) keeps it from being read as the charge on screen. Window thread only.
 #pragma once
 
-#include <QLabel>
+#include <QFrame>
 #include <QStringList>
 
-class QTimer;
+class QLabel;
+class QListWidget;
+class QPushButton;
 
 namespace tecoro {
 
-class TkoAvisoDiscreto : public QLabel
+class TkoAvisoDiscreto : public QFrame
 {
 public:
-    // Placed at geometria inside pai; hidden until the first notice.
+    // Placed at geometria inside pai; hidden until the first payment.
     TkoAvisoDiscreto(QWidget* pai, const QRect& geometria);
 
-    // Shows the line (under the ones still showing, at most three) for duracaoMs milliseconds from now.
-    // A click hides it at once.
-    void Mostrar(const QString& linha, int duracaoMs = 10000);
+    // Adds the line under the ones listed and shows the list; every line stays until "Visto".
+    void Mostrar(const QString& linha);
     QStringList Linhas() const { return FLinhas; }
-
-protected:
-    void mousePressEvent(QMouseEvent* evento) override;
-
-private:
+    // "Visto" (a click or Alt+V): empties and hides the list.
     void Esconder();
 
+private:
     QStringList FLinhas;
-    QTimer* FTempo;
+    QLabel* FTitulo;
+    QListWidget* FLista;
+    QPushButton* FVisto;
 };
 
 } // namespace tecoro

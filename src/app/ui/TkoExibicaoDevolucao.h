@@ -17,29 +17,24 @@ inline QColor CorDaDevolucao()
     return {200, 176, 236};
 }
 
-// The situation's name as the grid's status column shows it.
-inline QString TextoSituacao(TkoSituacaoDevolucao situacao)
+// Amber: a payment kept, but of another amount than the charge's, which the operator must look at.
+inline QColor CorDaSituacao(const TkoResumoDevolucoes& r)
 {
-    const std::string_view nome = NomeDaSituacao(situacao);
-    return QString::fromUtf8(nome.data(), static_cast<qsizetype>(nome.size()));
+    return r.Situacao == TkoSituacaoDevolucao::sdValorDiferente ? QColor(255, 200, 120) : CorDaDevolucao();
+}
+
+// The situation's name as the grid's status column shows it.
+inline QString TextoSituacao(const TkoResumoDevolucoes& r)
+{
+    return QString::fromStdString(TextoDaSituacao(r));
 }
 
 // "Devolvido: R$ 10,50", "Devolvido parcialmente: R$ 4,00", "Devolução em processamento: R$ 4,00" (what is being
-// refunded), "Devolução não realizada"; empty when there is no refund.
+// refunded), "Devolvido (MED): R$ 12,34", "Pago com valor diferente: cobrado R$ 12,34, pago R$ 0,01", "Devolução não
+// realizada"; empty when there is nothing to tell.
 inline QString TextoBannerDevolucao(const TkoResumoDevolucoes& r)
 {
-    const QString nome = TextoSituacao(r.Situacao);
-    switch (r.Situacao) {
-    case TkoSituacaoDevolucao::sdDevolvido:
-    case TkoSituacaoDevolucao::sdParcial:
-        return nome + QStringLiteral(": R$ ") + QString::fromStdString(r.Devolvido.Formatar());
-    case TkoSituacaoDevolucao::sdEmProcessamento:
-        return nome + QStringLiteral(": R$ ") + QString::fromStdString(r.EmProcessamento.Formatar());
-    case TkoSituacaoDevolucao::sdNaoRealizada:
-    case TkoSituacaoDevolucao::sdNenhuma:
-        break;
-    }
-    return nome;
+    return QString::fromStdString(TextoDoResumo(r));
 }
 
 } // namespace tecoro

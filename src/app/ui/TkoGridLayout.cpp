@@ -15,8 +15,9 @@ namespace tecoro {
 namespace {
 
 const QByteArray kCabecalho = "TecoroGrid 1";
-// The widest amount the counter takes and the highest row number the view reaches in a busy day.
-const QString kMaiorValor = QStringLiteral("99.999,99");
+// The widest amount the grid shows whole (larger ones are elided, whole in the tooltip) and the highest row
+// number the view reaches in a busy day.
+const QString kMaiorValor = QStringLiteral("999.999,99");
 const QString kMaiorLinha = QStringLiteral("999");
 const QString kMaiorDataHora = QStringLiteral("30/12/2026 23:59:59");
 // Room left over beside the text, so a bolder fallback font still fits.

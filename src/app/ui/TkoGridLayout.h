@@ -21,7 +21,7 @@ struct TkoColunaAjustada
     int Coluna;
     QStringList Textos;
 };
-// The widest texts of the usual columns: the amount "99.999,99" and a full date and time.
+// The widest texts of the usual columns: the amount "999.999,99" and a full date and time.
 QString MaiorValorGrid();
 QString MaiorDataHoraGrid();
 

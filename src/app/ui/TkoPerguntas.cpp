@@ -42,6 +42,24 @@ std::optional<std::string> PerguntarMeioDePagamento(QWidget* pai, const TkoOpcoe
     return f.DataSet()->FieldByName("codmeio").AsString();
 }
 
+std::optional<int> PerguntarTamanhoTexto(QWidget* pai, int atual)
+{
+    TFrmInspector f(pai);
+    f.SetTitulo(QStringLiteral("Tamanho do texto"));
+    TCampo* c = NovoCampo(f, "tamanho", "C", 4, "Tamanho do texto");
+    c->Hint = "O texto e os desenhos da janela crescem juntos; vale a partir da próxima abertura";
+    c->Obrigatorio = true;
+    c->IntTipo = TIntTipo::IntLookUpList;
+    for (const char* p : {"100", "125", "150", "175", "200"}) {
+        c->IntListAdd(p, std::string(p) + "%");
+    }
+    c->SetValor(std::to_string(atual == 125 || atual == 150 || atual == 175 || atual == 200 ? atual : 100));
+    if (f.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return std::stoi(f.DataSet()->FieldByName("tamanho").AsString());
+}
+
 std::optional<std::string> PerguntarFoneWhatsApp(QWidget* pai)
 {
     TFrmInspector f(pai);
@@ -61,7 +79,10 @@ TkoPerguntaFiltroLista::TkoPerguntaFiltroLista(QWidget* pai, const TkoOpcoes& me
     TFrmInspector& f = *FInspector;
     f.SetTitulo(QStringLiteral("Relação de Transações - Filtro do Relatório"));
     f.AdicionarBanda("bIntervalo", "Intervalo");
-    NovoCampo(f, "dataini", "W", 0, "Data Inicial")->SetValor(hoje.Data());
+    // A list without a start would run over every charge ever made: the start date is required.
+    TCampo* inicio = NovoCampo(f, "dataini", "W", 0, "Data Inicial");
+    inicio->SetValor(hoje.Data());
+    inicio->Obrigatorio = true;
     NovoCampo(f, "datafin", "W", 0, "Data Final")->SetValor(hoje.Data() + std::chrono::seconds(86399));
     f.AdicionarBanda("bData", "Outros Parametros");
     TCampo* tipo = NovoCampo(f, "tipoImpressao", "C", 6, "Tipo Impressão");

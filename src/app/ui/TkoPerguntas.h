@@ -20,6 +20,8 @@ using TkoOpcoes = std::vector<std::pair<std::string, std::string>>;
 
 // "Selecione o meio de Pagamento": the chosen method's code, or nothing when cancelled.
 std::optional<std::string> PerguntarMeioDePagamento(QWidget* pai, const TkoOpcoes& meios, const std::string& atual);
+// "Tamanho do texto": the percentage chosen (100 to 200), or nothing when cancelled.
+std::optional<int> PerguntarTamanhoTexto(QWidget* pai, int atual);
 // "Envio Copia e Cola por WhatsApp": the number as typed, or nothing when cancelled.
 std::optional<std::string> PerguntarFoneWhatsApp(QWidget* pai);
 

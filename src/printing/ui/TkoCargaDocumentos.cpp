@@ -8,6 +8,7 @@
 #include "domain/TkoTransacao.h"
 #include "domain/TkoUtil.h"
 #include "printing/ui/TkoComprovanteDevolucao.h"
+#include "printing/ui/TkoDocumento.h"
 #include "storage/TkoSQLite.h"
 
 #include <map>
@@ -15,22 +16,33 @@
 
 namespace tecoro {
 
+TkoLoja CarregarLoja(TkoSQLite& banco)
+{
+    auto empresa = TkoClients::CriaCliEmpresa();
+    banco.CarregarEmpresa(*empresa);
+    TkoLoja loja;
+    if (empresa->RecordCount() > 0) {
+        empresa->First();
+        loja.Nome = empresa->FieldByName("nome").AsString();
+        loja.Site = Aparar(empresa->FieldByName("site").AsString());
+        loja.Contato = ContatoDaLoja(loja.Site, empresa->FieldByName("fone1").AsString());
+    }
+    return loja;
+}
+
 TkoDadosComprovante CarregarDadosComprovante(TkoSQLite& banco, const std::string& pk)
 {
     auto transacoes = TkoClients::CriaCliTransacoes();
-    auto empresa = TkoClients::CriaCliEmpresa();
     const TkoFiltroSQL filtro = FiltroPorPK(pk);
     banco.CarregarTransacoes(*transacoes, filtro.Texto, filtro.Parametros);
-    banco.CarregarEmpresa(*empresa);
+    const TkoLoja loja = CarregarLoja(banco);
     if (transacoes->RecordCount() == 0) {
         throw ETecoro("Transação não encontrada.");
     }
     transacoes->First();
     TkoDadosComprovante d;
-    if (empresa->RecordCount() > 0) {
-        empresa->First();
-        d.Nome = empresa->FieldByName("nome").AsString();
-    }
+    d.Nome = loja.Nome;
+    d.Contato = loja.Contato;
     d.DataHora = transacoes->FieldByName("datahora").AsDataHora();
     d.DataExpiracao = transacoes->FieldByName("dataexpiracao").AsDataHora();
     d.Valor = transacoes->FieldByName("valor").AsMoeda();
@@ -39,6 +51,8 @@ TkoDadosComprovante CarregarDadosComprovante(TkoSQLite& banco, const std::string
     d.E2E = transacoes->FieldByName("e2e").AsString();
     d.QrCode = transacoes->FieldByName("qrcode").AsString();
     d.Ambiente = static_cast<int>(transacoes->FieldByName("ambiente").AsInteger());
+    d.Pago = transacoes->FieldByName("status").AsInteger() == kStatusRecebido;
+    d.DataPagamento = transacoes->FieldByName("datapagamento").AsDataHora();
     return d;
 }
 
@@ -96,10 +110,14 @@ std::vector<TkoLinhaLista> CarregarLinhasLista(TkoSQLite& banco, const TkoFiltro
             // Listed under the charge's day; a refund of another day says which.
             r.Comentario =
                 r.DataHora.Data() == l.Data ? "Devolução" : "Devolução em " + r.DataHora.Formatar("dd/mm/yyyy");
+            if (!NaturezaComum(d.Natureza)) {
+                r.Comentario += " " + d.Natureza; // the bank sent it back on its own: the list says under which rule
+            }
             if (!Aparar(d.Motivo).empty()) {
                 r.Comentario += ": " + Aparar(d.Motivo);
             }
-            r.Status_int = CortarTexto(NomeDoStatusDevolucao(d.Status), static_cast<std::size_t>(tamanhoStatus));
+            r.Status_int =
+                CortarTexto(NomeDoStatusDevolucao(d.Status, d.Natureza), static_cast<std::size_t>(tamanhoStatus));
             linhas.push_back(std::move(r));
         }
     }

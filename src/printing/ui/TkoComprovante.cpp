@@ -1,6 +1,7 @@
 #include "printing/ui/TkoComprovante.h"
 
 #include "domain/TkoAvisos.h"
+#include "domain/TkoTransacao.h"
 #include "printing/ui/TkoCargaDocumentos.h"
 #include "printing/ui/TkoImpressaoBobina.h"
 #include "storage/TkoConfig.h"
@@ -28,8 +29,8 @@ void TkoComprovante::Imprimir()
 
 void ImprimirComprovante(const std::string& pk, int status, const QImage& logo)
 {
-    if (status != 1 && status != 2) {
-        Avisar("Impressão não permitida.", "&OK");
+    if (status != kStatusPendente && status != kStatusRecebido && status != kStatusContingencia) {
+        Avisar("Impressão não permitida.", "&OK", "cor=VERMELHO");
         return;
     }
     TkoComprovante comprovante;

@@ -22,13 +22,14 @@ std::vector<std::pair<std::string, std::string>> Valores(const TkoDadosComprovan
         {"[#motivo#]", TextoLiteral(d.Motivo)},
         {"[#valor#]", "R$ " + d.Valor.Formatar()},
         {"[#inicio#]", "Data/Hora: " + d.DataHora.Formatar("dd/mm/yy hh:nn:ss")},
-        {"[#situacao#]", "Situação.: " + NomeDoStatusDevolucao(d.Status)},
+        {"[#situacao#]", "Situação.: " + NomeDoStatusDevolucao(d.Status, d.Natureza)},
         {"[#recusa#]", TextoLiteral(d.MotivoRecusa)},
         {"[#id#]", "Id...: " + TextoLiteral(d.Id)},
         {"[#rtrId#]", "RtrId: " + TextoLiteral(d.RtrId)},
         {"[#pagamento#]", "Pago em..: " + d.DataHoraPagamento.Formatar("dd/mm/yy hh:nn:ss")},
         {"[#valorPago#]", "Valor pago: R$ " + d.ValorPagamento.Formatar()},
         {"[#e2e#]", "E2e..: " + TextoLiteral(d.E2E)},
+        {"[#contato#]", TextoLiteral(d.Contato)},
     };
 }
 
@@ -48,6 +49,15 @@ std::string NomeDoStatusDevolucao(const std::string& status)
     return status;
 }
 
+std::string NomeDoStatusDevolucao(const std::string& status, const std::string& natureza)
+{
+    std::string nome = NomeDoStatusDevolucao(status);
+    if (!NaturezaComum(natureza)) {
+        nome += NaturezaMED(natureza) ? std::string(" (MED)") : " (" + natureza + ")";
+    }
+    return nome;
+}
+
 std::string TextoComprovanteDevolucaoBobina(const TkoDadosComprovanteDevolucao& dados)
 {
     std::vector<std::string> linhas{
@@ -63,12 +73,18 @@ std::string TextoComprovanteDevolucaoBobina(const TkoDadosComprovanteDevolucao& 
     if (!Aparar(dados.RtrId).empty()) {
         linhas.push_back("</ae>  [#rtrId#]");
     }
-    linhas.insert(linhas.end(), {"</ce></linha_dupla>", "</ae>  [#pagamento#]", "</ae>  [#valorPago#]",
-                                 "</ae>  [#e2e#]", "</ce></linha_dupla>", "<e><a>[#valor#]</a></e>"});
+    linhas.push_back("</ce></linha_dupla>");
+    if (!dados.DataHoraPagamento.Zero()) {
+        linhas.push_back("</ae>  [#pagamento#]");
+    }
+    linhas.insert(linhas.end(),
+                  {"</ae>  [#valorPago#]", "</ae>  [#e2e#]", "</ce></linha_dupla>", "<e><a>[#valor#]</a></e>"});
     if (!Aparar(dados.Motivo).empty()) {
         linhas.push_back("<a>  [#motivo#]</a>");
     }
-    linhas.push_back(std::string("</ce>") + kEnderecoComprovante);
+    if (!Aparar(dados.Contato).empty()) {
+        linhas.push_back("</ce>[#contato#]");
+    }
     linhas.push_back("");
     linhas.push_back("</corte_parcial>");
     return PreencherModelo(JuntarLinhasModelo(linhas), Valores(dados));
@@ -78,8 +94,8 @@ TkoRelatorio RelatorioComprovanteDevolucaoA4(const TkoDadosComprovanteDevolucao&
 {
     TkoRelatorio rel = RelatorioComprovanteVazio(QStringLiteral("Comprovante de Devolução"));
     const TkoElementoRel logotipo = LogotipoComprovante(logo);
-    TkoElementoRel nome = RotuloComprovante(dados.Nome, 30, 16);
-    nome.Esquerda = 6;
+    const TkoElementoRel nome = NomeComprovante(dados.Nome, rel.AreaUtil());
+    rel.LarguraDaPagina = true;
     rel.Titulos.push_back(TkoBandaRel{
         110,
         {},
@@ -88,7 +104,7 @@ TkoRelatorio RelatorioComprovanteDevolucaoA4(const TkoDadosComprovanteDevolucao&
         {logotipo, RelogioComprovante(TkoTipoElemento::keData, 12), RelogioComprovante(TkoTipoElemento::keHora, 22),
          nome, RotuloComprovante("Comprovante de Devolução", 62, 12, true),
          RotuloComprovante("Data/Hora: " + dados.DataHora.Formatar("dd/mm/yyyy hh:nn"), 84, 8),
-         RotuloComprovante("Situação: " + NomeDoStatusDevolucao(dados.Status), 96, 8)}});
+         RotuloComprovante("Situação: " + NomeDoStatusDevolucao(dados.Status, dados.Natureza), 96, 8)}});
     rel.Titulos.push_back(
         TkoBandaRel{25, {}, {}, false, {RotuloComprovante("R$ " + dados.Valor.Formatar(), 3, 16, true)}});
     AcrescentarHomologacaoA4(rel, dados.Ambiente);
@@ -110,15 +126,19 @@ TkoRelatorio RelatorioComprovanteDevolucaoA4(const TkoDadosComprovanteDevolucao&
     if (!Aparar(dados.RtrId).empty()) {
         linha("RtrId: " + dados.RtrId);
     }
-    linha("PIX pago em " + dados.DataHoraPagamento.Formatar("dd/mm/yyyy hh:nn") + ": R$ " +
-          dados.ValorPagamento.Formatar());
+    linha((dados.DataHoraPagamento.Zero() ? std::string("PIX pago")
+                                          : "PIX pago em " + dados.DataHoraPagamento.Formatar("dd/mm/yyyy hh:nn")) +
+          ": R$ " + dados.ValorPagamento.Formatar());
     if (!Aparar(dados.Comentario).empty()) {
         linha(Aparar(dados.Comentario));
     }
     linha("E2E: " + dados.E2E);
     topo += 6;
-    detalhes.push_back(RotuloComprovante(kEnderecoComprovante, topo, 7));
-    rel.Titulos.push_back(TkoBandaRel{topo + 12, {}, {}, false, std::move(detalhes)});
+    if (!Aparar(dados.Contato).empty()) {
+        detalhes.push_back(RotuloComprovante(dados.Contato, topo, 7));
+        topo += 12;
+    }
+    rel.Titulos.push_back(TkoBandaRel{topo, {}, {}, false, std::move(detalhes)});
     return rel;
 }
 
@@ -132,7 +152,8 @@ TkoDadosComprovanteDevolucao CarregarDadosComprovanteDevolucao(TkoSQLite& banco,
     const TkoDadosComprovante pagamento = CarregarDadosComprovante(banco, dev.PKTransacao);
     TkoDadosComprovanteDevolucao d;
     d.Nome = pagamento.Nome;
-    d.DataHoraPagamento = pagamento.DataHora;
+    d.DataHoraPagamento = pagamento.DataPagamento;
+    d.Contato = pagamento.Contato;
     d.ValorPagamento = pagamento.Valor;
     d.Comentario = pagamento.Comentario;
     d.E2E = Aparar(dev.E2E).empty() ? pagamento.E2E : dev.E2E;
@@ -141,6 +162,7 @@ TkoDadosComprovanteDevolucao CarregarDadosComprovanteDevolucao(TkoSQLite& banco,
     d.Valor = dev.Valor;
     d.Motivo = dev.Motivo;
     d.Status = dev.Status;
+    d.Natureza = dev.Natureza;
     d.DataHora = !dev.Liquidacao.Zero() ? dev.Liquidacao : !dev.Solicitacao.Zero() ? dev.Solicitacao : dev.Criacao;
     d.MotivoRecusa = dev.MotivoRecusa;
     d.Ambiente = pagamento.Ambiente;

@@ -19,7 +19,7 @@ struct TkoDadosComprovanteDevolucao
 {
     std::string Nome; // the company's
     // The payment refunded.
-    TDataHora DataHoraPagamento;
+    TDataHora DataHoraPagamento; // zero when unknown (paid before it was recorded)
     TkoMoeda ValorPagamento;
     std::string Comentario;
     std::string E2E;
@@ -31,11 +31,16 @@ struct TkoDadosComprovanteDevolucao
     std::string Status; // as the PSP names it (EM_PROCESSAMENTO, DEVOLVIDO, NAO_REALIZADO)
     TDataHora DataHora; // settled, else asked at the PSP, else stored
     std::string MotivoRecusa;
-    int Ambiente = 0; // the refunded charge's environment
+    int Ambiente = 0;     // the refunded charge's environment
+    std::string Natureza; // the bank's nature of the return ("MED_FRAUDE", ...); empty or ORIGINAL for a refund
+    std::string Contato;  // the shop's, as the receipts end (empty: no line)
 };
 
 // "Devolvido", "Em processamento" or "Não realizada" for a refund status; the status itself when unknown.
 std::string NomeDoStatusDevolucao(const std::string& status);
+// The same, naming a return the bank made on its own nature: "Devolvido (MED)", or "Devolvido (X)" for a nature X
+// unknown here.
+std::string NomeDoStatusDevolucao(const std::string& status, const std::string& natureza);
 
 // The roll receipt: the filled tagged text, lines separated by "\n".
 std::string TextoComprovanteDevolucaoBobina(const TkoDadosComprovanteDevolucao& dados);

@@ -5,9 +5,15 @@
 #include "printing/ui/TkoComprovante.h"
 #include "printing/ui/TkoDocumento.h"
 
+#include <algorithm>
+
 namespace tecoro {
 
 namespace {
+
+// Widths of the receipts' logo (top left) and clock (top right), in report units.
+constexpr double kLarguraLogotipo = 212;
+constexpr double kLarguraRelogio = 75;
 
 std::vector<std::pair<std::string, std::string>> Valores(const TkoDadosComprovante& d)
 {
@@ -21,6 +27,8 @@ std::vector<std::pair<std::string, std::string>> Valores(const TkoDadosComprovan
         {"[#termino#]", "Expira...: " + d.DataExpiracao.Formatar("dd/mm/yy hh:nn:ss")},
         {"[#TxID#]", "TxID.: " + TextoLiteral(d.TxID)},
         {"[#e2e#]", "E2e..: " + TextoLiteral(d.E2E)},
+        {"[#pagamento#]", "Pago em: " + d.DataPagamento.Formatar("dd/mm/yy hh:nn:ss")},
+        {"[#contato#]", TextoLiteral(d.Contato)},
     };
 }
 
@@ -68,7 +76,7 @@ TkoRelatorio RelatorioComprovanteVazio(const QString& titulo)
 
 TkoElementoRel LogotipoComprovante(const QImage& logo)
 {
-    TkoElementoRel e = Imagem(logo, 212, 84);
+    TkoElementoRel e = Imagem(logo, kLarguraLogotipo, 84);
     e.Proporcional = true;
     return e;
 }
@@ -90,7 +98,7 @@ TkoElementoRel RelogioComprovante(TkoTipoElemento tipo, double topo)
     TkoElementoRel e;
     e.Tipo = tipo;
     e.Topo = topo;
-    e.Largura = 75;
+    e.Largura = kLarguraRelogio;
     e.Ancora = TkoAncora::kaDireita;
     e.Alinhamento = Qt::AlignHCenter;
     e.TamanhoFonte = 8;
@@ -129,8 +137,11 @@ std::string TextoComprovanteBobina(const TkoDadosComprovante& dados)
                                     "</ae>  [#termino#]",
                                 });
     if (!Aparar(dados.E2E).empty()) {
-        linhas.insert(linhas.end(),
-                      {"</ce></linha_dupla>", "</ce><a>Comprovante Pgto</a>", "</ae>  [#TxID#]", "</ae>  [#e2e#]"});
+        linhas.insert(linhas.end(), {"</ce></linha_dupla>", "</ce><a>Comprovante Pgto</a>"});
+        if (!dados.DataPagamento.Zero()) {
+            linhas.push_back("</ae>  [#pagamento#]");
+        }
+        linhas.insert(linhas.end(), {"</ae>  [#TxID#]", "</ae>  [#e2e#]"});
     }
     linhas.push_back("</ce></linha_dupla>");
     linhas.push_back("<e><a>[#valor#]</a></e>");
@@ -139,42 +150,82 @@ std::string TextoComprovanteBobina(const TkoDadosComprovante& dados)
     }
     linhas.insert(linhas.end(), homologacao.begin(), homologacao.end());
     linhas.push_back(std::string("<qrcode_error>0</qrcode_error><qrcode>[#qrCode#]</qrcode></ce>") +
-                     kEnderecoComprovante);
+                     (Aparar(dados.Contato).empty() ? "" : "[#contato#]"));
     linhas.push_back("");
     linhas.push_back("</corte_parcial>");
     return PreencherModelo(JuntarLinhasModelo(linhas), Valores(dados));
 }
 
+TkoElementoRel NomeComprovante(const std::string& nome, const QSizeF& area)
+{
+    // Between the logo (left) and the clock (right): a long name is cut there, never drawn over either.
+    TkoElementoRel e = RotuloComprovante(nome, 30, 16);
+    e.Ancora = TkoAncora::kaEsquerda;
+    e.Esquerda = kLarguraLogotipo + 8;
+    e.Largura = area.width() - e.Esquerda - kLarguraRelogio - 4;
+    return e;
+}
+
 TkoRelatorio RelatorioComprovanteA4(const TkoDadosComprovante& dados, const QImage& logo)
 {
     TkoRelatorio rel = RelatorioComprovanteVazio(QStringLiteral("Comprovante"));
+    // Like the list, the preview opens with the whole width of the page in view.
+    rel.LarguraDaPagina = true;
 
-    TkoElementoRel nome = RotuloComprovante(dados.Nome, 30, 16);
-    nome.Esquerda = 6;
-    const TkoElementoRel logotipo = LogotipoComprovante(logo);
-    rel.Titulos.push_back(
-        Banda(110, {logotipo, RelogioComprovante(TkoTipoElemento::keData, 12),
-                    RelogioComprovante(TkoTipoElemento::keHora, 22), nome,
-                    RotuloComprovante("Data/Hora: " + dados.DataHora.Formatar("dd/mm/yyyy hh:nn"), 80, 8),
-                    RotuloComprovante("Expira em: " + dados.DataExpiracao.Formatar("dd/mm/yyyy hh:nn"), 90, 8)}));
+    std::vector<TkoElementoRel> cabecalho{
+        LogotipoComprovante(logo), RelogioComprovante(TkoTipoElemento::keData, 12),
+        RelogioComprovante(TkoTipoElemento::keHora, 22), NomeComprovante(dados.Nome, rel.AreaUtil()),
+        RotuloComprovante("Data/Hora: " + dados.DataHora.Formatar("dd/mm/yyyy hh:nn"), 80, 8)};
+    if (!dados.Pago) {
+        cabecalho.push_back(RotuloComprovante("Expira em: " + dados.DataExpiracao.Formatar("dd/mm/yyyy hh:nn"), 90, 8));
+    }
+    rel.Titulos.push_back(Banda(110, std::move(cabecalho)));
+
+    if (dados.Pago) {
+        // A paid charge's receipt says so and carries nothing a phone could pay again.
+        std::vector<TkoElementoRel> pago{RotuloComprovante("PAGO", 4, 28, true)};
+        double topo = 48;
+        const auto linha = [&pago, &topo](const std::string& texto) {
+            pago.push_back(RotuloComprovante(texto, topo, 10));
+            topo += 16;
+        };
+        if (!dados.DataPagamento.Zero()) {
+            linha("Pago em " + dados.DataPagamento.Formatar("dd/mm/yyyy") + " às " +
+                  dados.DataPagamento.Formatar("hh:nn:ss"));
+        }
+        if (!Aparar(dados.TxID).empty()) {
+            linha("TxID: " + dados.TxID);
+        }
+        if (!Aparar(dados.E2E).empty()) {
+            linha("E2E: " + dados.E2E);
+        }
+        rel.Titulos.push_back(Banda(topo + 6, std::move(pago)));
+    }
 
     TkoElementoRel valor = RotuloComprovante("R$ " + dados.Valor.Formatar(), 3, 16);
     valor.Negrito = true;
     rel.Titulos.push_back(Banda(25, {valor}));
     AcrescentarHomologacaoA4(rel, dados.Ambiente);
 
-    TkoElementoRel qr = Imagem(DesenharQRCode(dados.QrCode), 300, 300);
-    qr.Ancora = TkoAncora::kaCentro;
-    qr.Suavizar = false;
-    rel.Titulos.push_back(Banda(305, {qr}));
+    if (!dados.Pago) {
+        TkoElementoRel qr = Imagem(DesenharQRCode(dados.QrCode), 300, 300);
+        qr.Ancora = TkoAncora::kaCentro;
+        qr.Suavizar = false;
+        rel.Titulos.push_back(Banda(305, {qr}));
+    }
 
     std::vector<TkoElementoRel> rodape;
     const std::string comentario = Aparar(dados.Comentario);
+    double topo = 1;
     if (!comentario.empty()) {
-        rodape.push_back(RotuloComprovante(comentario, 1, 12));
+        rodape.push_back(RotuloComprovante(comentario, topo, 12));
+        topo += 19;
     }
-    rodape.push_back(RotuloComprovante(kEnderecoComprovante, comentario.empty() ? 1 : 20, 7));
-    rel.Titulos.push_back(Banda(30, std::move(rodape)));
+    if (!Aparar(dados.Contato).empty()) {
+        rodape.push_back(RotuloComprovante(dados.Contato, topo, 7));
+        topo += 10;
+    }
+    rel.Titulos.push_back(Banda(std::max(30.0, topo + 4), std::move(rodape)));
     return rel;
 }
 

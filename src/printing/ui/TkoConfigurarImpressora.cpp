@@ -6,9 +6,11 @@
 #include "domain/TkoUtil.h"
 #include "forms/TkoTituloJanela.h"
 #include "printing/TDevice.h"
+#include "printing/ui/TkoCargaDocumentos.h"
 #include "printing/ui/TkoDocumento.h"
 #include "printing/ui/TkoImpressaoBobina.h"
 #include "storage/TkoConfig.h"
+#include "storage/TkoSQLite.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -69,7 +71,7 @@ QString TextoTeste()
         "</ce></linha_dupla>",
         "<e><a>[#valor#]</a></e>",
         "",
-        std::string("<qrcode_error>0</qrcode_error><qrcode>[#qrCode#]</qrcode></ce>") + kEnderecoEmpresa,
+        "<qrcode_error>0</qrcode_error><qrcode>[#qrCode#]</qrcode></ce>[#contato#]",
         "",
         "</corte_parcial>",
     };
@@ -78,11 +80,23 @@ QString TextoTeste()
         modelo += (i > 0 ? "\n" : "") + linhas[i];
     }
     const TDataHora agora = Agora();
+    // The shop's own data: its site in the QR (else its contact or name), so the test shows what its customers
+    // will scan and read.
+    TkoLoja loja;
+    {
+        TkoSQLite banco;
+        loja = CarregarLoja(banco);
+    }
+    const std::string qr = !loja.Site.empty()           ? loja.Site
+                           : !loja.Contato.empty()      ? loja.Contato
+                           : !Aparar(loja.Nome).empty() ? Aparar(loja.Nome)
+                                                        : std::string("Impressão teste");
     return QString::fromStdString(
         PreencherModelo(modelo, {{"[#nome#]", "Nome da Empresa (teste)"},
                                  {"[#infAdic#]", "Comentário (teste)"},
                                  {"[#valor#]", "R$ " + TkoMoeda::DeCentavos(123).Formatar()},
-                                 {"[#qrcode#]", kEnderecoProduto},
+                                 {"[#qrcode#]", qr},
+                                 {"[#contato#]", loja.Contato},
                                  {"[#inicio#]", "Data/Hora: " + agora.Formatar("dd/mm/yy hh:nn:ss")},
                                  {"[#termino#]", "Expira...: " + agora.IncDias(1).Formatar("dd/mm/yy hh:nn:ss")}}));
 }
@@ -115,6 +129,33 @@ TkoConfigurarImpressora::TkoConfigurarImpressora(QWidget* pai) : QDialog(pai)
 {
     Construir();
     Carregar();
+}
+
+QString TkoConfigurarImpressora::NomeDoModelo(const QString& interno)
+{
+    // What the shop knows the printer by; the settings keep the internal name.
+    static const std::pair<const char*, const char*> kNomes[] = {
+        {"ppTexto", "Texto simples (sem comandos)"},
+        {"ppEscPosEpson", "Epson (ESC/POS)"},
+        {"ppEscBematech", "Bematech"},
+        {"ppEscDaruma", "Daruma"},
+        {"ppEscVox", "Vox"},
+        {"ppEscDiebold", "Diebold"},
+        {"ppEscEpsonP2", "Epson P2"},
+        {"ppCustomPos", "Custom"},
+        {"ppEscPosStar", "Star"},
+        {"ppEscZJiang", "ZJiang"},
+        {"ppEscGPrinter", "GPrinter"},
+        {"ppEscDatecs", "Datecs"},
+        {"ppEscSunmi", "Sunmi"},
+        {"ppExterno", "Modelo externo (arquivo)"},
+    };
+    for (const auto& [nome, legivel] : kNomes) {
+        if (interno == QLatin1String(nome)) {
+            return QString::fromUtf8(legivel);
+        }
+    }
+    return interno;
 }
 
 QStringList TkoConfigurarImpressora::Modelos()
@@ -195,6 +236,7 @@ void TkoConfigurarImpressora::Construir()
     rotuloTeste->setGeometry(kEsquerdaRotulo, y + 6, kEsquerdaControle - kEsquerdaRotulo + 40, 24);
     imgTestar = new QToolButton(this);
     imgTestar->setObjectName(QStringLiteral("imgTestar"));
+    imgTestar->setAccessibleName(QStringLiteral("Testar a impressora"));
     imgTestar->setGeometry(kEsquerdaControle + 60, y, 44, 35);
     imgTestar->setAutoRaise(true);
     imgTestar->setIcon(DesenharImpressora());
@@ -227,7 +269,9 @@ void TkoConfigurarImpressora::Construir()
 
 void TkoConfigurarImpressora::Carregar()
 {
-    cbModelo->addItems(Modelos());
+    for (const QString& interno : Modelos()) {
+        cbModelo->addItem(NomeDoModelo(interno), interno);
+    }
     std::vector<std::string> portas;
     TDevice device;
     if (PreparoDaListagem()) {
@@ -251,7 +295,7 @@ void TkoConfigurarImpressora::Carregar()
             cbImpressao->setCurrentIndex(i);
         }
     }
-    cbModelo->setCurrentIndex(cbModelo->findText(QString::fromStdString(LerConfig(config::wModelo)),
+    cbModelo->setCurrentIndex(cbModelo->findData(QString::fromStdString(LerConfig(config::wModelo)), Qt::UserRole,
                                                  Qt::MatchExactly | Qt::MatchCaseSensitive));
     cbPorta->setEditText(QString::fromStdString(LerConfig(config::wPorta)));
     edColunas->setText(QString::number(LerConfigInteiro(config::wColunasFonteNormal)));
@@ -294,7 +338,7 @@ void TkoConfigurarImpressora::btGravarClick()
     }
     try {
         GravarConfig(config::wImpressao, cbImpressao->currentData().toString().toStdString());
-        GravarConfig(config::wModelo, cbModelo->currentText().toStdString());
+        GravarConfig(config::wModelo, cbModelo->currentData().toString().toStdString());
         GravarConfig(config::wPorta, cbPorta->currentText().toStdString());
         GravarConfig(config::wColunasFonteNormal, std::to_string(colunas));
         GravarConfig(config::wLinhasEntreCupons, std::to_string(linhas));
@@ -313,7 +357,7 @@ void TkoConfigurarImpressora::imgTestarClick()
         !LerNumero(EdLinhasEntreCupons, QStringLiteral("Linhas entre cupons:"), config.LinhasEntreCupons)) {
         return;
     }
-    config.Modelo = cbModelo->currentText().toStdString();
+    config.Modelo = cbModelo->currentData().toString().toStdString();
     config.Porta = cbPorta->currentText().toStdString();
     try {
         ImprimirNaBobina(config, TextoTeste().toStdString());

@@ -25,6 +25,8 @@ public:
 
     // The model names offered, in the screen's order.
     static QStringList Modelos();
+    // The name the screen shows for a model's internal name ("ppEscPosEpson" -> "Epson (ESC/POS)").
+    static QString NomeDoModelo(const QString& interno);
 
     // Shows the screen modally; true when it was saved.
     bool Executar();

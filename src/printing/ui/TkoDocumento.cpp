@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
 namespace tecoro {
 
@@ -14,6 +15,25 @@ std::string Minusculas(std::string s)
 }
 
 } // namespace
+
+std::string ContatoDaLoja(const std::string& site, const std::string& telefone)
+{
+    std::string digitos;
+    std::copy_if(telefone.begin(), telefone.end(), std::back_inserter(digitos),
+                 [](unsigned char c) { return std::isdigit(c) != 0; });
+    std::string fone = digitos;
+    if (digitos.size() == 10 || digitos.size() == 11) {
+        const std::size_t meio = digitos.size() - 4;
+        fone = "(" + digitos.substr(0, 2) + ") " + digitos.substr(2, meio - 2) + "-" + digitos.substr(meio);
+    }
+    std::string s = site;
+    s.erase(0, s.find_first_not_of(" \t"));
+    s.erase(s.find_last_not_of(" \t") + 1);
+    if (s.empty() || fone.empty()) {
+        return s + fone;
+    }
+    return s + " - " + fone;
+}
 
 std::string PreencherModelo(const std::string& modelo, const std::vector<std::pair<std::string, std::string>>& valores)
 {

@@ -8,11 +8,9 @@
 
 namespace tecoro {
 
-// The maker's web addresses: the receipt's and the roll list's last line, the test slip's line, and the test
-// slip's QR content.
-inline constexpr const char* kEnderecoComprovante = "www.tecoro.com.br";
-inline constexpr const char* kEnderecoEmpresa = "www.tecorosistemas.com.br";
-inline constexpr const char* kEnderecoProduto = "https://www.tecoro.com.br/pix";
+// The last line of the shop's receipts and lists: its site and telephone (as "(11) 98765-4321"), whichever
+// are filled, joined by " - "; empty when neither is.
+std::string ContatoDaLoja(const std::string& site, const std::string& telefone);
 
 // Replaces each placeholder, in the given order, at its first occurrence in the template without regard to
 // case. Only the template's own text is searched: a value put in earlier is never taken for a placeholder.

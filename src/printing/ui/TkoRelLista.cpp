@@ -19,19 +19,25 @@ void TkoRelListaClass::SelecionarEPreparar()
     FLinhas = CarregarLinhasLista(banco, MontarFiltroLista(DataIni, DataFin, CodMeio, CodStatus), DataIni);
 }
 
+TkoCabecalhoLista TkoRelListaClass::Cabecalho() const
+{
+    TkoSQLite banco;
+    return {DataIni, DataFin, CarregarLoja(banco).Contato};
+}
+
 TkoRelListaBobina::TkoRelListaBobina() : FConfig(LerConfigBobina(false)) {}
 
 void TkoRelListaBobina::Imprimir()
 {
     SelecionarEPreparar();
-    ImprimirNaBobina(FConfig, TextoListaBobina(FLinhas, Agora()));
+    ImprimirNaBobina(FConfig, TextoListaBobina(FLinhas, Agora(), Cabecalho()));
 }
 
 void TkoRelListaA4::Imprimir()
 {
     SelecionarEPreparar();
     const TkoFonteLista fonte(FLinhas);
-    RelatorioListaA4(fonte, Logo).Visualizar();
+    RelatorioListaA4(fonte, Logo, Cabecalho()).Visualizar();
 }
 
 void TkoRelListaCSV::Imprimir()

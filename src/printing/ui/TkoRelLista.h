@@ -54,13 +54,30 @@ private:
 // dates leave them open), the payment method (blank: all) and the status (0 or below: all).
 TkoFiltroSQL MontarFiltroLista(TDataHora dataIni, TDataHora dataFin, const std::string& codMeio, int codStatus);
 
+// What a printed list says of itself besides its rows: the period asked for (zero dates: open) and the shop's
+// contact line (empty: none).
+struct TkoCabecalhoLista
+{
+    TDataHora DataIni;
+    TDataHora DataFin;
+    std::string Contato;
+};
+
+// "Período: 01/12/2026 a 13/12/2026", "Período: a partir de 01/12/2026", "Período: até 13/12/2026" or
+// "Período: todos os lançamentos".
+std::string TextoPeriodoLista(TDataHora dataIni, TDataHora dataFin);
+
 // The roll list's tagged text (lines separated by "\n"), printed at agora.
-std::string TextoListaBobina(const std::vector<TkoLinhaLista>& linhas, TDataHora agora);
+std::string TextoListaBobina(const std::vector<TkoLinhaLista>& linhas, TDataHora agora,
+                             const TkoCabecalhoLista& cabecalho = {});
 // The A4 list as a report bound to the rows (the report keeps a pointer to them).
-TkoRelatorio RelatorioListaA4(const TkoFonteDadosRel& dados, const QImage& logo);
-// The rows as CSV: ";" between fields, CR LF after each line, "1.234,56" amounts, a header line; UTF-8 with a
-// byte-order mark so spreadsheet programs read the accents right. With any test row, a last "Ambiente" column
-// tells "Produção" from "Homologação".
+TkoRelatorio RelatorioListaA4(const TkoFonteDadosRel& dados, const QImage& logo,
+                              const TkoCabecalhoLista& cabecalho = {});
+// The rows as CSV: ";" between fields, CR LF after each line, "1.234,56" amounts, a header line; after each day's
+// rows a line "Subtotal dd/mm/aaaa" with the day's sum in the amount column, and a last line "Total" with the
+// sum of all; UTF-8 with a byte-order mark so spreadsheet programs read the accents right. With any test row, a
+// last "Ambiente" column tells "Produção" from "Homologação", the sums count real payments only and a last line
+// "Total Homologação" sums the test rows apart.
 std::string TextoListaCSV(const std::vector<TkoLinhaLista>& linhas);
 
 class TkoRelListaClass
@@ -81,6 +98,8 @@ protected:
     // Selects the rows with the filter and fills their day, status name and payment-method name (deleted
     // methods included). Store errors pass through.
     void SelecionarEPreparar();
+    // The period of the filter and the shop's contact, for the printed lists.
+    TkoCabecalhoLista Cabecalho() const;
 
     std::vector<TkoLinhaLista> FLinhas;
 };

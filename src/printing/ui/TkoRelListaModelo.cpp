@@ -122,15 +122,35 @@ TkoFiltroSQL MontarFiltroLista(TDataHora dataIni, TDataHora dataFin, const std::
         f.Texto += " and status = :status";
         f.Parametros.emplace_back("status", std::int64_t{codStatus});
     }
+    // The working table and the archive are read as one: without an order the engine gives one file's rows, then
+    // the other's.
+    f.Texto += " order by datahora, pk";
     return f;
 }
 
-std::string TextoListaBobina(const std::vector<TkoLinhaLista>& linhas, TDataHora agora)
+std::string TextoPeriodoLista(TDataHora dataIni, TDataHora dataFin)
+{
+    const std::string ini = dataIni.Zero() ? std::string() : dataIni.Formatar("dd/mm/yyyy");
+    const std::string fin = dataFin.Zero() ? std::string() : dataFin.Formatar("dd/mm/yyyy");
+    if (!ini.empty() && !fin.empty()) {
+        return "Período: " + ini + " a " + fin;
+    }
+    if (!ini.empty()) {
+        return "Período: a partir de " + ini;
+    }
+    if (!fin.empty()) {
+        return "Período: até " + fin;
+    }
+    return "Período: todos os lançamentos";
+}
+
+std::string TextoListaBobina(const std::vector<TkoLinhaLista>& linhas, TDataHora agora,
+                             const TkoCabecalhoLista& cabecalho)
 {
     std::string t;
     auto linha = [&t](const std::string& s) { t += s + "\n"; };
     linha("</zera></ce><a><e></fn>Relação de Transações</e></a>");
-    linha("</ce>Tecoro");
+    linha("</ce>" + TextoPeriodoLista(cabecalho.DataIni, cabecalho.DataFin));
     linha("</ce></linha_dupla>");
     linha("</ad>" + agora.Formatar("dd/mm/yyyy hh:nn:ss") + "  ");
     std::optional<TDataHora> dia;
@@ -183,12 +203,14 @@ std::string TextoListaBobina(const std::vector<TkoLinhaLista>& linhas, TDataHora
         linha("</ce>" + marca);
     }
     linha("");
-    linha(std::string("</ce>Tecoro - ") + kEnderecoComprovante);
+    if (!Aparar(cabecalho.Contato).empty()) {
+        linha("</ce>" + TextoLiteral(cabecalho.Contato));
+    }
     t += "</corte_parcial>";
     return t;
 }
 
-TkoRelatorio RelatorioListaA4(const TkoFonteDadosRel& dados, const QImage& logo)
+TkoRelatorio RelatorioListaA4(const TkoFonteDadosRel& dados, const QImage& logo, const TkoCabecalhoLista& cabecalho)
 {
     TkoRelatorio rel;
     rel.Titulo = QStringLiteral("Lista para conferência");
@@ -221,7 +243,19 @@ TkoRelatorio RelatorioListaA4(const TkoFonteDadosRel& dados, const QImage& logo)
     TkoElementoRel hora = data;
     hora.Tipo = TkoTipoElemento::keHora;
     hora.Topo = 15;
-    rel.CabecalhoPagina = TkoBandaRel{100, {}, {}, false, {logotipo, titulo, data, hora}};
+    TkoElementoRel periodo = Elemento(TkoTipoElemento::keRotulo, 25, 42, 0, 10);
+    periodo.Texto = QString::fromStdString(TextoPeriodoLista(cabecalho.DataIni, cabecalho.DataFin));
+    periodo.Ancora = TkoAncora::kaLargura;
+    periodo.Alinhamento = Qt::AlignHCenter;
+    std::vector<TkoElementoRel> topo{logotipo, titulo, periodo, data, hora};
+    if (!Aparar(cabecalho.Contato).empty()) {
+        TkoElementoRel contato = Elemento(TkoTipoElemento::keRotulo, 25, 60, 0, 7);
+        contato.Texto = QString::fromStdString(cabecalho.Contato);
+        contato.Ancora = TkoAncora::kaLargura;
+        contato.Alinhamento = Qt::AlignHCenter;
+        topo.push_back(contato);
+    }
+    rel.CabecalhoPagina = TkoBandaRel{100, {}, {}, false, std::move(topo)};
 
     TkoGrupoRel grupo;
     grupo.Campo = "data";
@@ -297,7 +331,19 @@ std::string TextoListaCSV(const std::vector<TkoLinhaLista>& linhas)
                     "Data;Hora;Meio de Pagamento;Comentário;Status;Valor";
     t += comCaixa ? ";Caixa" : "";
     t += comAmbiente ? ";Ambiente\r\n" : "\r\n";
+    // The sums sit in the amount column, as the roll and A4 lists print them: a day's after its rows. Test rows
+    // are no real payment: they stay out of them and have a total of their own.
+    const auto soma = [&t, comCaixa, comAmbiente](const std::string& rotulo, TkoMoeda valor) {
+        t += rotulo + ";;;;;" + valor.Formatar() + (comCaixa ? ";" : "") + (comAmbiente ? ";" : "") + "\r\n";
+    };
+    std::optional<TDataHora> dia;
+    TkoMoeda subtotal, total, totalHomologacao;
     for (const auto& l : linhas) {
+        if (dia && l.Data != *dia) {
+            soma("Subtotal " + dia->Formatar("dd/mm/yyyy"), subtotal);
+            subtotal = TkoMoeda{};
+        }
+        dia = l.Data;
         t += l.Data.Formatar("dd/mm/yyyy") + ";" + l.DataHora.Formatar("hh:nn:ss") + ";" +
              CampoCSV(l.CodMeio_int, true) + ";" + CampoCSV(l.Comentario, true) + ";" + CampoCSV(l.Status_int, true) +
              ";" + l.Valor.Formatar() + (comCaixa ? ";" + CampoCSV(l.Caixa, true) : std::string());
@@ -305,6 +351,20 @@ std::string TextoListaCSV(const std::vector<TkoLinhaLista>& linhas)
             t += std::string(";") + (l.Homologacao ? "Homologação" : "Produção");
         }
         t += "\r\n";
+        if (l.Homologacao) {
+            totalHomologacao += l.Valor;
+        }
+        else {
+            subtotal += l.Valor;
+            total += l.Valor;
+        }
+    }
+    if (dia) {
+        soma("Subtotal " + dia->Formatar("dd/mm/yyyy"), subtotal);
+    }
+    soma("Total", total);
+    if (comAmbiente) {
+        soma("Total Homologação", totalHomologacao);
     }
     return t;
 }

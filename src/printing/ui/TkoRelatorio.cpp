@@ -333,14 +333,21 @@ bool Pintar(const TkoRelatorio& rel, QPagedPaintDevice& dispositivo, const std::
                     else if (e.Proporcional) {
                         alvo.setSize(e.Imagem.size().toSizeF().scaled(item.Caixa.size(), Qt::KeepAspectRatio));
                     }
-                    alvo.moveCenter(item.Caixa.center());
                     QImage imagem = e.Imagem;
                     if (!e.Suavizar) {
-                        // Enlarged here with hard edges, so no viewer or printer driver blurs the modules.
-                        const QSize px = (alvo.size() * escala).toSize().boundedTo(QSize(4000, 4000));
-                        imagem = imagem.scaled(px, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+                        // Enlarged here by a whole factor with hard edges, and placed pixel for pixel, so every
+                        // module keeps one width and no viewer or printer driver blurs it.
+                        const QSizeF px = alvo.size() * escala;
+                        const double cabe = std::min({px.width() / imagem.width(), px.height() / imagem.height(),
+                                                      4000.0 / imagem.width(), 4000.0 / imagem.height()});
+                        const int fator = std::max(1, static_cast<int>(cabe));
+                        imagem = imagem.scaled(imagem.size() * fator, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+                        alvo.setSize(imagem.size().toSizeF() / escala);
                     }
+                    alvo.moveCenter(item.Caixa.center());
                     pintor.setRenderHint(QPainter::SmoothPixmapTransform, e.Suavizar);
+                    // Kept exact in a PDF: a lossy copy would smear the edges a reader looks for.
+                    pintor.setRenderHint(QPainter::LosslessImageRendering, !e.Suavizar);
                     pintor.drawImage(alvo, imagem);
                     continue;
                 }

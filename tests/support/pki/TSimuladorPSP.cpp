@@ -263,6 +263,22 @@ void TSimuladorPSP::Excluir(const std::string& txid) const
     Controle("DELETE", "/controle/cobrancas/" + txid);
 }
 
+json TSimuladorPSP::PagarChave(const std::string& valor, const std::string& txid) const
+{
+    json corpo{{"valor", valor}};
+    if (!txid.empty()) {
+        corpo["txid"] = txid;
+    }
+    return json::parse(Controle("POST", "/controle/pix", corpo.dump()));
+}
+
+json TSimuladorPSP::DevolverPeloBanco(const std::string& e2e, const std::string& valor,
+                                      const std::string& natureza) const
+{
+    return json::parse(
+        Controle("POST", "/controle/pix/" + e2e + "/devolucao", json{{"valor", valor}, {"natureza", natureza}}.dump()));
+}
+
 json TSimuladorPSP::Devolucoes() const
 {
     return json::parse(Controle("GET", "/controle/devolucoes"));
@@ -312,6 +328,11 @@ void TSimuladorPSP::DescartarRespostas() const
 void TSimuladorPSP::RecusarListagem(int status) const
 {
     Controle("PUT", "/controle/listagem", json{{"status", status}}.dump());
+}
+
+void TSimuladorPSP::DefinirTamanhoLocation(std::size_t tamanho) const
+{
+    Controle("PUT", "/controle/location", json{{"tamanho", tamanho}}.dump());
 }
 
 void TSimuladorPSP::SimularFalhas(const nlohmann::json& falhas) const

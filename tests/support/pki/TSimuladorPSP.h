@@ -91,6 +91,13 @@ public:
                          int diasAtras = 0) const;
     // Active -> REMOVIDA_PELO_PSP.
     nlohmann::json Expirar(const std::string& txid) const;
+    // A payment to the key without a charge (a transfer; with txid, a static QR's reference); answers its
+    // "endToEndId" and "txid".
+    nlohmann::json PagarChave(const std::string& valor, const std::string& txid = "") const;
+    // The bank sends back valor of the payment e2e on its own, with that nature (MED_FRAUDE, ... or any text),
+    // settled at once.
+    nlohmann::json DevolverPeloBanco(const std::string& e2e, const std::string& valor,
+                                     const std::string& natureza) const;
     // Forgets the charge: the PSP answers 404 for it afterwards.
     void Excluir(const std::string& txid) const;
 
@@ -114,6 +121,8 @@ public:
     void DefinirValidadeToken(int segundos) const;
     // The charge listing (GET "/cob" with a period) answers this status instead of listing; 0 lists again.
     void RecusarListagem(int status) const;
+    // Locations of that many characters for the charges created from now on (0: the usual).
+    void DefinirTamanhoLocation(std::size_t tamanho) const;
     // Switches set-up failures on or off, any of: "certificadoClienteRecusado", "resetAposHello" (the TCP
     // connection is reset as the client's hello arrives), "naoHabilitado" (API calls answer 403), "atrasoTokenMs",
     // "escopos" (granted instead of those asked for; null: as asked). Reiniciar turns them all off.

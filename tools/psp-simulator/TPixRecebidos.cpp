@@ -1,0 +1,188 @@
+// The payments received on the key: "GET {base}/pix" (the listing, with paging) on the PSP port; on the control port
+// "/controle/pix" (a payment without a charge: a transfer to the key, or a static QR with its reference as txid) and
+// "/controle/pix/{e2eid}/devolucao" (money the bank sends back on its own, under MED or any nature given).
+#include "TSimulador.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <ctime>
+
+namespace tecoro::simulador {
+
+namespace {
+
+// An RFC 3339 date-time ("2026-12-13T10:00:00-03:00", "...Z", fractions allowed); std::nullopt when malformed.
+std::optional<TRelogio::time_point> HorarioRFC3339(const std::string& texto)
+{
+    std::tm tm{};
+    int lidos = 0;
+    if (std::sscanf(texto.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &tm.tm_hour,
+                    &tm.tm_min, &tm.tm_sec, &lidos) != 6) {
+        return std::nullopt;
+    }
+    tm.tm_year -= 1900;
+    tm.tm_mon -= 1;
+    size_t i = static_cast<size_t>(lidos);
+    if (i < texto.size() && texto[i] == '.') {
+        for (++i; i < texto.size() && std::isdigit(static_cast<unsigned char>(texto[i])); ++i) {
+        }
+    }
+    long deslocamento = 0;
+    if (i < texto.size() && (texto[i] == '+' || texto[i] == '-')) {
+        int h = 0, m = 0;
+        if (std::sscanf(texto.c_str() + i + 1, "%2d:%2d", &h, &m) != 2) {
+            return std::nullopt;
+        }
+        deslocamento = (texto[i] == '-' ? -1 : 1) * (h * 3600L + m * 60L);
+    }
+    else if (i >= texto.size() || (texto[i] != 'Z' && texto[i] != 'z')) {
+        return std::nullopt;
+    }
+    return TRelogio::from_time_t(timegm(&tm) - deslocamento);
+}
+
+void Responder(httplib::Response& res, int status, const TJson& j)
+{
+    res.status = status;
+    res.set_content(j.dump(-1, ' ', false, TJson::error_handler_t::replace), "application/json");
+}
+
+std::string Texto(const TJson& j, const char* nome, const std::string& padrao = {})
+{
+    auto it = j.find(nome);
+    return it != j.end() && it->is_string() ? it->get<std::string>() : padrao;
+}
+
+} // namespace
+
+TSimulador::TResposta TSimulador::ListarPix(const httplib::Request& req)
+{
+    const auto inicio = HorarioRFC3339(req.get_param_value("inicio"));
+    const auto fim = HorarioRFC3339(req.get_param_value("fim"));
+    const std::string textoPagina = req.get_param_value("paginacao.paginaAtual");
+    const std::string textoItens = req.get_param_value("paginacao.itensPorPagina");
+    const int pagina = textoPagina.empty() ? 0 : std::atoi(textoPagina.c_str());
+    const int itens = textoItens.empty() ? 100 : std::atoi(textoItens.c_str());
+    std::vector<std::pair<std::string, std::string>> violacoes;
+    if (!inicio) {
+        violacoes.emplace_back("O campo inicio não respeita o schema.", "inicio");
+    }
+    if (!fim) {
+        violacoes.emplace_back("O campo fim não respeita o schema.", "fim");
+    }
+    if (pagina < 0 || itens < 1 || itens > 1000) {
+        violacoes.emplace_back("A paginação não respeita o schema.", "paginacao");
+    }
+    if (!violacoes.empty()) {
+        return Erro(400, "ConsultaInvalida", "Consulta inválida.", "Os parâmetros da consulta não respeitam o schema.",
+                    violacoes);
+    }
+    struct TAchado
+    {
+        const TPagamento* Pagamento;
+        std::string TxId, Chave;
+    };
+    std::vector<TAchado> achados;
+    auto noPeriodo = [&](const TPagamento& p) { return p.Quando >= *inicio && p.Quando <= *fim; };
+    for (const auto& [txid, c] : FCobrancas) {
+        if (c.Pagamento && noPeriodo(*c.Pagamento)) {
+            achados.push_back({&*c.Pagamento, c.TxId, c.Chave});
+        }
+    }
+    for (const auto& a : FPixAvulsos) {
+        if (noPeriodo(a.Pagamento)) {
+            achados.push_back({&a.Pagamento, a.TxId, a.Chave});
+        }
+    }
+    std::stable_sort(achados.begin(), achados.end(),
+                     [](const TAchado& a, const TAchado& b) { return a.Pagamento->Quando < b.Pagamento->Quando; });
+    const int total = static_cast<int>(achados.size());
+    TJson lista = TJson::array();
+    for (int i = pagina * itens; i < total && i < (pagina + 1) * itens; ++i) {
+        const TAchado& a = achados[static_cast<size_t>(i)];
+        TJson pix = {{"endToEndId", a.Pagamento->EndToEndId}};
+        if (!a.TxId.empty()) {
+            pix["txid"] = a.TxId;
+        }
+        pix["valor"] = a.Pagamento->Valor;
+        pix["chave"] = a.Chave;
+        pix["horario"] = a.Pagamento->Horario;
+        if (!a.Pagamento->InfoPagador.empty()) {
+            pix["infoPagador"] = a.Pagamento->InfoPagador;
+        }
+        if (TJson devolucoes = DevolucoesDoPix(a.Pagamento->EndToEndId); !devolucoes.empty()) {
+            pix["devolucoes"] = std::move(devolucoes);
+        }
+        lista.push_back(std::move(pix));
+    }
+    TJson j;
+    j["parametros"] = {{"inicio", HorarioISO(*inicio)},
+                       {"fim", HorarioISO(*fim)},
+                       {"paginacao",
+                        {{"paginaAtual", pagina},
+                         {"itensPorPagina", itens},
+                         {"quantidadeDePaginas", std::max(1, (total + itens - 1) / itens)},
+                         {"quantidadeTotalDeItens", total}}}};
+    j["pix"] = lista;
+    return Json(200, j);
+}
+
+void TSimulador::RegistrarControlePix(httplib::Server& s)
+{
+    s.Post("/controle/pix", [this](const httplib::Request& req, httplib::Response& res) {
+        TJson j = TJson::parse(req.body.empty() ? "{}" : req.body, nullptr, false);
+        if (j.is_discarded() || !j.is_object() || !ValorValido(Texto(j, "valor"))) {
+            return Responder(res, 400, TJson{{"erro", "informe valor (\"25.50\")"}});
+        }
+        std::lock_guard trava(FMutex);
+        const auto agora = TRelogio::now();
+        TPixAvulso a;
+        a.TxId = Texto(j, "txid");
+        a.Chave = Texto(j, "chave", "chave@tecoro.example");
+        a.Pagamento.EndToEndId =
+            Texto(j, "endToEndId", "E00000000" + HorarioCompacto(agora) + TextoAleatorio(FGerador, 11));
+        a.Pagamento.Valor = Texto(j, "valor");
+        a.Pagamento.Quando = agora - std::chrono::hours(24) * j.value("diasAtras", 0);
+        a.Pagamento.Horario = HorarioISO(a.Pagamento.Quando);
+        a.Pagamento.InfoPagador = Texto(j, "infoPagador");
+        FPixAvulsos.push_back(a);
+        Responder(res, 201, TJson{{"endToEndId", a.Pagamento.EndToEndId}, {"txid", a.TxId}});
+    });
+    // The bank's own return of a payment (MED_OPERACIONAL, MED_FRAUDE, MED_PIX_AUTOMATICO or any text): settled at
+    // once, listed with the payment's returns.
+    s.Post("/controle/pix/([A-Za-z0-9]+)/devolucao", [this](const httplib::Request& req, httplib::Response& res) {
+        TJson j = TJson::parse(req.body.empty() ? "{}" : req.body, nullptr, false);
+        if (j.is_discarded() || !j.is_object() || !ValorValido(Texto(j, "valor")) || Texto(j, "natureza").empty()) {
+            return Responder(res, 400, TJson{{"erro", "informe valor (\"25.50\") e natureza"}});
+        }
+        std::lock_guard trava(FMutex);
+        const std::string e2e = req.matches[1];
+        bool existe = false;
+        for (const auto& [txid, c] : FCobrancas) {
+            existe = existe || (c.Pagamento && c.Pagamento->EndToEndId == e2e);
+        }
+        for (const auto& a : FPixAvulsos) {
+            existe = existe || a.Pagamento.EndToEndId == e2e;
+        }
+        if (!existe) {
+            return Responder(res, 404, TJson{{"erro", "pix não encontrado"}});
+        }
+        const auto agora = TRelogio::now();
+        TDevolucao d;
+        d.EndToEndId = e2e;
+        d.Id = Texto(j, "id", "MED" + TextoAleatorio(FGerador, 20, true));
+        d.RtrId = "D00000000" + HorarioCompacto(agora) + TextoAleatorio(FGerador, 11);
+        d.Valor = Texto(j, "valor");
+        d.Natureza = Texto(j, "natureza");
+        d.Descricao = Texto(j, "descricao");
+        d.Solicitacao = agora;
+        d.Final = agora;
+        FDevolucoes.push_back(d);
+        TJson r = MontarDevolucao(d);
+        r["endToEndId"] = e2e;
+        Responder(res, 201, r);
+    });
+}
+
+} // namespace tecoro::simulador
