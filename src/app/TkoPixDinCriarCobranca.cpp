@@ -4,6 +4,7 @@
 #include "app/TkoHoraDoBalcao.h"
 #include "app/TkoPixRecebidos.h"
 #include "app/TkoTesteConexao.h"
+#include "domain/TkoAmbiente.h"
 #include "domain/TkoAvisos.h"
 #include "domain/TkoExcecao.h"
 #include "domain/TkoMeioPgto.h"
@@ -69,12 +70,24 @@ void TkoPixDinCriarCobranca::SetComentario(const std::string& v)
     FComentario = RemoverAcentos(v);
 }
 
+TPixCDAmbiente AmbienteDoPix(int ambiente, const std::string& convenio)
+{
+    if (!EmHomologacao(ambiente)) {
+        return TPixCDAmbiente::ambProducao;
+    }
+    // Santander alone has two test hosts: its pre-production, and the sandbox that takes the test address.
+    if (convenio == kConvenioSantander) {
+        return ambiente == kAmbienteSandbox ? TPixCDAmbiente::ambTeste : TPixCDAmbiente::ambPreProducao;
+    }
+    return TPixCDAmbiente::ambTeste;
+}
+
 void TkoPixDinCriarCobranca::ConfigurarPSP()
 {
     if (MeioDePagamento == nullptr) {
         throw ETecoro("Meio de pagamento não informado em TkoPixDinCriarCobranca");
     }
-    FPixCD->Ambiente = TPixCDAmbiente::ambProducao;
+    FPixCD->Ambiente = AmbienteDoPix(MeioDePagamento->Ambiente, MeioDePagamento->Convenio);
     FPixCD->Recebedor.SetNome(Recebedor_Nome);
     FPixCD->Recebedor.SetCidade(Recebedor_Cidade);
     FPixCD->TimeOut = TPixCD().TimeOut;

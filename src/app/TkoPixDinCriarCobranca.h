@@ -110,6 +110,10 @@ private:
     std::string FComentario;
 };
 
+// The client environment of a method's environment code (domain/TkoAmbiente.h) for its PSP code: production
+// for production and unknown codes; Santander's homologation is its pre-production, its sandbox the test one.
+TPixCDAmbiente AmbienteDoPix(int ambiente, const std::string& convenio);
+
 // The monitor's service maker: a TkoPixDinCriarCobranca for the method and txid.
 TkoFabricaServico FabricaPixDin();
 

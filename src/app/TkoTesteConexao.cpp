@@ -1,6 +1,7 @@
 #include "app/TkoTesteConexao.h"
 
 #include "app/TkoPixDinCriarCobranca.h"
+#include "domain/TkoAmbiente.h"
 #include "domain/TkoMeioPgto.h"
 #include "domain/TkoRelogio.h"
 #include "domain/TkoUtil.h"
@@ -112,7 +113,9 @@ class TVerificacao
 public:
     TVerificacao(const TkoMeioPgto& meio, int tempoLimiteMs) : FMeio(meio), FTempoLimite(tempoLimiteMs)
     {
-        FResultado.Meio = meio.Descricao + " (" + meio.Convenio + ")";
+        // A method in the bank's test environment says so: its hosts and credentials are not production's.
+        FResultado.Meio = meio.Descricao + " (" + meio.Convenio +
+                          (EmHomologacao(meio.Ambiente) ? ", " + std::string(NomeDoAmbiente(meio.Ambiente)) : "") + ")";
     }
 
     TkoResultadoConexao Executar();

@@ -1,5 +1,6 @@
 #include "domain/TkoClients.h"
 
+#include "domain/TkoAmbiente.h"
 #include "domain/TkoMeioPgto.h"
 #include "domain/TkoTransacao.h"
 #include "domain/TkoUtil.h"
@@ -122,7 +123,8 @@ void DefinirLookup(TkoTabela& tabela, TkoTabela& picker, const std::string& chav
 std::unique_ptr<TkoTabela> TkoClients::CriaCliMeioPgto()
 {
     return CriaTabela(
-        "cod,C,36;descricao,C,50;convenio,C,6;convenio_int,C,15;timeout,N,4;configuracao,M,10;bb_chavePIX,C,150;"
+        "cod,C,36;descricao,C,50;convenio,C,6;convenio_int,C,15;timeout,N,4;ambiente,N,1;ambiente_int,C,30;"
+        "configuracao,M,10;bb_chavePIX,C,150;"
         "bb_clientID,C,500;bb_clientSecret,C,500;pagSeguroChavePIX,C,150;pagSeguroClientID,C,500;"
         "pagSeguroClientSecret,C,500;pagSeguroArquivoChavePrivada,C,200;pagSeguroCertificado,C,200;"
         "sicrediChavePIX,C,150;sicrediClientID,C,500;sicrediClientSecret,C,500;sicrediArquivoChavePrivada,C,200;"
@@ -162,7 +164,7 @@ std::unique_ptr<TkoTabela> TkoClients::CriaCliTransacoes(std::string_view extra)
 {
     std::string campos = "pk,C,36;codmeio,C,36;codmeio_int,C,30;datahora,W,0;valor,N,12,2;comentario,C,100;"
                          "txid,C,80;e2e,C,80;copiaecola,M,0;qrcode,M,0;infopagador,C,50;dataexpiracao,W,0;"
-                         "status,N,2;status_int,C,20;caixa,C,40;datapagamento,W,0";
+                         "status,N,2;status_int,C,20;caixa,C,40;datapagamento,W,0;ambiente,N,1";
     campos += extra;
     return CriaTabela(campos);
 }
@@ -180,6 +182,19 @@ std::unique_ptr<TkoTabela> TkoClients::CriaCliConvenios()
         t->Append();
         t->FieldByName("convenio").SetAsString(c.Codigo);
         t->FieldByName("descricao").SetAsString(c.Descricao);
+        t->Post();
+    }
+    t->First();
+    return t;
+}
+
+std::unique_ptr<TkoTabela> TkoClients::CriaCliAmbientes()
+{
+    auto t = CriaTabela("ambiente,N,1;descricao,C,30");
+    for (const int a : {kAmbienteProducao, kAmbienteHomologacao, kAmbienteSandbox}) {
+        t->Append();
+        t->FieldByName("ambiente").SetAsInteger(a);
+        t->FieldByName("descricao").SetAsString(NomeDoAmbiente(a));
         t->Post();
     }
     t->First();

@@ -47,6 +47,8 @@ public:
     static std::unique_ptr<TkoTabela> CriaCliEmpresa();
     // Picker of the PSP codes ("convenio,C,6;descricao,C,15") holding the six PSPs in screen order.
     static std::unique_ptr<TkoTabela> CriaCliConvenios();
+    // Picker of the environments ("ambiente,N,1;descricao,C,30"): production, homologation, Santander's sandbox.
+    static std::unique_ptr<TkoTabela> CriaCliAmbientes();
     // Picker of the state codes ("estado,C,2") holding the 27 states.
     static std::unique_ptr<TkoTabela> CriaCliEstados();
 };

@@ -71,6 +71,7 @@ public:
     std::string ItauClientSecret;
     std::string ItauArquivoChavePrivada;
     std::string ItauArquivoCertificado;
+    int Ambiente = 0; // kAmbienteProducao, kAmbienteHomologacao or kAmbienteSandbox (domain/TkoAmbiente.h)
 
     // Minutes; the stored value when it is 5 or more, else 5.
     int GetTimeOut() const { return FTimeOut < kTimeOutMinimo ? kTimeOutMinimo : FTimeOut; }

@@ -52,6 +52,7 @@ public:
     std::string CopiaECola;
     std::string qrCode;
     std::string Caixa;       // the counter that made it
+    int Ambiente = 0;        // the environment of the method when the charge was made (domain/TkoAmbiente.h)
     TDataHora DataPagamento; // when the payment settled (counter's clock); zero until paid or when unknown
 };
 

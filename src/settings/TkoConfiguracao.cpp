@@ -1,5 +1,6 @@
 #include "settings/TkoConfiguracao.h"
 
+#include "domain/TkoAmbiente.h"
 #include "domain/TkoAvisos.h"
 #include "domain/TkoClients.h"
 #include "domain/TkoRelogio.h"
@@ -43,6 +44,16 @@ constexpr std::array<const char*, 27> kUFs = {"AC", "AL", "AP", "AM", "BA", "CE"
                                               "RJ", "RN", "RS", "RO", "RR", "SC", "SP", "SE", "TO"};
 
 constexpr const char* kCampoConvenio = "convenio_int";
+constexpr const char* kCampoAmbiente = "ambiente_int";
+
+// A column that shows a picker's description and stores its code in the row's key field (the picker's field of
+// the same name).
+struct TColunaPicker
+{
+    const char* Campo;
+    const char* Chave;
+    TkoTabela* Picker;
+};
 
 class TObservador final : public TkoObservadorTabela
 {
@@ -57,12 +68,12 @@ private:
 };
 
 // The methods grid: cells change the current row without posting it, so a row is checked once, when it is
-// left or posted; the PSP column takes a PSP name and stores its code.
+// left or posted; the PSP and environment columns take a picker's description and store its code.
 class TModeloMeios final : public TkoModeloTabela
 {
 public:
-    TModeloMeios(TkoTabela& meios, TkoTabela& convenios, std::function<bool()> postar, QObject* parent)
-        : TkoModeloTabela(meios, parent), FConvenios(convenios), FPostar(std::move(postar))
+    TModeloMeios(TkoTabela& meios, std::vector<TColunaPicker> pickers, std::function<bool()> postar, QObject* parent)
+        : TkoModeloTabela(meios, parent), FPickers(std::move(pickers)), FPostar(std::move(postar))
     {
     }
 
@@ -77,7 +88,7 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (role == Qt::EditRole && index.isValid() && CampoDaColuna(index.column()).FieldName() == kCampoConvenio) {
+        if (role == Qt::EditRole && index.isValid() && PickerDe(CampoDaColuna(index.column())) != nullptr) {
             return TkoModeloTabela::data(index, Qt::DisplayRole);
         }
         return TkoModeloTabela::data(index, role);
@@ -98,13 +109,14 @@ public:
         const std::string texto = value.toString().toStdString();
         try {
             TkoCampo& campo = CampoDaColuna(index.column());
+            const TColunaPicker* picker = PickerDe(campo);
             std::string codigo;
-            if (campo.FieldName() == kCampoConvenio) {
-                const int cConvenio = FConvenios.FieldByName("convenio").Indice();
-                const int cDescricao = FConvenios.FieldByName("descricao").Indice();
-                for (int i = 0; i < FConvenios.RecordCount(); ++i) {
-                    if (FConvenios.TextoEm(i, cDescricao) == texto) {
-                        codigo = FConvenios.TextoEm(i, cConvenio);
+            if (picker != nullptr) {
+                const int cChave = picker->Picker->FieldByName(picker->Chave).Indice();
+                const int cDescricao = picker->Picker->FieldByName("descricao").Indice();
+                for (int i = 0; i < picker->Picker->RecordCount(); ++i) {
+                    if (picker->Picker->TextoEm(i, cDescricao) == texto) {
+                        codigo = picker->Picker->TextoEm(i, cChave);
                     }
                 }
                 if (codigo.empty()) {
@@ -114,8 +126,8 @@ public:
             if (t->State() == TEstadoTabela::etNavegando) {
                 t->Edit();
             }
-            if (campo.FieldName() == kCampoConvenio) {
-                t->FieldByName("convenio").SetAsString(codigo);
+            if (picker != nullptr) {
+                t->FieldByName(picker->Chave).SetAsString(codigo);
             }
             else {
                 campo.SetAsString(texto);
@@ -128,24 +140,37 @@ public:
     }
 
 private:
-    TkoTabela& FConvenios;
+    const TColunaPicker* PickerDe(const TkoCampo& campo) const
+    {
+        for (const auto& p : FPickers) {
+            if (campo.FieldName() == p.Campo) {
+                return &p;
+            }
+        }
+        return nullptr;
+    }
+
+    std::vector<TColunaPicker> FPickers;
     std::function<bool()> FPostar;
 };
 
-// A drop-down of the six PSP names in the PSP column.
-class TDelegadoConvenio final : public QStyledItemDelegate
+// A drop-down of a picker's descriptions (the six PSP names, the environments) in its column.
+class TDelegadoPicker final : public QStyledItemDelegate
 {
 public:
-    TDelegadoConvenio(TkoTabela& convenios, QObject* parent) : QStyledItemDelegate(parent), FConvenios(convenios) {}
+    TDelegadoPicker(TkoTabela& picker, const char* nome, QObject* parent)
+        : QStyledItemDelegate(parent), FPicker(picker), FNome(nome)
+    {
+    }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& /*option*/,
                           const QModelIndex& /*index*/) const override
     {
         auto* combo = new QComboBox(parent);
-        combo->setObjectName("convenio_int");
-        const int c = FConvenios.FieldByName("descricao").Indice();
-        for (int i = 0; i < FConvenios.RecordCount(); ++i) {
-            combo->addItem(QString::fromStdString(FConvenios.TextoEm(i, c)));
+        combo->setObjectName(FNome);
+        const int c = FPicker.FieldByName("descricao").Indice();
+        for (int i = 0; i < FPicker.RecordCount(); ++i) {
+            combo->addItem(QString::fromStdString(FPicker.TextoEm(i, c)));
         }
         return combo;
     }
@@ -159,7 +184,8 @@ public:
     }
 
 private:
-    TkoTabela& FConvenios;
+    TkoTabela& FPicker;
+    QString FNome;
 };
 
 QFont Verdana(int pontos)
@@ -190,11 +216,14 @@ TkoConfiguracao::TkoConfiguracao(QWidget* parent) : QDialog(parent)
     FMeios = TkoClients::CriaCliMeioPgto();
     FConvenios = TkoClients::CriaCliConvenios();
     DefinirLookup(*FMeios, *FConvenios, "convenio", true, "descricao", "convenio");
+    FAmbientes = TkoClients::CriaCliAmbientes();
+    DefinirLookup(*FMeios, *FAmbientes, "ambiente", true, "descricao", "ambiente");
     for (int i = 0; i < FMeios->FieldCount(); ++i) {
         FMeios->Field(i).SetVisible(false);
     }
-    for (const auto& [campo, rotulo] : {std::pair{"descricao", "Descrição"}, std::pair{kCampoConvenio, "Convênio"},
-                                        std::pair{"timeout", "Tempo de Espera (s)"}}) {
+    for (const auto& [campo, rotulo] :
+         {std::pair{"descricao", "Descrição"}, std::pair{kCampoConvenio, "Convênio"},
+          std::pair{kCampoAmbiente, "Ambiente"}, std::pair{"timeout", "Tempo de Espera (s)"}}) {
         FMeios->FieldByName(campo).SetVisible(true);
         FMeios->FieldByName(campo).SetDisplayLabel(rotulo);
     }
@@ -313,14 +342,20 @@ void TkoConfiguracao::Construir()
     FGrade->setObjectName("gradeMeios");
     FGrade->setAccessibleName(QStringLiteral("Meios de pagamento"));
     FModelo = new TModeloMeios(
-        *FMeios, *FConvenios, [this] { return PostarMeio(); }, nullptr);
+        *FMeios,
+        std::vector<TColunaPicker>{{kCampoConvenio, "convenio", FConvenios.get()},
+                                   {kCampoAmbiente, "ambiente", FAmbientes.get()}},
+        [this] { return PostarMeio(); }, nullptr);
     FGrade->setModel(FModelo);
     FGrade->setItemDelegateForColumn(FModelo->ColunaDoCampo(kCampoConvenio),
-                                     new TDelegadoConvenio(*FConvenios, FGrade));
+                                     new TDelegadoPicker(*FConvenios, kCampoConvenio, FGrade));
+    FGrade->setItemDelegateForColumn(FModelo->ColunaDoCampo(kCampoAmbiente),
+                                     new TDelegadoPicker(*FAmbientes, kCampoAmbiente, FGrade));
     FGrade->setSelectionMode(QAbstractItemView::SingleSelection);
     FGrade->verticalHeader()->setDefaultSectionSize(22);
-    FGrade->setColumnWidth(0, 420);
-    FGrade->setColumnWidth(1, 200);
+    FGrade->setColumnWidth(0, 330);
+    FGrade->setColumnWidth(1, 150);
+    FGrade->setColumnWidth(2, 130);
     FGrade->horizontalHeader()->setStretchLastSection(true);
     FGrade->installEventFilter(this);
     connect(FGrade->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -439,6 +474,7 @@ void TkoConfiguracao::InserirMeio()
     FMeios->FieldByName("cod").SetAsString(NovoGuid());
     FMeios->FieldByName("convenio").SetAsString("BB");
     FMeios->FieldByName("timeout").SetAsInteger(60);
+    FMeios->FieldByName("ambiente").SetAsInteger(kAmbienteProducao);
     SincronizarGrade(FMeios->Linha());
     FGrade->setFocus();
 }

@@ -76,6 +76,7 @@ private:
     std::unique_ptr<TkoTabela> FMeios;
     std::unique_ptr<TkoTabela> FEstados;
     std::unique_ptr<TkoTabela> FConvenios;
+    std::unique_ptr<TkoTabela> FAmbientes;
     std::unique_ptr<TkoObservadorTabela> FObservadorUF;
 
     TkoModeloTabela* FModelo = nullptr;

@@ -1,5 +1,7 @@
 #include "settings/TkoRegrasConfiguracao.h"
 
+#include "domain/TkoAmbiente.h"
+#include "domain/TkoMeioPgto.h"
 #include "domain/TkoTabela.h"
 #include "domain/TkoUtil.h"
 
@@ -87,6 +89,12 @@ TkoProblema ConferirLinhaMeio(const TkoTabela& cliMeios)
     }
     if (Branco(cliMeios, "convenio")) {
         return {"Preencha o convênio do Meio de Pagamento", "convenio"};
+    }
+    if (cliMeios.FieldByName("ambiente").AsInteger() == kAmbienteSandbox &&
+        Aparar(Texto(cliMeios, "convenio")) != kConvenioSantander) {
+        return {"O ambiente \"Homologação (sandbox)\" existe só no Santander: escolha \"Homologação\" para os "
+                "outros bancos",
+                "ambiente"};
     }
     if (Aparar(Texto(cliMeios, "convenio")) == "BB") {
         if (Branco(cliMeios, "bb_chavePIX")) {

@@ -55,6 +55,11 @@ const std::vector<TPasso>& Passos()
         {6,
          {"ALTER TABLE transacoes ADD COLUMN datapagamento DATETIME",
           "ALTER TABLE empresa ADD COLUMN site VARCHAR(80)"}},
+        // The bank environment of each method, and of each charge as it was made: a method moved to production
+        // later must not turn its test charges into real-looking ones. Null reads as production.
+        {7,
+         {"ALTER TABLE meiopgto ADD COLUMN ambiente INTEGER(1)",
+          "ALTER TABLE transacoes ADD COLUMN ambiente INTEGER(1)"}},
     };
     return passos;
 }
@@ -107,7 +112,7 @@ const std::vector<const char*>& ColunasTransacoes()
 {
     static const std::vector<const char*> colunas = [] {
         std::vector<const char*> c = TabelaTransacoes().Colunas;
-        for (const char* nova : {"caixa", "reservado_por", "reservado_ate", "datapagamento"}) {
+        for (const char* nova : {"caixa", "reservado_por", "reservado_ate", "datapagamento", "ambiente"}) {
             c.push_back(nova);
         }
         return c;
@@ -171,9 +176,11 @@ void AtualizarEsquema(TkoConexao& conexao)
         // The archive is a table of the same database, with the working table's columns.
         conexao.Executar(std::string("CREATE TABLE IF NOT EXISTS ") + dialeto.TabelaHistorico() +
                          " (LIKE transacoes INCLUDING ALL)");
-        // An archive made before the working table gained a column gets it too.
-        conexao.Executar(dialeto.Esquema(std::string("ALTER TABLE ") + dialeto.TabelaHistorico() +
-                                         " ADD COLUMN IF NOT EXISTS datapagamento DATETIME"));
+        // An archive made before the working table gained a column gets it too, so rows keep moving there.
+        for (const char* coluna : {"datapagamento DATETIME", "ambiente INTEGER"}) {
+            conexao.Executar(dialeto.Esquema(std::string("ALTER TABLE ") + dialeto.TabelaHistorico() +
+                                             " ADD COLUMN IF NOT EXISTS " + coluna));
+        }
     }
     conexao.Executar("DELETE FROM versao_esquema");
     TkoQuery grava(conexao, "INSERT INTO versao_esquema (versao) VALUES (:versao)");

@@ -395,6 +395,7 @@ void TkoSQLite::CarregarMeioPgto(TkoMeios& meios, bool trazerExcluidos)
             meio->*(nomes[i].Propriedade) = valores[i];
         }
         meio->SetTimeOut(static_cast<int>(q.Campo("timeout").AsInteger()));
+        meio->Ambiente = static_cast<int>(q.Campo("ambiente").AsInteger());
     }
 }
 
@@ -407,6 +408,7 @@ void MeioDaLinha(const TkoTabela& cliMeios, TkoMeioPgto& meio)
     meio.bb_ClientID = cliMeios.FieldByName("bb_clientID").AsString();
     meio.bb_ClientSecret = cliMeios.FieldByName("bb_clientSecret").AsString();
     meio.SetTimeOut(static_cast<int>(cliMeios.FieldByName("timeout").AsInteger()));
+    meio.Ambiente = static_cast<int>(cliMeios.FieldByName("ambiente").AsInteger());
     for (const auto& c : CredenciaisDe(meio.Convenio)) {
         meio.*(c.Propriedade) = cliMeios.FieldByName(c.Nome).AsString();
     }
@@ -431,6 +433,7 @@ void TkoSQLite::CarregarMeioPgto(TkoTabela& cliMeios, bool trazerExcluidos)
             DefinirInteiro(cliMeios, "bb_clientSecret",
                            DecifrarCredencial(q.Campo("bb_clientsecret").AsString(), false));
             cliMeios.FieldByName("timeout").SetAsInteger(q.Campo("timeout").AsInteger());
+            cliMeios.FieldByName("ambiente").SetAsInteger(q.Campo("ambiente").AsInteger());
             const auto& nomes = CredenciaisDe(convenio);
             const auto valores = LerConfiguracao(convenio, q.Campo("configuracao").AsString());
             for (std::size_t i = 0; i < nomes.size(); ++i) {
@@ -532,10 +535,10 @@ void TkoSQLite::LerTransacoes(TkoTabela& cliTransacoes, const std::string& cWher
     q.Abrir();
 
     static constexpr const char* kColunas[] = {
-        "pk",         "codmeio", "datahora",    "valor",         "comentario", "txid",  "e2e",
-        "copiaecola", "qrcode",  "infopagador", "dataexpiracao", "status",     "caixa", "datapagamento"};
-    // A table made without the counter's or the payment time's field simply does not show them.
-    constexpr std::size_t kOpcionais = 2;
+        "pk",     "codmeio",     "datahora",      "valor",  "comentario", "txid",          "e2e",     "copiaecola",
+        "qrcode", "infopagador", "dataexpiracao", "status", "caixa",      "datapagamento", "ambiente"};
+    // A table made without the counter's, the payment time's or the environment's field simply does not show them.
+    constexpr std::size_t kOpcionais = 3;
     std::size_t n = 0;
     int colunas[std::size(kColunas)];
     TkoCampo* campos[std::size(kColunas)];
@@ -617,6 +620,7 @@ void TkoSQLite::CarregarTransacoes(TkoTransacoes& transacoes, const std::string&
         t->Status = static_cast<int>(q.Campo("status").AsInteger());
         t->Caixa = q.Campo("caixa").AsString();
         t->DataPagamento = q.Campo("datapagamento").AsDataHora();
+        t->Ambiente = static_cast<int>(q.Campo("ambiente").AsInteger());
     }
 }
 
@@ -739,11 +743,12 @@ void TkoSQLite::EscreverMeios(TkoTabela& cliMeios)
 {
     TkoQuery atualiza(FConexao, "update meiopgto set descricao=:descricao, convenio=:convenio, "
                                 "bb_chavepix=:bb_chavepix, bb_clientid=:bb_clientid, "
-                                "bb_clientsecret=:bb_clientsecret, configuracao=:configuracao, timeout=:timeout "
-                                "where cod=:cod");
+                                "bb_clientsecret=:bb_clientsecret, configuracao=:configuracao, timeout=:timeout, "
+                                "ambiente=:ambiente where cod=:cod");
     TkoQuery insere(FConexao, "insert into meiopgto (cod, descricao, convenio, bb_chavepix, bb_clientid, "
-                              "bb_clientsecret, configuracao, timeout) values (:cod, :descricao, :convenio, "
-                              ":bb_chavepix, :bb_clientid, :bb_clientsecret, :configuracao, :timeout)");
+                              "bb_clientsecret, configuracao, timeout, ambiente) values (:cod, :descricao, "
+                              ":convenio, :bb_chavepix, :bb_clientid, :bb_clientsecret, :configuracao, :timeout, "
+                              ":ambiente)");
     std::set<std::string> presentes;
     for (cliMeios.First(); !cliMeios.Eof(); cliMeios.Next()) {
         const auto texto = [&](std::string_view campo) { return cliMeios.FieldByName(campo).AsString(); };
@@ -786,7 +791,8 @@ void TkoSQLite::EscreverMeios(TkoTabela& cliMeios)
                 .Parametro("bb_clientid", CifrarCredencial(texto("bb_clientID"), false))
                 .Parametro("bb_clientsecret", CifrarCredencial(texto("bb_clientSecret"), false))
                 .Parametro("configuracao", configuracao)
-                .Parametro("timeout", TkoValorSQL{cliMeios.FieldByName("timeout").AsInteger()});
+                .Parametro("timeout", TkoValorSQL{cliMeios.FieldByName("timeout").AsInteger()})
+                .Parametro("ambiente", TkoValorSQL{cliMeios.FieldByName("ambiente").AsInteger()});
         }
         if (atualiza.Executar() == 0) {
             insere.Executar();
@@ -826,9 +832,9 @@ void TkoSQLite::GravarTransacao(const TkoTransacao& t)
     TAbertura aberta(FConexao);
     TkoGuardaTransacao guarda(FConexao); // the row and the change number together: one commit
     TkoQuery q(FConexao, "insert into transacoes (pk, codmeio, datahora, valor, comentario, txid, e2e, copiaecola, "
-                         "qrcode, infopagador, dataexpiracao, status, caixa, datapagamento) values (:pk, :codmeio, "
-                         ":datahora, :valor, :comentario, :txid, :e2e, :copiaecola, :qrcode, :infopagador, "
-                         ":dataexpiracao, :status, :caixa, :datapagamento)");
+                         "qrcode, infopagador, dataexpiracao, status, caixa, datapagamento, ambiente) values (:pk, "
+                         ":codmeio, :datahora, :valor, :comentario, :txid, :e2e, :copiaecola, :qrcode, :infopagador, "
+                         ":dataexpiracao, :status, :caixa, :datapagamento, :ambiente)");
     q.Parametro("pk", t.PK)
         .Parametro("codmeio", t.CodMeio)
         .Parametro("datahora", t.DataHora)
@@ -842,7 +848,8 @@ void TkoSQLite::GravarTransacao(const TkoTransacao& t)
         .Parametro("dataexpiracao", t.DataExpiracao)
         .Parametro("status", t.Status)
         .Parametro("caixa", t.Caixa.empty() ? CaixaAtual() : t.Caixa)
-        .Parametro("datapagamento", t.DataPagamento);
+        .Parametro("datapagamento", t.DataPagamento)
+        .Parametro("ambiente", t.Ambiente);
     q.Executar();
     AvisarAlteracao();
     guarda.Confirmar();

@@ -2,6 +2,7 @@
 
 #include "app/TkoConsultaCobranca.h"
 #include "app/TkoPixDinCriarCobranca.h"
+#include "domain/TkoAmbiente.h"
 #include "domain/TkoClients.h"
 #include "domain/TkoExcecao.h"
 #include "domain/TkoMeioPgto.h"
@@ -204,6 +205,88 @@ TEST_F(TServicoPixTeste, MonitorRecordsThePaymentAndCancelsAnExpiredCharge)
     EXPECT_EQ(lista.GetPK("pk-" + txids[0])->infoPagador, "mesa 4");
     EXPECT_EQ(lista.GetPK("pk-" + txids[1])->Status, kStatusExpirado);
     EXPECT_EQ(FSimulador->Cobranca(txids[1])["status"], "REMOVIDA_PELO_USUARIO_RECEBEDOR");
+}
+
+} // namespace
+} // namespace tecoro
+
+namespace tecoro {
+namespace {
+
+TEST(AmbienteDoPix, CadaAmbienteDoMeioEscolheOAmbienteDoCliente)
+{
+    struct Caso
+    {
+        int Ambiente;
+        std::string_view Convenio;
+        TPixCDAmbiente Esperado;
+    };
+    const Caso casos[] = {
+        {kAmbienteProducao, kConvenioSicredi, TPixCDAmbiente::ambProducao},
+        {kAmbienteProducao, kConvenioSantander, TPixCDAmbiente::ambProducao},
+        {kAmbienteHomologacao, kConvenioBB, TPixCDAmbiente::ambTeste},
+        {kAmbienteHomologacao, kConvenioItau, TPixCDAmbiente::ambTeste},
+        {kAmbienteHomologacao, kConvenioSantander, TPixCDAmbiente::ambPreProducao},
+        {kAmbienteSandbox, kConvenioSantander, TPixCDAmbiente::ambTeste},
+        {9, kConvenioSantander, TPixCDAmbiente::ambProducao}, // an unknown code never leaves production silently
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(AmbienteDoPix(c.Ambiente, std::string(c.Convenio)), c.Esperado) << c.Ambiente << " " << c.Convenio;
+    }
+}
+
+// A method in homologation talks to the PSP's test hosts only; the production hosts (another simulator) see nothing.
+class TAmbienteHomologacaoTeste : public testing::TestWithParam<const char*>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(PSP, TAmbienteHomologacaoTeste, testing::Values("BB", "SICRED", "SANTAN", "PAGSEG"));
+
+TEST_P(TAmbienteHomologacaoTeste, CobrancaVaiAoHostDeHomologacao)
+{
+    const std::string convenio = GetParam();
+    teste::TPastaTemporaria pasta;
+    TPKITeste pki(pasta.Caminho());
+    TSimuladorPSP::TOpcoes opcoes;
+    // Santander's PFX is presented in production only.
+    opcoes.CertificadoOpcional = convenio == "SANTAN";
+    TSimuladorPSP producao(convenio, pki, opcoes);
+    TSimuladorPSP homologacao(convenio, pki, opcoes);
+    const auto secure = [](const TSimuladorPSP& s) { return "https://secure.localhost:" + std::to_string(s.Porta()); };
+    std::ofstream(pasta.Arquivo("config.ini"))
+        << "[PSP]\r\nArquivoCA=" << pki.ArquivoCA() << "\r\nBBOAuth=" << producao.URL()
+        << "\r\nBBApi=" << producao.URL() << "\r\nBBOAuthHomologacao=" << homologacao.URL()
+        << "\r\nBBApiHomologacao=" << homologacao.URL() << "\r\nSantander=" << producao.URL()
+        << "\r\nSantanderPreProducao=" << homologacao.URL() << "\r\nSicredi=" << producao.URL()
+        << "\r\nSicrediHomologacao=" << homologacao.URL() << "\r\nPagSeguro=" << secure(producao)
+        << "\r\nPagSeguroSandbox=" << secure(homologacao) << "\r\n";
+    TkoMeioPgto meio;
+    meio.Cod = "m";
+    meio.Convenio = convenio;
+    meio.Ambiente = kAmbienteHomologacao;
+    meio.bb_ChavePIX = meio.PagSeguroChavePix = meio.SicrediChavePix = meio.SantanderChavePix = kChave;
+    meio.bb_ClientID = meio.PagSeguroClientID = meio.SicrediClientID = meio.SantanderConsumerKey = "cliente";
+    meio.bb_ClientSecret = meio.PagSeguroClientSecret = meio.SicrediClientSecret = meio.SantanderConsumerSecret =
+        "segredo";
+    meio.PagSeguroCertificado = meio.SicrediCertificado = pki.ArquivoClienteCertificado();
+    meio.PagSeguroArquivoChavePrivada = meio.SicrediArquivoChavePrivada = pki.ArquivoClienteChave();
+    meio.SantanderArquivoPFX = pki.ArquivoClientePFX();
+    meio.SantanderSenhaPFX = TPKITeste::SenhaPFX();
+
+    TkoPixDinCriarCobranca servico;
+    servico.MeioDePagamento = &meio;
+    servico.Valor = TkoMoeda::DeCentavos(990);
+    ASSERT_EQ(servico.CriarCobranca(), TkoDesfecho::dsCriada) << servico.Motivo;
+    EXPECT_EQ(homologacao.Cobranca(servico.TxID)["valor"]["original"], "9.90");
+    EXPECT_TRUE(producao.Requisicoes().empty());
+    EXPECT_TRUE(producao.Cobrancas().empty());
+    // The same kept client follows the method back to production.
+    meio.Ambiente = kAmbienteProducao;
+    servico.Reiniciar();
+    servico.MeioDePagamento = &meio;
+    servico.Valor = TkoMoeda::DeCentavos(990);
+    ASSERT_EQ(servico.CriarCobranca(), TkoDesfecho::dsCriada) << servico.Motivo;
+    EXPECT_EQ(producao.Cobrancas().size(), 1u);
 }
 
 } // namespace

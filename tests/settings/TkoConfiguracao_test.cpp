@@ -8,7 +8,10 @@
 #include "settings/TkoTelasConfiguracao.h"
 #include "support/pki/TPKITeste.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QStyledItemDelegate>
+#include <QTableView>
 
 using namespace tecoro;
 using namespace tecoro::teste;
@@ -277,6 +280,49 @@ void TkoConfiguracaoTeste::ItauGravaCincoLinhas()
              std::string("Itaú loja|ITAU|15"));
 }
 
+void TkoConfiguracaoTeste::AmbienteEscolhidoNaGradeEGravado()
+{
+    TPastaTemporaria pasta;
+    TPKITeste pki(pasta.Caminho());
+    TAvisosGravados avisos;
+    TkoConfiguracao tela;
+    tela.show();
+    PreencherEmpresa(tela);
+    Clicar(tela, "btInserir");
+    // A new method is production; the drop-down offers the three environments.
+    QCOMPARE(TextoDaCelula(tela, 0, 3), QString("Produção"));
+    auto* grade = tela.findChild<QTableView*>("gradeMeios");
+    QWidget* editor = grade->itemDelegateForColumn(3)->createEditor(grade->viewport(), {}, grade->model()->index(0, 3));
+    auto* combo = qobject_cast<QComboBox*>(editor);
+    QVERIFY(combo != nullptr);
+    QStringList opcoes;
+    for (int i = 0; i < combo->count(); ++i) {
+        opcoes << combo->itemText(i);
+    }
+    delete editor;
+    QCOMPARE(opcoes, (QStringList{"Produção", "Homologação", "Homologação (sandbox)"}));
+
+    QVERIFY(Celula(tela, 0, 0, "Sicredi teste"));
+    QVERIFY(Celula(tela, 0, 1, "Sicredi"));
+    QVERIFY(!Celula(tela, 0, 3, "Desconhecido"));
+    // The sandbox is Santander's alone.
+    QVERIFY(Celula(tela, 0, 3, "Homologação (sandbox)"));
+    Clicar(tela, "btPostar");
+    QCOMPARE(Textos(avisos), std::vector<std::string>{"O ambiente \"Homologação (sandbox)\" existe só no Santander: "
+                                                      "escolha \"Homologação\" para os outros bancos"});
+    QCOMPARE(tela.CliMeios().State(), TEstadoTabela::etInserindo);
+    QVERIFY(Celula(tela, 0, 3, "Homologação"));
+    QCOMPARE(TextoDaCelula(tela, 0, 3), QString("Homologação"));
+    Definir(tela.CliMeios(), {{"sicrediChavePIX", "+5511999990000"},
+                              {"sicrediClientID", "cliente"},
+                              {"sicrediClientSecret", "segredo"},
+                              {"sicrediArquivoChavePrivada", pki.ArquivoClienteChave()},
+                              {"sicrediCertificado", pki.ArquivoClienteCertificado()}});
+    QVERIFY(tela.Gravar());
+    QCOMPARE(Textos(avisos).size(), std::size_t{1});
+    QCOMPARE(Consultar("select descricao || '|' || ambiente from meiopgto"), std::string("Sicredi teste|1"));
+}
+
 void TkoConfiguracaoTeste::ExcluirLinhaEGravar()
 {
     TPastaTemporaria pasta;
@@ -317,7 +363,7 @@ void TkoConfiguracaoTeste::RotulosDizemOQueCadaCoisaE()
     for (int i = 0; i < modelo->columnCount(); ++i) {
         cabecalhos << modelo->headerData(i, Qt::Horizontal).toString();
     }
-    QCOMPARE(cabecalhos, (QStringList{"Descrição", "Convênio", "Tempo de Espera (s)"}));
+    QCOMPARE(cabecalhos, (QStringList{"Descrição", "Convênio", "Tempo de Espera (s)", "Ambiente"}));
     const struct
     {
         const char* Nome;

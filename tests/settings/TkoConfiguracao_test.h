@@ -12,6 +12,7 @@ private slots:
     void NovaLinhaEVerificacaoDaLinha();
     void CredenciaisExigidasNaGravacao();
     void ItauGravaCincoLinhas();
+    void AmbienteEscolhidoNaGradeEGravado();
     void ExcluirLinhaEGravar();
     void CancelarNaoAltera();
     void RotulosDizemOQueCadaCoisaE();

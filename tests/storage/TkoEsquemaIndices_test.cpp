@@ -84,12 +84,13 @@ TEST_P(TkoEsquemaIndices, OsIndicesChegamTambemAoBancoDaVersaoAnterior)
             banco.Conexao().Executar("DROP INDEX " + nome);
         }
         banco.Conexao().Executar("CREATE INDEX transacoes_status ON transacoes (status)");
-        // ...and without what later versions added.
+        // ...and without what later versions added: the tables and columns of every step after it.
         banco.Conexao().Executar("ALTER TABLE devolucoes DROP COLUMN natureza");
         banco.Conexao().Executar("DROP TABLE recebimentos");
-        // Nor the columns of the steps after it.
         banco.Conexao().Executar("ALTER TABLE transacoes DROP COLUMN datapagamento");
         banco.Conexao().Executar("ALTER TABLE empresa DROP COLUMN site");
+        banco.Conexao().Executar("ALTER TABLE transacoes DROP COLUMN ambiente");
+        banco.Conexao().Executar("ALTER TABLE meiopgto DROP COLUMN ambiente");
         banco.Conexao().Executar("UPDATE versao_esquema SET versao = 3");
     }
     {

@@ -1,3 +1,4 @@
+#include "domain/TkoAmbiente.h"
 #include "domain/TkoClients.h"
 #include "domain/TkoConciliacao.h"
 #include "domain/TkoCripto64.h"
@@ -1296,6 +1297,89 @@ TEST_P(TkoSQLiteTeste, WhatTheBankReportsIsKeptAndAReceiptFoundAtTheBankWinsOver
     const auto devolucoes = banco.CarregarDevolucoes(filtro.Texto, filtro.Parametros);
     ASSERT_EQ(devolucoes.size(), 1u);
     EXPECT_EQ(devolucoes[0].Natureza, "NATUREZA_NOVA");
+}
+
+} // namespace
+} // namespace tecoro
+
+namespace tecoro {
+namespace {
+
+// A database as the previous version left it: no environment on methods or charges, one method, one charge of
+// each age, and (on a server) its archive table made then.
+void CriarBancoSemAmbiente()
+{
+    TkoConexao c;
+    TkoSQLite::ConfigurarConexao(c);
+    const TkoDialeto d = c.Dialeto();
+    for (const char* sql :
+         {"CREATE TABLE meiopgto (cod VARCHAR(36) NOT NULL PRIMARY KEY, descricao VARCHAR(40), convenio VARCHAR(6), "
+          "bb_chavepix VARCHAR(150), bb_clientid VARCHAR(500), bb_clientsecret VARCHAR(600), configuracao TEXT, "
+          "timeout INTEGER(4), dataexc DATETIME)",
+          "CREATE TABLE transacoes (pk VARCHAR(36) NOT NULL PRIMARY KEY, codmeio VARCHAR(36), datahora DATETIME, "
+          "valor DECIMAL(12,2), comentario VARCHAR(100), txid VARCHAR(80), e2e VARCHAR(80), copiaecola TEXT, "
+          "qrcode TEXT, infopagador VARCHAR(50), dataexpiracao DATETIME, status INTEGER(2), caixa VARCHAR(40), "
+          "reservado_por VARCHAR(80), reservado_ate DATETIME)",
+          "CREATE TABLE alteracoes (id INTEGER NOT NULL PRIMARY KEY, n INTEGER NOT NULL)",
+          "INSERT INTO alteracoes (id, n) VALUES (1, 0)", "CREATE TABLE versao_esquema (versao INTEGER NOT NULL)",
+          "INSERT INTO versao_esquema (versao) VALUES (3)",
+          "INSERT INTO meiopgto (cod, descricao, convenio, timeout) VALUES ('m1', 'Antigo', 'SICRED', 30)",
+          "INSERT INTO transacoes (pk, codmeio, datahora, valor, status) VALUES ('antes', 'm1', "
+          "'2026-12-01 10:00:00', 5, 2)"}) {
+        c.Executar(d.Esquema(sql));
+    }
+    if (d.PostgreSQL()) {
+        c.Executar("CREATE TABLE historico_transacoes (LIKE transacoes INCLUDING ALL)");
+    }
+}
+
+TEST_P(TkoSQLiteTeste, BancoSemAmbienteGanhaAColunaEOQueExistiaFicaEmProducao)
+{
+    CriarBancoSemAmbiente();
+    TkoSQLite banco;
+
+    // What existed is production, as it always was.
+    TkoMeios meios;
+    banco.CarregarMeioPgto(meios, false);
+    ASSERT_EQ(meios.GetCount(), 1);
+    EXPECT_EQ(meios.GetIndice(0)->Ambiente, kAmbienteProducao);
+    TkoTransacoes antes;
+    banco.CarregarTransacoes(antes, "where pk = 'antes'", {});
+    ASSERT_EQ(antes.GetCount(), 1);
+    EXPECT_EQ(antes.GetIndice(0)->Ambiente, kAmbienteProducao);
+
+    // The method's environment is saved and read back by both loaders.
+    auto tabela = TkoClients::CriaCliMeioPgto();
+    banco.CarregarMeioPgto(*tabela, false);
+    tabela->Edit();
+    tabela->FieldByName("ambiente").SetAsInteger(kAmbienteSandbox);
+    tabela->Post();
+    banco.GravarMeioPgto(*tabela);
+    banco.CarregarMeioPgto(meios, false);
+    EXPECT_EQ(meios.GetIndice(0)->Ambiente, kAmbienteSandbox);
+    banco.CarregarMeioPgto(*tabela, false);
+    EXPECT_EQ(tabela->FieldByName("ambiente").AsInteger(), kAmbienteSandbox);
+
+    // A charge keeps the environment it was made in, here and after it moved to the archive.
+    TkoTransacao velha = Transacao("velha-homologacao", Agora().IncDias(-300), kStatusRecebido);
+    velha.Ambiente = kAmbienteHomologacao;
+    banco.GravarTransacao(velha);
+    banco.GravarTransacao(Transacao("nova-producao", Agora(), kStatusPendente));
+    auto grade = TkoClients::CriaCliTransacoes();
+    banco.CarregarTransacoes(*grade, "order by pk", {});
+    std::vector<std::string> lidas;
+    for (grade->First(); !grade->Eof(); grade->Next()) {
+        lidas.push_back(grade->FieldByName("pk").AsString() + "=" + grade->FieldByName("ambiente").AsString());
+    }
+    EXPECT_EQ(lidas, (std::vector<std::string>{"antes=", "nova-producao=0", "velha-homologacao=1"}));
+    banco.DeletarTransacoes();
+    EXPECT_EQ(ColunaDoHistorico("select pk || '=' || ambiente from transacoes"),
+              std::vector<std::string>{"velha-homologacao=1"});
+    auto periodo = TkoClients::CriaCliTransacoes();
+    banco.CarregarTransacoesDoPeriodo(*periodo, TDataHora(), "where pk = :pk",
+                                      {{"pk", std::string("velha-homologacao")}});
+    ASSERT_EQ(periodo->RecordCount(), 1);
+    EXPECT_EQ(periodo->FieldByName("ambiente").AsInteger(), kAmbienteHomologacao);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/ui/TFrmCliente.h"
 
+#include "domain/TkoAmbiente.h"
 #include "domain/TkoRelogio.h"
 #include "domain/TkoUtil.h"
 #include "forms/TkoQRCodeTela.h"
@@ -155,7 +156,11 @@ void TFrmCliente::Atualizar()
     const TkoVistaCliente& v = FSequencia.Vista();
     LbLoja->setText(QString::fromStdString(v.Loja));
     LbValor->setText(Reais(v.Valor));
-    LbComentario->setText(QString::fromStdString(Aparar(v.Comentario)));
+    // A test charge tells the customer, before the comment, that paying it moves no money.
+    LbComentario->setText(QString::fromStdString(
+        v.Homologacao
+            ? std::string(kMarcaHomologacao) + (Aparar(v.Comentario).empty() ? "" : " · ") + Aparar(v.Comentario)
+            : Aparar(v.Comentario)));
     switch (FSequencia.Estado()) {
     case TkoEstadoCliente::ecOcioso:
         LbTitulo->setText(QStringLiteral("Pague com PIX"));

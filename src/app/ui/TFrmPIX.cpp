@@ -8,6 +8,7 @@
 #include "app/ui/TkoExibicaoDevolucao.h"
 #include "app/ui/TkoGridLayout.h"
 #include "app/ui/TkoPerguntas.h"
+#include "domain/TkoAmbiente.h"
 #include "domain/TkoAvisos.h"
 #include "domain/TkoClients.h"
 #include "domain/TkoRelogio.h"
@@ -127,6 +128,7 @@ public:
     {
         FCampoStatus = tabela.FieldByName("status").Indice();
         FCampoPK = tabela.FieldByName("pk").Indice();
+        FCampoAmbiente = tabela.FieldByName("ambiente").Indice();
     }
 
     QVariant data(const QModelIndex& indice, int papel) const override
@@ -155,6 +157,21 @@ public:
         }
         if (papel == Qt::ForegroundRole) {
             return QColor(Qt::black);
+        }
+        // A test charge says so on its own row, in words, wherever the operator looks.
+        if (Homologacao(indice.row())) {
+            if (papel == Qt::DisplayRole && EhColuna(indice.column(), "comentario")) {
+                return QString::fromUtf8(kMarcaHomologacao.data(), static_cast<qsizetype>(kMarcaHomologacao.size())) +
+                       QStringLiteral(" · ") + QIdentityProxyModel::data(indice, papel).toString();
+            }
+            if (papel == Qt::ToolTipRole && !EhColuna(indice.column(), "status_int")) {
+                return QString::fromUtf8(kMarcaHomologacao.data(), static_cast<qsizetype>(kMarcaHomologacao.size()));
+            }
+            if (papel == Qt::FontRole) {
+                QFont f = QIdentityProxyModel::data(indice, papel).value<QFont>();
+                f.setItalic(true);
+                return f;
+            }
         }
         // The grid marks it "Contingência" in the status column's width; the tip and the banner say it waits.
         if (papel == Qt::ToolTipRole && EhColunaStatus(indice.column()) &&
@@ -196,16 +213,26 @@ private:
         return achado == FDevolucoes.end() ? nullptr : &achado->second;
     }
 
-    bool EhColunaStatus(int coluna) const
+    bool EhColunaStatus(int coluna) const { return EhColuna(coluna, "status_int"); }
+
+    bool EhColuna(int coluna, const char* campo) const
     {
         const auto* modelo = static_cast<const TkoModeloTabela*>(sourceModel());
-        return modelo != nullptr && coluna == modelo->ColunaDoCampo("status_int");
+        return modelo != nullptr && coluna == modelo->ColunaDoCampo(campo);
+    }
+
+    bool Homologacao(int linha) const
+    {
+        const auto v = FTabela.ValorEm(linha, FCampoAmbiente);
+        const std::int64_t* a = std::get_if<std::int64_t>(&v);
+        return a != nullptr && EmHomologacao(static_cast<int>(*a));
     }
 
     TkoTabela& FTabela;
     const std::map<std::string, TkoResumoDevolucoes>& FDevolucoes;
     int FCampoStatus = 0;
     int FCampoPK = 0;
+    int FCampoAmbiente = 0;
 };
 
 // The row numbers' header, whose width AjustarLargurasGrid fixes for the largest number the grid shows: it
@@ -497,6 +524,20 @@ void TFrmPIX::Construir()
     imgQrCode->setGeometry(2, 3, 316, 316);
     imgQrCode->setAlignment(Qt::AlignCenter);
     imgQrCode->hide();
+    // Below the code, never over it: the quiet zone and the modules stay whole.
+    LbHomologacaoQR =
+        Rotulo(PnQRCode, QString::fromUtf8(kMarcaHomologacao.data(), static_cast<qsizetype>(kMarcaHomologacao.size())),
+               {2, 276, 316, 44}, 15, Qt::white, true);
+    LbHomologacaoQR->setObjectName("LbHomologacaoQR");
+    LbHomologacaoQR->setAlignment(Qt::AlignCenter);
+    LbHomologacaoQR->setWordWrap(true);
+    LbHomologacaoQR->setAutoFillBackground(true);
+    {
+        QPalette p = LbHomologacaoQR->palette();
+        p.setColor(QPalette::Window, QColor(0xB0, 0x00, 0x20));
+        LbHomologacaoQR->setPalette(p);
+    }
+    LbHomologacaoQR->hide();
 
     // 4. The transactions grid.
     dbGridTransacoes = new QTableView(centro);
@@ -870,9 +911,31 @@ std::string TFrmPIX::TextoAtual(const char* campo) const
     return FCliTransacoes->FieldByName(campo).AsString();
 }
 
+bool TFrmPIX::HomologacaoNaTela() const
+{
+    if (FSituacao == TkoSituacao::kotNovo) {
+        for (const auto& m : FMeios) {
+            if (m->Cod == FCod) {
+                return EmHomologacao(m->Ambiente);
+            }
+        }
+        return false;
+    }
+    return FCliTransacoes->RecordCount() > 0 &&
+           EmHomologacao(static_cast<int>(FCliTransacoes->FieldByName("ambiente").AsInteger()));
+}
+
 void TFrmPIX::DefinirBanner(const QString& texto, const QColor& fundo, const QColor& letra)
 {
-    LbStatus->setText(texto);
+    // A test charge's banner keeps its status and says, on a second line, that no money moves.
+    const bool homologacao = HomologacaoNaTela();
+    QFont fonte = LbStatus->font();
+    fonte.setPixelSize(homologacao ? 15 : 29);
+    LbStatus->setFont(fonte);
+    LbStatus->setText(
+        homologacao ? texto + QLatin1Char('\n') +
+                          QString::fromUtf8(kMarcaHomologacao.data(), static_cast<qsizetype>(kMarcaHomologacao.size()))
+                    : texto);
     QPalette p = PnStatus->palette();
     p.setColor(QPalette::Window, fundo);
     PnStatus->setPalette(p);
@@ -891,20 +954,26 @@ void TFrmPIX::DefinirMeio(const std::string& cod)
 
 void TFrmPIX::MostrarQRCode(const std::string& texto)
 {
+    // A test charge's code gives room to its mark below it.
+    const bool homologacao = HomologacaoNaTela();
+    const int lado = homologacao ? 272 : 316;
+    imgQrCode->setGeometry(2, 3, 316, lado);
     // Drawn at its final size, whole pixels per module: a reader that samples the grid finds every module.
-    const QImage qr = DesenharQRCode(texto, imgQrCode->width());
+    const QImage qr = DesenharQRCode(texto, lado);
     if (qr.isNull()) {
         LimparQRCode();
         return;
     }
     imgQrCode->setPixmap(QPixmap::fromImage(qr));
     imgQrCode->show();
+    LbHomologacaoQR->setVisible(homologacao);
 }
 
 void TFrmPIX::LimparQRCode()
 {
     imgQrCode->clear();
     imgQrCode->hide();
+    LbHomologacaoQR->hide();
 }
 
 void TFrmPIX::MostrarLinhaAtual()

@@ -130,6 +130,9 @@ private:
     // The stored transaction pk as it is now; nullopt for an empty pk or a row that is gone.
     std::optional<TkoTransacao> TransacaoNaoConfirmada(const std::string& pk) const;
     int StatusAtual() const;
+    // True when what the window shows is not real money: the current row's charge was made in homologation, or
+    // while a new charge is typed, the chosen method is in homologation.
+    bool HomologacaoNaTela() const;
     std::string TextoAtual(const char* campo) const;
     void PararMonitor();
     // Who answers the charges and refunds, as the notices name it: "o banco" or "o serviço de demonstração".
@@ -208,6 +211,7 @@ private:
     QFrame* PnQRCode = nullptr;
     QLabel* LbSite = nullptr;
     QLabel* imgQrCode = nullptr;
+    QLabel* LbHomologacaoQR = nullptr; // under the QR of a test charge
     QTableView* dbGridTransacoes = nullptr;
     TkoModeloTabela* FModelo = nullptr;
     QTimer* TimerElapsed = nullptr;

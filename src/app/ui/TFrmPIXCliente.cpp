@@ -22,6 +22,7 @@ TkoVistaCliente TFrmPIX::VistaCliente() const
     v.Status = StatusAtual();
     v.Valor = atual.FieldByName("valor").AsMoeda();
     v.Comentario = atual.FieldByName("comentario").AsString();
+    v.Homologacao = HomologacaoNaTela();
     if (v.Status == kStatusPendente) {
         v.QRCode = atual.FieldByName("qrcode").AsString();
         v.Expiracao = atual.FieldByName("dataexpiracao").AsDataHora();

@@ -10,6 +10,7 @@
 #include "app/ui/TkoEspera.h"
 #include "app/ui/TkoPausaMonitor.h"
 #include "app/ui/TkoPerguntas.h"
+#include "domain/TkoAmbiente.h"
 #include "domain/TkoAvisos.h"
 #include "domain/TkoRelogio.h"
 #include "domain/TkoTransacao.h"
@@ -149,6 +150,7 @@ void TFrmPIX::btCriarClick()
         else {
             t.PK = NovoGuid();
             t.CodMeio = FCod;
+            t.Ambiente = meio != nullptr ? meio->Ambiente : kAmbienteProducao;
             t.DataHora = Agora();
             t.Valor = valor;
             t.Comentario = comentario;

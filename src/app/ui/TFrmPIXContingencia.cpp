@@ -38,6 +38,7 @@ bool TFrmPIX::OferecerContingencia(const TkoCanalCobranca& canal, TkoTransacao* 
         TkoTransacao t;
         t.PK = NovoGuid();
         t.CodMeio = FCod;
+        t.Ambiente = meio->Ambiente; // a test method's contingency charge is no real payment either
         t.DataHora = Agora();
         t.Valor = FCliTransacao->FieldByName("valor").AsMoeda();
         t.Comentario = FCliTransacao->FieldByName("mensagem").AsString();

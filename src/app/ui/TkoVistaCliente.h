@@ -19,6 +19,7 @@ struct TkoVistaCliente
     std::string Comentario;
     std::string QRCode; // the text the QR code carries
     TDataHora Expiracao;
+    bool Homologacao = false; // made in the bank's test environment: the customer is told it is no real payment
 
     bool operator==(const TkoVistaCliente&) const = default;
 };

@@ -1,5 +1,6 @@
 #include "printing/ui/TkoCargaDocumentos.h"
 
+#include "domain/TkoAmbiente.h"
 #include "domain/TkoClients.h"
 #include "domain/TkoDevolucao.h"
 #include "domain/TkoExcecao.h"
@@ -49,6 +50,7 @@ TkoDadosComprovante CarregarDadosComprovante(TkoSQLite& banco, const std::string
     d.TxID = transacoes->FieldByName("txid").AsString();
     d.E2E = transacoes->FieldByName("e2e").AsString();
     d.QrCode = transacoes->FieldByName("qrcode").AsString();
+    d.Ambiente = static_cast<int>(transacoes->FieldByName("ambiente").AsInteger());
     d.Pago = transacoes->FieldByName("status").AsInteger() == kStatusRecebido;
     d.DataPagamento = transacoes->FieldByName("datapagamento").AsDataHora();
     return d;
@@ -88,6 +90,7 @@ std::vector<TkoLinhaLista> CarregarLinhasLista(TkoSQLite& banco, const TkoFiltro
         // Only a shared database has several counters to tell apart.
         l.Caixa = noServidor ? tabela->FieldByName("caixa").AsString() : std::string();
         l.Status = static_cast<int>(tabela->FieldByName("status").AsInteger());
+        l.Homologacao = EmHomologacao(static_cast<int>(tabela->FieldByName("ambiente").AsInteger()));
         const std::string_view status = NomeDoStatus(l.Status);
         l.Status_int = CortarTexto(status.empty() ? std::to_string(l.Status) : std::string(status),
                                    static_cast<std::size_t>(tamanhoStatus));

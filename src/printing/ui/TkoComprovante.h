@@ -24,6 +24,7 @@ struct TkoDadosComprovante
     std::string TxID;
     std::string E2E;
     std::string QrCode;
+    int Ambiente = 0;        // the charge's environment: outside production every receipt says it is no real payment
     bool Pago = false;       // received: the receipt of a payment, never a slip to pay
     TDataHora DataPagamento; // when it was paid; zero when unknown
     std::string Contato;     // the shop's site and telephone, as the receipts end (empty: no line)
@@ -40,6 +41,9 @@ TkoRelatorio RelatorioComprovanteVazio(const QString& titulo);
 TkoElementoRel LogotipoComprovante(const QImage& logo);
 TkoElementoRel RotuloComprovante(const std::string& texto, double topo, double tamanho, bool negrito = false);
 TkoElementoRel RelogioComprovante(TkoTipoElemento tipo, double topo);
+// The roll lines and the A4 band of a test charge's mark (nothing in production).
+std::vector<std::string> LinhasHomologacaoBobina(int ambiente);
+void AcrescentarHomologacaoA4(TkoRelatorio& rel, int ambiente);
 // The company's name at the top, between the logo and the clock of a page whose printable area is area.
 TkoElementoRel NomeComprovante(const std::string& nome, const QSizeF& area);
 

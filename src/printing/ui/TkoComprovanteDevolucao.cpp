@@ -64,6 +64,8 @@ std::string TextoComprovanteDevolucaoBobina(const TkoDadosComprovanteDevolucao& 
         "</zera></ce><a><e></fn>PIX</e></a>",   "</ce></linha_dupla>", "<n>[#nome#]</n>",
         "</ce><a>Comprovante de Devolução</a>", "</ae>  [#inicio#]",   "</ae>  [#situacao#]",
     };
+    const auto homologacao = LinhasHomologacaoBobina(dados.Ambiente);
+    linhas.insert(linhas.begin() + 1, homologacao.begin(), homologacao.end());
     if (!Aparar(dados.MotivoRecusa).empty()) {
         linhas.push_back("</ae>  [#recusa#]");
     }
@@ -105,6 +107,7 @@ TkoRelatorio RelatorioComprovanteDevolucaoA4(const TkoDadosComprovanteDevolucao&
          RotuloComprovante("Situação: " + NomeDoStatusDevolucao(dados.Status, dados.Natureza), 96, 8)}});
     rel.Titulos.push_back(
         TkoBandaRel{25, {}, {}, false, {RotuloComprovante("R$ " + dados.Valor.Formatar(), 3, 16, true)}});
+    AcrescentarHomologacaoA4(rel, dados.Ambiente);
 
     std::vector<TkoElementoRel> detalhes;
     double topo = 2;
@@ -162,6 +165,7 @@ TkoDadosComprovanteDevolucao CarregarDadosComprovanteDevolucao(TkoSQLite& banco,
     d.Natureza = dev.Natureza;
     d.DataHora = !dev.Liquidacao.Zero() ? dev.Liquidacao : !dev.Solicitacao.Zero() ? dev.Solicitacao : dev.Criacao;
     d.MotivoRecusa = dev.MotivoRecusa;
+    d.Ambiente = pagamento.Ambiente;
     return d;
 }
 

@@ -31,6 +31,7 @@ struct TkoDadosComprovanteDevolucao
     std::string Status; // as the PSP names it (EM_PROCESSAMENTO, DEVOLVIDO, NAO_REALIZADO)
     TDataHora DataHora; // settled, else asked at the PSP, else stored
     std::string MotivoRecusa;
+    int Ambiente = 0;     // the refunded charge's environment
     std::string Natureza; // the bank's nature of the return ("MED_FRAUDE", ...); empty or ORIGINAL for a refund
     std::string Contato;  // the shop's, as the receipts end (empty: no line)
 };

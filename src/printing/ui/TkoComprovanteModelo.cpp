@@ -1,3 +1,4 @@
+#include "domain/TkoAmbiente.h"
 #include "domain/TkoUtil.h"
 #include "forms/TkoQRCode.h"
 #include "printing/TTextoLiteral.h"
@@ -104,15 +105,37 @@ TkoElementoRel RelogioComprovante(TkoTipoElemento tipo, double topo)
     return e;
 }
 
+std::vector<std::string> LinhasHomologacaoBobina(int ambiente)
+{
+    if (!EmHomologacao(ambiente)) {
+        return {};
+    }
+    return {"</ce></linha_dupla>", "</ce><n>" + TextoLiteral(std::string(kMarcaHomologacao)) + "</n>",
+            "</ce></linha_dupla>"};
+}
+
+void AcrescentarHomologacaoA4(TkoRelatorio& rel, int ambiente)
+{
+    if (!EmHomologacao(ambiente)) {
+        return;
+    }
+    TkoElementoRel marca = RotuloComprovante(std::string(kMarcaHomologacao), 4, 14, true);
+    marca.Cor = QColor(0xB0, 0x00, 0x20);
+    rel.Titulos.push_back(Banda(26, {marca}));
+}
+
 std::string TextoComprovanteBobina(const TkoDadosComprovante& dados)
 {
-    std::vector<std::string> linhas{
-        "</zera></ce><a><e></fn>PIX</e></a>",
-        "</ce></linha_dupla>",
-        "<n>[#nome#]</n>",
-        "</ae>  [#inicio#]",
-        "</ae>  [#termino#]",
-    };
+    std::vector<std::string> linhas{"</zera></ce><a><e></fn>PIX</e></a>"};
+    // At the top and again by the amount, so no part of the slip passes for a real payment.
+    const auto homologacao = LinhasHomologacaoBobina(dados.Ambiente);
+    linhas.insert(linhas.end(), homologacao.begin(), homologacao.end());
+    linhas.insert(linhas.end(), {
+                                    "</ce></linha_dupla>",
+                                    "<n>[#nome#]</n>",
+                                    "</ae>  [#inicio#]",
+                                    "</ae>  [#termino#]",
+                                });
     if (!Aparar(dados.E2E).empty()) {
         linhas.insert(linhas.end(), {"</ce></linha_dupla>", "</ce><a>Comprovante Pgto</a>"});
         if (!dados.DataPagamento.Zero()) {
@@ -125,6 +148,7 @@ std::string TextoComprovanteBobina(const TkoDadosComprovante& dados)
     if (!Aparar(dados.Comentario).empty()) {
         linhas.push_back("<a>  [#infAdic#]</a>");
     }
+    linhas.insert(linhas.end(), homologacao.begin(), homologacao.end());
     linhas.push_back(std::string("<qrcode_error>0</qrcode_error><qrcode>[#qrCode#]</qrcode></ce>") +
                      (Aparar(dados.Contato).empty() ? "" : "[#contato#]"));
     linhas.push_back("");
@@ -181,6 +205,7 @@ TkoRelatorio RelatorioComprovanteA4(const TkoDadosComprovante& dados, const QIma
     TkoElementoRel valor = RotuloComprovante("R$ " + dados.Valor.Formatar(), 3, 16);
     valor.Negrito = true;
     rel.Titulos.push_back(Banda(25, {valor}));
+    AcrescentarHomologacaoA4(rel, dados.Ambiente);
 
     if (!dados.Pago) {
         TkoElementoRel qr = Imagem(DesenharQRCode(dados.QrCode), 300, 300);

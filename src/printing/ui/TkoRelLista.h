@@ -31,12 +31,14 @@ struct TkoLinhaLista
     TkoMoeda Valor;
     std::string Comentario;
     int Status = 0;
-    std::string Status_int; // the status name, or its number when unknown
-    std::string Caixa;      // the counter that made the charge, on a shared database; empty otherwise
+    std::string Status_int;   // the status name, or its number when unknown
+    std::string Caixa;        // the counter that made the charge, on a shared database; empty otherwise
+    bool Homologacao = false; // made in a test environment: listed with its mark, summed apart from real money
 };
 
 // The rows as the report engine reads them, by the transactions table's field names ("datahora", "data",
-// "codmeio_int", "comentario", "status_int", "valor"). Keeps a reference to the rows.
+// "codmeio_int", "comentario", "status_int", "valor"), and "valor_real" / "valor_homologacao", the amount of a
+// real or of a test row (zero for the other kind), which the sums use. Keeps a reference to the rows.
 class TkoFonteLista final : public TkoFonteDadosRel
 {
 public:
@@ -73,7 +75,9 @@ TkoRelatorio RelatorioListaA4(const TkoFonteDadosRel& dados, const QImage& logo,
                               const TkoCabecalhoLista& cabecalho = {});
 // The rows as CSV: ";" between fields, CR LF after each line, "1.234,56" amounts, a header line; after each day's
 // rows a line "Subtotal dd/mm/aaaa" with the day's sum in the amount column, and a last line "Total" with the
-// sum of all; UTF-8 with a byte-order mark so spreadsheet programs read the accents right.
+// sum of all; UTF-8 with a byte-order mark so spreadsheet programs read the accents right. With any test row, a
+// last "Ambiente" column tells "Produção" from "Homologação", the sums count real payments only and a last line
+// "Total Homologação" sums the test rows apart.
 std::string TextoListaCSV(const std::vector<TkoLinhaLista>& linhas);
 
 class TkoRelListaClass

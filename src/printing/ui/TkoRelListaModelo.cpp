@@ -1,3 +1,4 @@
+#include "domain/TkoAmbiente.h"
 #include "domain/TkoUtil.h"
 #include "printing/TTextoLiteral.h"
 #include "printing/ui/TkoDocumento.h"
@@ -29,10 +30,11 @@ TkoElementoRel Coluna(const std::string& campo, double esquerda, double largura,
     return e;
 }
 
-TkoElementoRel SomaDoValor(double topo)
+// Test charges are no money: the sums add the real rows only, and the test rows apart.
+TkoElementoRel SomaDoValor(double topo, const char* campo = "valor_real")
 {
     TkoElementoRel e = Elemento(TkoTipoElemento::keSoma, 0, topo, 80);
-    e.Campo = "valor";
+    e.Campo = campo;
     e.Ancora = TkoAncora::kaDireita;
     e.Alinhamento = Qt::AlignRight;
     e.Negrito = true;
@@ -81,7 +83,7 @@ TkoValorRel TkoFonteLista::Valor(int linha, const std::string& campo) const
         return l.CodMeio_int;
     }
     if (campo == "comentario") {
-        return l.Comentario;
+        return l.Homologacao ? std::string(kMarcaHomologacao) + " · " + l.Comentario : l.Comentario;
     }
     if (campo == "status_int") {
         return l.Status_int;
@@ -91,6 +93,12 @@ TkoValorRel TkoFonteLista::Valor(int linha, const std::string& campo) const
     }
     if (campo == "valor") {
         return l.Valor;
+    }
+    if (campo == "valor_real") {
+        return l.Homologacao ? TkoMoeda{} : l.Valor;
+    }
+    if (campo == "valor_homologacao") {
+        return l.Homologacao ? l.Valor : TkoMoeda{};
     }
     return {};
 }
@@ -146,29 +154,54 @@ std::string TextoListaBobina(const std::vector<TkoLinhaLista>& linhas, TDataHora
     linha("</ce></linha_dupla>");
     linha("</ad>" + agora.Formatar("dd/mm/yyyy hh:nn:ss") + "  ");
     std::optional<TDataHora> dia;
-    TkoMoeda soma, total;
+    // Test charges are no money: summed apart, each total said only when there was one.
+    TkoMoeda soma, total, somaTeste, totalTeste;
+    bool diaComTeste = false;
+    bool comTeste = false;
+    const std::string marca = TextoLiteral(std::string(kMarcaHomologacao));
+    auto subtotal = [&] {
+        linha("</ce></linha_simples>");
+        linha("</ad>Subtotal: R$ " + soma.Formatar() + "  ");
+        if (diaComTeste) {
+            linha("</ad>Homologação: R$ " + somaTeste.Formatar() + "  ");
+        }
+    };
     for (const auto& l : linhas) {
         if (!dia || l.Data != *dia) {
             if (dia) {
-                linha("</ce></linha_simples>");
-                linha("</ad>Subtotal: R$ " + soma.Formatar() + "  ");
+                subtotal();
                 soma = TkoMoeda{};
+                somaTeste = TkoMoeda{};
+                diaComTeste = false;
             }
             dia = l.Data;
             linha("<e></ce>" + l.Data.Formatar("dd/mm/yyyy") + "</e>");
         }
         linha("</ae>" + l.DataHora.Formatar("hh:nn:ss") + " " + TextoLiteral(AjustarTexto(l.CodMeio_int, 20)) + " " +
               TextoLiteral(l.Comentario));
+        if (l.Homologacao) {
+            linha("</ae>" + marca);
+        }
         // Several counters share the database: say which one made the charge.
         const std::string caixa = l.Caixa.empty() ? std::string() : TextoLiteral(CortarTexto(l.Caixa, 16)) + "  ";
         linha("</ad>" + caixa + l.Status_int + "  R$ " + l.Valor.Formatar() + "  ");
-        soma += l.Valor;
-        total += l.Valor;
+        if (l.Homologacao) {
+            somaTeste += l.Valor;
+            totalTeste += l.Valor;
+            diaComTeste = comTeste = true;
+        }
+        else {
+            soma += l.Valor;
+            total += l.Valor;
+        }
     }
-    linha("</ce></linha_simples>");
-    linha("</ad>Subtotal: R$ " + soma.Formatar() + "  ");
+    subtotal();
     linha("</ce></linha_dupla>");
     linha("</ad>Total: R$ " + total.Formatar() + "  ");
+    if (comTeste) {
+        linha("</ad>Homologação: R$ " + totalTeste.Formatar() + "  ");
+        linha("</ce>" + marca);
+    }
     linha("");
     if (!Aparar(cabecalho.Contato).empty()) {
         linha("</ce>" + TextoLiteral(cabecalho.Contato));
@@ -188,6 +221,12 @@ TkoRelatorio RelatorioListaA4(const TkoFonteDadosRel& dados, const QImage& logo,
     // Fitted to the window, so the amounts at the right edge are in view without scrolling.
     rel.LarguraDaPagina = true;
     rel.Dados = &dados;
+    bool comHomologacao = false;
+    for (int i = 0; i < dados.Linhas() && !comHomologacao; ++i) {
+        const TkoValorRel v = dados.Valor(i, "valor_homologacao");
+        const TkoMoeda* m = std::get_if<TkoMoeda>(&v);
+        comHomologacao = m != nullptr && *m != TkoMoeda{};
+    }
 
     TkoElementoRel logotipo = Elemento(TkoTipoElemento::keImagem, 0, 0, 180);
     logotipo.Altura = 70;
@@ -229,6 +268,11 @@ TkoRelatorio RelatorioListaA4(const TkoFonteDadosRel& dados, const QImage& logo,
     dia.Negrito = true;
     grupo.Cabecalho = TkoBandaRel{23, QColor(0x80, 0x80, 0x80), {}, false, {dia}};
     grupo.Rodape = TkoBandaRel{17, {}, {}, false, {RotuloNegrito("subtotal:", 1), SomaDoValor(1)}};
+    if (comHomologacao) {
+        grupo.Rodape->Altura = 32;
+        grupo.Rodape->Elementos.push_back(RotuloNegrito("homologação:", 16));
+        grupo.Rodape->Elementos.push_back(SomaDoValor(16, "valor_homologacao"));
+    }
     rel.Grupos.push_back(grupo);
 
     TkoElementoRel valor = Coluna("valor", 0, 80);
@@ -243,6 +287,17 @@ TkoRelatorio RelatorioListaA4(const TkoFonteDadosRel& dados, const QImage& logo,
                      Coluna("comentario", 208, 276), Coluna("caixa", 488, 78), Coluna("status_int", 570, 66), valor}};
 
     rel.Sumario = TkoBandaRel{17, QColor(0xD6, 0xD6, 0xD6), {}, false, {RotuloNegrito("total:", 3), SomaDoValor(3)}};
+    if (comHomologacao) {
+        rel.Sumario->Altura = 48;
+        rel.Sumario->Elementos.push_back(RotuloNegrito("homologação:", 18));
+        rel.Sumario->Elementos.push_back(SomaDoValor(18, "valor_homologacao"));
+        TkoElementoRel marca = Elemento(TkoTipoElemento::keRotulo, 1, 33, 0);
+        marca.Texto = QString::fromUtf8(kMarcaHomologacao.data(), static_cast<qsizetype>(kMarcaHomologacao.size()));
+        marca.Ancora = TkoAncora::kaLargura;
+        marca.Alinhamento = Qt::AlignHCenter;
+        marca.Negrito = true;
+        rel.Sumario->Elementos.push_back(marca);
+    }
 
     // The first field keeps the page number and shows nothing; the second shows it with the page count.
     auto pagina = std::make_shared<QString>();
@@ -267,18 +322,22 @@ std::string TextoListaCSV(const std::vector<TkoLinhaLista>& linhas)
 {
     // Rows of several counters (a shared database) carry their counter in a last column.
     bool comCaixa = false;
+    bool comAmbiente = false;
     for (const auto& l : linhas) {
         comCaixa = comCaixa || !l.Caixa.empty();
+        comAmbiente = comAmbiente || l.Homologacao;
     }
     std::string t = "\xEF\xBB\xBF"
                     "Data;Hora;Meio de Pagamento;Comentário;Status;Valor";
-    t += comCaixa ? ";Caixa\r\n" : "\r\n";
-    // The sums sit in the amount column, as the roll and A4 lists print them: a day's after its rows.
-    const auto soma = [&t, comCaixa](const std::string& rotulo, TkoMoeda valor) {
-        t += rotulo + ";;;;;" + valor.Formatar() + (comCaixa ? ";" : "") + "\r\n";
+    t += comCaixa ? ";Caixa" : "";
+    t += comAmbiente ? ";Ambiente\r\n" : "\r\n";
+    // The sums sit in the amount column, as the roll and A4 lists print them: a day's after its rows. Test rows
+    // are no real payment: they stay out of them and have a total of their own.
+    const auto soma = [&t, comCaixa, comAmbiente](const std::string& rotulo, TkoMoeda valor) {
+        t += rotulo + ";;;;;" + valor.Formatar() + (comCaixa ? ";" : "") + (comAmbiente ? ";" : "") + "\r\n";
     };
     std::optional<TDataHora> dia;
-    TkoMoeda subtotal, total;
+    TkoMoeda subtotal, total, totalHomologacao;
     for (const auto& l : linhas) {
         if (dia && l.Data != *dia) {
             soma("Subtotal " + dia->Formatar("dd/mm/yyyy"), subtotal);
@@ -287,14 +346,26 @@ std::string TextoListaCSV(const std::vector<TkoLinhaLista>& linhas)
         dia = l.Data;
         t += l.Data.Formatar("dd/mm/yyyy") + ";" + l.DataHora.Formatar("hh:nn:ss") + ";" +
              CampoCSV(l.CodMeio_int, true) + ";" + CampoCSV(l.Comentario, true) + ";" + CampoCSV(l.Status_int, true) +
-             ";" + l.Valor.Formatar() + (comCaixa ? ";" + CampoCSV(l.Caixa, true) : std::string()) + "\r\n";
-        subtotal += l.Valor;
-        total += l.Valor;
+             ";" + l.Valor.Formatar() + (comCaixa ? ";" + CampoCSV(l.Caixa, true) : std::string());
+        if (comAmbiente) {
+            t += std::string(";") + (l.Homologacao ? "Homologação" : "Produção");
+        }
+        t += "\r\n";
+        if (l.Homologacao) {
+            totalHomologacao += l.Valor;
+        }
+        else {
+            subtotal += l.Valor;
+            total += l.Valor;
+        }
     }
     if (dia) {
         soma("Subtotal " + dia->Formatar("dd/mm/yyyy"), subtotal);
     }
     soma("Total", total);
+    if (comAmbiente) {
+        soma("Total Homologação", totalHomologacao);
+    }
     return t;
 }
 
