@@ -35,11 +35,11 @@ TEST(TkoClients, ListasDeCamposExatas)
         {TkoClients::CriaCliTransacoes(),
          "pk,C,36;codmeio,C,36;codmeio_int,C,30;datahora,W,0;valor,N,12,2;comentario,C,100;txid,C,80;e2e,C,80;"
          "copiaecola,M,0;qrcode,M,0;infopagador,C,50;dataexpiracao,W,0;status,N,2;status_int,C,20;caixa,C,40;"
-         "datapagamento,W,0"},
+         "datapagamento,W,0;ambiente,N,1"},
         {TkoClients::CriaCliTransacoes(";data,D,8"),
          "pk,C,36;codmeio,C,36;codmeio_int,C,30;datahora,W,0;valor,N,12,2;comentario,C,100;txid,C,80;e2e,C,80;"
          "copiaecola,M,0;qrcode,M,0;infopagador,C,50;dataexpiracao,W,0;status,N,2;status_int,C,20;caixa,C,40;"
-         "datapagamento,W,0;data,D,8"},
+         "datapagamento,W,0;ambiente,N,1;data,D,8"},
         {TkoClients::CriaCliEmpresa(), "cnpj,C,14;nome,C,50;estado,C,2;estado_int,C,2;cidade,C,50;contato,C,80;"
                                        "fone1,C,20;fone2,C,20;fone3,C,20;cep,C,8;site,C,80"},
         {TkoClients::CriaCliConvenios(), "convenio,C,6;descricao,C,15"},
@@ -50,11 +50,11 @@ TEST(TkoClients, ListasDeCamposExatas)
         EXPECT_TRUE(c.Tabela->Active());
     }
     auto meios = TkoClients::CriaCliMeioPgto();
-    EXPECT_EQ(meios->FieldCount(), 33);
+    EXPECT_EQ(meios->FieldCount(), 35);
     EXPECT_EQ(meios->FieldByName("configuracao").Tipo(), TTipoCampo::tcMemo);
     EXPECT_EQ(meios->FieldByName("santanderSenhaPFX").Size(), 64);
     EXPECT_EQ(meios->FieldByName("timeout").Tipo(), TTipoCampo::tcInteiro);
-    EXPECT_EQ(meios->Field(32).FieldName(), "itauArquivoCertificado");
+    EXPECT_EQ(meios->Field(34).FieldName(), "itauArquivoCertificado");
     EXPECT_EQ(meios->RecordCount(), 0);
 }
 
