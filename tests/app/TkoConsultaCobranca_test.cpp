@@ -16,6 +16,7 @@
 #include <functional>
 #include <httplib.h>
 #include <map>
+#include <set>
 #include <netinet/in.h>
 #include <sstream>
 #include <sys/socket.h>
@@ -371,6 +372,7 @@ TEST_F(TMonitorTeste, NoCompletionIsLostWhileTheWindowTakesTheCount)
         FPSP.Cobrancas[txid] = {TPIXStatusCobranca::stcCONCLUIDA, "E2E-" + txid, "", false};
     }
     int tomadas = 0;
+    std::set<std::string> concluidas;
     std::string erroDaJanela;
     {
         TkoConsultaCobranca monitor(false, Fabrica(FPSP), kRapido);
@@ -389,14 +391,20 @@ TEST_F(TMonitorTeste, NoCompletionIsLostWhileTheWindowTakesTheCount)
                 erroDaJanela = e.what();
             }
         });
+        // The count may carry one extra "reload" for a window write caught mid-pass, so the loop waits for
+        // the completions themselves; the count must still cover every one of them.
         const auto fim = std::chrono::steady_clock::now() + 20s;
-        while (tomadas + monitor.Qtde() < total && std::chrono::steady_clock::now() < fim) {
+        while (concluidas.size() < total && std::chrono::steady_clock::now() < fim) {
             tomadas += monitor.ZerarQuantidade();
+            for (const auto& c : monitor.TomarConclusoes()) {
+                concluidas.insert(c.PK);
+            }
         }
         tomadas += monitor.ZerarQuantidade();
         janela.join();
     }
-    EXPECT_EQ(tomadas, total);
+    EXPECT_EQ(concluidas.size(), std::size_t(total));
+    EXPECT_GE(tomadas, total);
     EXPECT_EQ(erroDaJanela, "");
     // Nothing but the pass and charge lines: no store error was logged.
     std::istringstream log(LerLog());
