@@ -2,6 +2,7 @@
 // window's transactions view over 20,000 charges of 200 days, and the write of a new charge. Each operation
 // makes its store object, as the program does. Argument "motor": 0 the file, 1 the server (a private server
 // started for the run, writing to disk as in production).
+#include "TPreenchimentoBench.h"
 #include "TkoPastaDeMedida.h"
 
 #include "domain/TkoClients.h"
@@ -15,13 +16,9 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <random>
 
 namespace tecoro {
 namespace {
-
-constexpr int kCobrancas = 20000;
-constexpr int kDias = 200;
 
 teste::TServidorPG& Servidor()
 {
@@ -47,37 +44,7 @@ std::unique_ptr<medida::TPastaDeMedida> Preparar(bool servidor)
 // The same charges on both engines: a few pending, the rest settled, amounts and times spread evenly.
 void Preencher()
 {
-    TkoSQLite banco;
-    TkoConexao& c = banco.Conexao();
-    c.Abrir();
-    TkoGuardaTransacao guarda(c);
-    TkoQuery insere(c, "insert into transacoes (pk, codmeio, datahora, valor, comentario, txid, e2e, copiaecola, "
-                       "qrcode, infopagador, dataexpiracao, status, caixa) values (:pk, :codmeio, :datahora, :valor, "
-                       ":comentario, :txid, :e2e, :copiaecola, :qrcode, :infopagador, :dataexpiracao, :status, "
-                       ":caixa)");
-    std::mt19937 aleatorio(42);
-    const TDataHora agora = Agora();
-    const std::string copia(180, 'x');
-    for (int i = 0; i < kCobrancas; ++i) {
-        const std::int64_t segundos = static_cast<std::int64_t>(i) * kDias * 86400 / kCobrancas;
-        const TDataHora quando = agora.IncSegundos(-segundos);
-        const int status = i < 10 ? 1 : 2 + static_cast<int>(aleatorio() % 10 == 0 ? 1 + aleatorio() % 2 : 0);
-        insere.Parametro("pk", "pk" + std::to_string(i))
-            .Parametro("codmeio", "6f1c2d3e-4a5b-4c6d-8e9f-0a1b2c3d4e5f")
-            .Parametro("datahora", quando)
-            .Parametro("valor", TkoMoeda::DeCentavos(100 + i % 50000))
-            .Parametro("comentario", "Pedido " + std::to_string(i))
-            .Parametro("txid", "TX" + std::to_string(1000000 + i))
-            .Parametro("e2e", status == 2 ? "E00000000202612131000" + std::to_string(i) : std::string())
-            .Parametro("copiaecola", copia)
-            .Parametro("qrcode", copia)
-            .Parametro("infopagador", status == 2 ? "obrigado" : "")
-            .Parametro("dataexpiracao", quando.IncMinutos(30))
-            .Parametro("status", status)
-            .Parametro("caixa", TkoSQLite::CaixaAtual())
-            .Executar();
-    }
-    guarda.Confirmar();
+    medida::PreencherCobrancas({.ChavesGuid = false, .ComCaixa = true});
 }
 
 void BM_VisaoDoDia(benchmark::State& state)

@@ -37,18 +37,7 @@ std::string Reais(TkoMoeda valor)
 // What the PSP said of a refund, in the stored record.
 void Tomar(const TPIXDevolucao& r, TkoDevolucao& d)
 {
-    switch (r.status) {
-    case TPIXStatusDevolucao::stdDEVOLVIDO:
-        d.Status = kDevolucaoDevolvida;
-        break;
-    case TPIXStatusDevolucao::stdNAO_REALIZADO:
-        d.Status = kDevolucaoNaoRealizada;
-        break;
-    default:
-        // An answer without a status says nothing final.
-        d.Status = kDevolucaoEmProcessamento;
-        break;
-    }
+    d.Status = StatusDaDevolucao(r.status);
     d.RtrId = r.rtrId;
     d.Solicitacao = HoraLocalPIX(r.horario.solicitacao, r.horario.solicitacaoOffset);
     d.Liquidacao = HoraLocalPIX(r.horario.liquidacao, r.horario.liquidacaoOffset);

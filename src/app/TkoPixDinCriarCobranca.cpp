@@ -27,6 +27,21 @@
 
 namespace tecoro {
 
+namespace {
+
+// The client credentials and the certificate files, as every PSP that authenticates with a client certificate
+// takes them.
+void DefinirCredenciais(TPSPComCertificado& psp, const std::string& clientID, const std::string& clientSecret,
+                        const std::string& chavePrivada, const std::string& certificado)
+{
+    psp.SetClientID(clientID);
+    psp.SetClientSecret(clientSecret);
+    psp.SetArquivoChavePrivada(chavePrivada);
+    psp.SetArquivoCertificado(certificado);
+}
+
+} // namespace
+
 TkoPixDinCriarCobranca::TkoPixDinCriarCobranca() : FPixCD(std::make_unique<TPixCD>())
 {
     LerConfiguracao();
@@ -113,22 +128,18 @@ void TkoPixDinCriarCobranca::ConfigurarPSP()
             FPixCD->RegistrarLog(aviso);
         }
         auto p = std::make_unique<TPSPPagSeguro>();
-        p->SetClientID(m.PagSeguroClientID);
-        p->SetClientSecret(m.PagSeguroClientSecret);
+        DefinirCredenciais(*p, m.PagSeguroClientID, m.PagSeguroClientSecret, m.PagSeguroArquivoChavePrivada,
+                           m.PagSeguroCertificado);
         p->SetChavePIX(m.PagSeguroChavePix);
         FChaveCobranca = m.PagSeguroChavePix;
-        p->SetArquivoChavePrivada(m.PagSeguroArquivoChavePrivada);
-        p->SetArquivoCertificado(m.PagSeguroCertificado);
         psp = std::move(p);
     }
     else if (m.Convenio == "SICRED") {
         auto p = std::make_unique<TPSPSicredi>();
-        p->SetClientID(m.SicrediClientID);
-        p->SetClientSecret(m.SicrediClientSecret);
+        DefinirCredenciais(*p, m.SicrediClientID, m.SicrediClientSecret, m.SicrediArquivoChavePrivada,
+                           m.SicrediCertificado);
         p->SetChavePIX(m.SicrediChavePix);
         FChaveCobranca = m.SicrediChavePix;
-        p->SetArquivoChavePrivada(m.SicrediArquivoChavePrivada);
-        p->SetArquivoCertificado(m.SicrediCertificado);
         psp = std::move(p);
     }
     else if (m.Convenio == "SANTAN") {
@@ -151,10 +162,7 @@ void TkoPixDinCriarCobranca::ConfigurarPSP()
     }
     else if (m.Convenio == "ITAU") {
         auto p = std::make_unique<TPSPItau>();
-        p->SetClientID(m.ItauClientID);
-        p->SetClientSecret(m.ItauClientSecret);
-        p->SetArquivoChavePrivada(m.ItauArquivoChavePrivada);
-        p->SetArquivoCertificado(m.ItauArquivoCertificado);
+        DefinirCredenciais(*p, m.ItauClientID, m.ItauClientSecret, m.ItauArquivoChavePrivada, m.ItauArquivoCertificado);
         FChaveCobranca = m.ItauChavePix;
         psp = std::move(p);
     }
@@ -385,10 +393,8 @@ TPIXStatusCobranca TkoPixDinCriarCobranca::ConsultarCobranca()
     }
 }
 
-TkoListagem TkoPixDinCriarCobranca::ListarCobrancas(TDataHora inicio, TDataHora fim,
-                                                    std::vector<TkoCobrancaListada>& cobrancas)
+bool TkoPixDinCriarCobranca::PrepararListagem()
 {
-    cobrancas.clear();
     try {
         ConfigurarPSP();
         // A refused token is a failure of this attempt, not a sign that the PSP lacks the listing.
@@ -397,6 +403,16 @@ TkoListagem TkoPixDinCriarCobranca::ListarCobrancas(TDataHora inicio, TDataHora 
     catch (const std::exception& e) {
         EsperaPedida = FPSP ? FPSP->Http().EsperaPedida() : 0;
         Motivo = e.what();
+        return false;
+    }
+    return true;
+}
+
+TkoListagem TkoPixDinCriarCobranca::ListarCobrancas(TDataHora inicio, TDataHora fim,
+                                                    std::vector<TkoCobrancaListada>& cobrancas)
+{
+    cobrancas.clear();
+    if (!PrepararListagem()) {
         return TkoListagem::lsFalhou;
     }
     auto& cob = FPSP->epCob();
@@ -443,13 +459,7 @@ TkoListagem TkoPixDinCriarCobranca::ListarCobrancas(TDataHora inicio, TDataHora 
 TkoListagem TkoPixDinCriarCobranca::ListarPix(TDataHora inicio, TDataHora fim, std::vector<TkoPixBanco>& pix)
 {
     pix.clear();
-    try {
-        ConfigurarPSP();
-        FPSP->VerificarAutenticacao();
-    }
-    catch (const std::exception& e) {
-        EsperaPedida = FPSP ? FPSP->Http().EsperaPedida() : 0;
-        Motivo = e.what();
+    if (!PrepararListagem()) {
         return TkoListagem::lsFalhou;
     }
     auto& ep = FPSP->epPix();

@@ -94,6 +94,8 @@ private:
     }
     void LerConfiguracao();
     void ConfigurarPSP();
+    // The PSP set up and its token checked before a listing; false (Motivo and EsperaPedida set) when that fails.
+    bool PrepararListagem();
     // CopiaECola and qrCode from a charge as the PSP answered it.
     void TomarPayload(const TPIXCobGerada& cobranca);
     // dsCriada with the payload of the charge the PSP holds; when no BR Code can be formed from it, the charge is

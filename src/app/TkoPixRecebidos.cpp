@@ -21,6 +21,19 @@ TDataHora HoraLocalPIX(TDataHora valor, int offset)
                             static_cast<int>(utc % 1000));
 }
 
+std::string StatusDaDevolucao(TPIXStatusDevolucao status)
+{
+    switch (status) {
+    case TPIXStatusDevolucao::stdDEVOLVIDO:
+        return std::string(kDevolucaoDevolvida);
+    case TPIXStatusDevolucao::stdNAO_REALIZADO:
+        return std::string(kDevolucaoNaoRealizada);
+    default:
+        // An answer without a status says nothing final.
+        return std::string(kDevolucaoEmProcessamento);
+    }
+}
+
 TkoPixBanco PixDoBanco(const TPIX& pix)
 {
     TkoPixBanco p;
@@ -35,17 +48,7 @@ TkoPixBanco PixDoBanco(const TPIX& pix)
         d.Id = r.id();
         d.RtrId = r.rtrId;
         d.Natureza = r.TextoNatureza();
-        switch (r.status) {
-        case TPIXStatusDevolucao::stdDEVOLVIDO:
-            d.Status = kDevolucaoDevolvida;
-            break;
-        case TPIXStatusDevolucao::stdNAO_REALIZADO:
-            d.Status = kDevolucaoNaoRealizada;
-            break;
-        default:
-            d.Status = kDevolucaoEmProcessamento;
-            break;
-        }
+        d.Status = StatusDaDevolucao(r.status);
         d.Descricao = r.descricao().empty() ? r.motivo() : r.descricao();
         d.Valor = r.valor;
         d.Solicitacao = HoraLocalPIX(r.horario.solicitacao, r.horario.solicitacaoOffset);

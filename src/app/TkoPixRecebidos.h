@@ -17,6 +17,10 @@ class TkoTransacao;
 // A PSP's time on the counter's clock: its zone (minutes from local time to UTC; -1 for none) taken off.
 TDataHora HoraLocalPIX(TDataHora valor, int offset);
 
+// A refund's status as Tecoro stores it, from the PSP's: an answer without a status says nothing final, so it
+// stays in processing.
+std::string StatusDaDevolucao(TPIXStatusDevolucao status);
+
 // The payment as Tecoro keeps it: times local, natures as the bank wrote them, statuses by name.
 TkoPixBanco PixDoBanco(const TPIX& pix);
 

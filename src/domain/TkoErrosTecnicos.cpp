@@ -1,5 +1,7 @@
 #include "domain/TkoErrosTecnicos.h"
 
+#include "domain/TkoUtil.h"
+
 #include <algorithm>
 #include <cctype>
 #include <initializer_list>
@@ -7,13 +9,6 @@
 namespace tecoro {
 
 namespace {
-
-std::string Minusculas(std::string texto)
-{
-    std::transform(texto.begin(), texto.end(), texto.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return texto;
-}
 
 bool Contem(const std::string& minusculo, std::initializer_list<const char*> partes)
 {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <exception>
 #include <random>
@@ -308,6 +309,24 @@ bool IgualSemCaixa(std::string_view a, std::string_view b)
         }
     }
     return true;
+}
+
+std::string Maiusculas(std::string_view texto)
+{
+    std::string r(texto);
+    for (auto& c : r) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return r;
+}
+
+std::string Minusculas(std::string_view texto)
+{
+    std::string r(texto);
+    for (auto& c : r) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return r;
 }
 
 } // namespace tecoro

@@ -51,5 +51,8 @@ std::size_t ContarCaracteres(std::string_view texto);
 std::string CortarTexto(std::string_view texto, std::size_t n);
 // Compares ASCII letters without regard to case; other bytes must be equal.
 bool IgualSemCaixa(std::string_view a, std::string_view b);
+// texto with its ASCII letters upper-cased (lower-cased); every other byte, UTF-8 ones included, unchanged.
+std::string Maiusculas(std::string_view texto);
+std::string Minusculas(std::string_view texto);
 
 } // namespace tecoro

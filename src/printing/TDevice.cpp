@@ -1,5 +1,6 @@
 #include "printing/TDevice.h"
 
+#include "domain/TkoUtil.h"
 #include "printing/TDevicePortas.h"
 
 #include <algorithm>
@@ -10,22 +11,6 @@
 namespace tecoro {
 
 namespace {
-
-std::string Maiusculas(std::string s)
-{
-    for (auto& c : s) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return s;
-}
-
-std::string Minusculas(std::string s)
-{
-    for (auto& c : s) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return s;
-}
 
 bool Comeca(const std::string& s, std::string_view prefixo)
 {

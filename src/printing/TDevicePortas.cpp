@@ -1,5 +1,6 @@
 #include "printing/TDevicePortas.h"
 
+#include "domain/TkoUtil.h"
 #include "printing/TArquivoDeImpressao.h"
 
 #include <algorithm>
@@ -12,24 +13,9 @@ namespace tecoro {
 
 namespace {
 
-std::string Maiusculas(std::string s)
-{
-    for (auto& c : s) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return s;
-}
-
-bool IguaisSemCaixa(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 bool ComecaSemCaixa(std::string_view s, std::string_view prefixo)
 {
-    return s.size() >= prefixo.size() && IguaisSemCaixa(s.substr(0, prefixo.size()), prefixo);
+    return s.size() >= prefixo.size() && IgualSemCaixa(s.substr(0, prefixo.size()), prefixo);
 }
 
 // The text after a prefix such as "TCP:" when the string carries it (in any case).
@@ -117,6 +103,24 @@ void TDeviceLPT::EnviaString(std::string_view dados)
     }
 }
 
+// ---- ports that answer on their channel
+
+std::string TDeviceComResposta::LeString(int timeoutMs, std::size_t n, std::string_view terminador)
+{
+    std::string lido;
+    while (FCanal && (n == 0 || lido.size() < n)) {
+        const std::string parte = FCanal->Ler(timeoutMs, n == 0 ? 4096 : n - lido.size());
+        if (parte.empty()) {
+            break;
+        }
+        lido += parte;
+        if (!terminador.empty() && lido.find(terminador) != std::string::npos) {
+            break;
+        }
+    }
+    return lido;
+}
+
 // ---- serial lines
 
 void TDeviceSerial::Conectar(const std::string& porta, int timeoutMs)
@@ -159,22 +163,6 @@ void TDeviceSerial::EnviaString(std::string_view dados)
             pedaco.remove_prefix(n);
         }
     });
-}
-
-std::string TDeviceSerial::LeString(int timeoutMs, std::size_t n, std::string_view terminador)
-{
-    std::string lido;
-    while (FCanal && (n == 0 || lido.size() < n)) {
-        const std::string parte = FCanal->Ler(timeoutMs, n == 0 ? 4096 : n - lido.size());
-        if (parte.empty()) {
-            break;
-        }
-        lido += parte;
-        if (!terminador.empty() && lido.find(terminador) != std::string::npos) {
-            break;
-        }
-    }
-    return lido;
 }
 
 // ---- network printers
@@ -231,22 +219,6 @@ void TDeviceTCP::EnviaString(std::string_view dados)
     });
 }
 
-std::string TDeviceTCP::LeString(int timeoutMs, std::size_t n, std::string_view terminador)
-{
-    std::string lido;
-    while (FCanal && (n == 0 || lido.size() < n)) {
-        const std::string parte = FCanal->Ler(timeoutMs, n == 0 ? 4096 : n - lido.size());
-        if (parte.empty()) {
-            break;
-        }
-        lido += parte;
-        if (!terminador.empty() && lido.find(terminador) != std::string::npos) {
-            break;
-        }
-    }
-    return lido;
-}
-
 // ---- print queues
 
 std::string TDeviceRaw::ResolverFila(const std::string& nome, const plataforma::TkoFilas& filas)
@@ -268,7 +240,7 @@ std::string TDeviceRaw::ResolverFila(const std::string& nome, const plataforma::
             continue;
         }
         const auto barra = fila.find('\\', 2);
-        if (barra != std::string::npos && IguaisSemCaixa(std::string_view(fila).substr(barra + 1), nome)) {
+        if (barra != std::string::npos && IgualSemCaixa(std::string_view(fila).substr(barra + 1), nome)) {
             return fila;
         }
     }
@@ -397,7 +369,7 @@ void TDeviceWinUSB::Conectar(const std::string& porta, int timeoutMs)
             }
         }
         for (const auto& d : Dispositivos()) {
-            if (achado == nullptr && IguaisSemCaixa(d.Nome, nome)) {
+            if (achado == nullptr && IgualSemCaixa(d.Nome, nome)) {
                 achado = &d;
             }
         }

@@ -23,36 +23,38 @@ private:
     bool Arquivo() const;
 };
 
-// Serial lines: "COMn" or a tty device path.
-class TDeviceSerial final : public TDeviceClass
+// Ports that read the printer's answers on the channel they write to (serial lines, network printers). The
+// channel is open while connected.
+class TDeviceComResposta : public TDeviceClass
 {
 public:
     using TDeviceClass::TDeviceClass;
-    void Conectar(const std::string& porta, int timeoutMs) override;
     void Desconectar() override { FCanal.reset(); }
-    void EnviaString(std::string_view dados) override;
     bool PodeLer() const override { return FCanal != nullptr; }
     std::string LeString(int timeoutMs, std::size_t n, std::string_view terminador) override;
 
-private:
+protected:
     std::unique_ptr<plataforma::TkoCanal> FCanal;
 };
 
-// Network printers: "TCP:host:port", port 9100 when missing.
-class TDeviceTCP final : public TDeviceClass
+// Serial lines: "COMn" or a tty device path.
+class TDeviceSerial final : public TDeviceComResposta
 {
 public:
-    using TDeviceClass::TDeviceClass;
+    using TDeviceComResposta::TDeviceComResposta;
+    void Conectar(const std::string& porta, int timeoutMs) override;
+    void EnviaString(std::string_view dados) override;
+};
+
+// Network printers: "TCP:host:port", port 9100 when missing.
+class TDeviceTCP final : public TDeviceComResposta
+{
+public:
+    using TDeviceComResposta::TDeviceComResposta;
     // Host and port of a "TCP:" string.
     static std::pair<std::string, std::string> Endereco(const std::string& porta);
     void Conectar(const std::string& porta, int timeoutMs) override;
-    void Desconectar() override { FCanal.reset(); }
     void EnviaString(std::string_view dados) override;
-    bool PodeLer() const override { return FCanal != nullptr; }
-    std::string LeString(int timeoutMs, std::size_t n, std::string_view terminador) override;
-
-private:
-    std::unique_ptr<plataforma::TkoCanal> FCanal;
 };
 
 // Print queues: "RAW:name", or "*" for the default queue. Each write is one raw job.

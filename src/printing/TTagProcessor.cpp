@@ -1,19 +1,12 @@
 #include "printing/TTagProcessor.h"
 
+#include "domain/TkoUtil.h"
+
 #include <cctype>
 
 namespace tecoro {
 
 namespace {
-
-std::string Minusculas(std::string_view s)
-{
-    std::string r(s);
-    for (auto& c : r) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return r;
-}
 
 // The next tag at or after pos: from a "<" to the first ">" after it; when another "<" lies between
 // them the tag starts at the last one. False when no ">" follows.

@@ -1,5 +1,6 @@
 #include "printing/TUSBIdentificacao.h"
 
+#include "domain/TkoUtil.h"
 #include "platform/TkoPlataforma.h"
 #include "printing/TDevice.h"
 
@@ -84,14 +85,6 @@ std::string Aparar(const std::string& s)
         return {};
     }
     return s.substr(i, s.find_last_not_of(" \t\r\n") - i + 1);
-}
-
-std::string Minusculas(std::string s)
-{
-    for (auto& c : s) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return s;
 }
 
 // Four hexadecimal digits, lower-cased; anything else is rejected with the field's name.

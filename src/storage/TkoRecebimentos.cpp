@@ -3,29 +3,13 @@
 #include "domain/TkoConciliacao.h"
 #include "domain/TkoTransacao.h"
 #include "storage/TkoSQLite.h"
+#include "storage/TkoSQLiteAuxiliar.h"
 
 namespace tecoro {
 
-namespace {
-
-// The connection open for one operation, closed again also when it fails.
-class TAberta
-{
-public:
-    explicit TAberta(TkoConexao& conexao) : FConexao(conexao) { FConexao.Abrir(); }
-    ~TAberta() { FConexao.Fechar(); }
-    TAberta(const TAberta&) = delete;
-    TAberta& operator=(const TAberta&) = delete;
-
-private:
-    TkoConexao& FConexao;
-};
-
-} // namespace
-
 void TkoSQLite::GravarRecebimento(const TkoRecebimento& r)
 {
-    TAberta aberta(FConexao);
+    TAbertura aberta(FConexao);
     TkoGuardaTransacao guarda(FConexao);
     TkoQuery apaga(FConexao, "delete from recebimentos where e2e = :e2e");
     apaga.Parametro("e2e", r.E2E).Executar();
@@ -45,11 +29,9 @@ void TkoSQLite::GravarRecebimento(const TkoRecebimento& r)
 std::vector<TkoRecebimento> TkoSQLite::CarregarRecebimentos(const std::string& cWhere,
                                                             const TkoParametrosSQL& parametros)
 {
-    TAberta aberta(FConexao);
+    TAbertura aberta(FConexao);
     TkoQuery q(FConexao, "select * from recebimentos " + cWhere + " order by horario, e2e");
-    for (const auto& [nome, valor] : parametros) {
-        q.Parametro(nome, valor);
-    }
+    AplicarParametros(q, parametros);
     q.Abrir();
     std::vector<TkoRecebimento> lista;
     for (; !q.Eof(); q.Proximo()) {
@@ -66,14 +48,14 @@ std::vector<TkoRecebimento> TkoSQLite::CarregarRecebimentos(const std::string& c
 
 void TkoSQLite::GravarNaturezaDevolucao(const std::string& id, const std::string& natureza)
 {
-    TAberta aberta(FConexao);
+    TAbertura aberta(FConexao);
     TkoQuery q(FConexao, "update devolucoes set natureza = :natureza where id = :id");
     q.Parametro("natureza", natureza).Parametro("id", id).Executar();
 }
 
 bool TkoSQLite::GravarRecebidoNoBanco(const TkoTransacao& t)
 {
-    TAberta aberta(FConexao);
+    TAbertura aberta(FConexao);
     TkoGuardaTransacao guarda(FConexao);
     TkoQuery q(FConexao, "update transacoes set status=:status, e2e=:e2e, infopagador=:infopagador where pk=:pk "
                          "and status <> :recebido");
@@ -92,7 +74,7 @@ bool TkoSQLite::GravarRecebidoNoBanco(const TkoTransacao& t)
 
 void TkoSQLite::ExpirarContingencia(const std::string& pk, TDataHora quando)
 {
-    TAberta aberta(FConexao);
+    TAbertura aberta(FConexao);
     TkoQuery q(FConexao, "update transacoes set dataexpiracao=:quando where pk=:pk and status=:contingencia and "
                          "dataexpiracao>:quando");
     q.Parametro("quando", quando).Parametro("pk", pk).Parametro("contingencia", kStatusContingencia);

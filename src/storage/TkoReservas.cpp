@@ -1,31 +1,15 @@
 // Leases on pending charges, and the number that tells every counter the charges changed.
 #include "storage/TkoSQLite.h"
+#include "storage/TkoSQLiteAuxiliar.h"
 
 #include <atomic>
 
 namespace tecoro {
 
-namespace {
-
-// Opens the store's connection for one operation and closes it again, also on failure.
-class TUmaOperacao
-{
-public:
-    explicit TUmaOperacao(TkoConexao& conexao) : FConexao(conexao) { FConexao.Abrir(); }
-    ~TUmaOperacao() { FConexao.Fechar(); }
-    TUmaOperacao(const TUmaOperacao&) = delete;
-    TUmaOperacao& operator=(const TUmaOperacao&) = delete;
-
-private:
-    TkoConexao& FConexao;
-};
-
-} // namespace
-
 bool TkoSQLite::ReservarCobranca(const std::string& pk, const std::string& dono, const std::string& caixa,
                                  TDataHora agora, TDataHora ate)
 {
-    TUmaOperacao aberta(FConexao);
+    TAbertura aberta(FConexao);
     // A charge nobody holds yet is its own counter's while that counter could still take it (no longer ago than
     // a lease lasts); so the counter that made it follows it, cancels it and prints it without another
     // counter's monitor asking the PSP about it meanwhile.
@@ -43,7 +27,7 @@ bool TkoSQLite::ReservarCobranca(const std::string& pk, const std::string& dono,
 
 void TkoSQLite::LiberarReservas(const std::string& dono)
 {
-    TUmaOperacao aberta(FConexao);
+    TAbertura aberta(FConexao);
     TkoQuery q(FConexao, "update transacoes set reservado_por=null, reservado_ate=null where reservado_por=:dono");
     q.Parametro("dono", dono).Executar();
 }
@@ -66,7 +50,7 @@ std::int64_t TkoSQLite::AlteracoesDesteProcesso()
 
 std::int64_t TkoSQLite::NumeroDeAlteracoes()
 {
-    TUmaOperacao aberta(FConexao);
+    TAbertura aberta(FConexao);
     TkoQuery q(FConexao, "select n from alteracoes where id = 1");
     q.Abrir();
     return q.Eof() ? 0 : q.Campo(0).AsInteger();

@@ -1,20 +1,12 @@
 #include "printing/ui/TkoDocumento.h"
 
+#include "domain/TkoUtil.h"
+
 #include <algorithm>
 #include <cctype>
 #include <iterator>
 
 namespace tecoro {
-
-namespace {
-
-std::string Minusculas(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-
-} // namespace
 
 std::string ContatoDaLoja(const std::string& site, const std::string& telefone)
 {

@@ -8,6 +8,7 @@
 #include "printing/ui/TkoCargaDocumentos.h"
 #include "printing/ui/TkoDocumento.h"
 #include "printing/ui/TkoImpressaoBobina.h"
+#include "printing/ui/TkoPecasRel.h"
 #include "storage/TkoSQLite.h"
 
 #include <QFile>
@@ -32,36 +33,6 @@ std::string Grupo(const TkoLinhaConciliacao& l)
 std::string Periodo(TDataHora dataIni, TDataHora dataFin)
 {
     return dataIni.Formatar("dd/mm/yyyy") + " a " + dataFin.Formatar("dd/mm/yyyy");
-}
-
-std::string CampoCSV(std::string texto)
-{
-    // Free text could start a spreadsheet formula; an apostrophe keeps it plain text.
-    if (!texto.empty() && std::string_view("=+-@").find(texto.front()) != std::string_view::npos) {
-        texto.insert(texto.begin(), '\'');
-    }
-    if (texto.find_first_of(";\"\r\n") == std::string::npos) {
-        return texto;
-    }
-    std::string r = "\"";
-    for (char c : texto) {
-        r += c;
-        if (c == '"') {
-            r += '"';
-        }
-    }
-    return r + "\"";
-}
-
-TkoElementoRel Elemento(TkoTipoElemento tipo, double esquerda, double topo, double largura, double tamanho = 0)
-{
-    TkoElementoRel e;
-    e.Tipo = tipo;
-    e.Esquerda = esquerda;
-    e.Topo = topo;
-    e.Largura = largura;
-    e.TamanhoFonte = tamanho;
-    return e;
 }
 
 TkoElementoRel Coluna(const std::string& campo, double esquerda, double largura, bool direita = false,
@@ -253,26 +224,12 @@ TkoRelatorio RelatorioConciliacaoA4(const TkoFonteDadosRel& dados, TDataHora dat
     rel.LarguraDaPagina = true;
     rel.Dados = &dados;
 
-    TkoElementoRel logotipo = Elemento(TkoTipoElemento::keImagem, 0, 0, 180);
-    logotipo.Altura = 70;
-    logotipo.Imagem = logo;
-    logotipo.Esticar = true;
-    logotipo.Proporcional = true;
-    TkoElementoRel titulo = Elemento(TkoTipoElemento::keRotulo, 25, 15, 0, 15);
-    titulo.Texto = QStringLiteral("Conciliação com o banco");
-    titulo.Ancora = TkoAncora::kaLargura;
-    titulo.Alinhamento = Qt::AlignHCenter;
-    TkoElementoRel periodo = Elemento(TkoTipoElemento::keRotulo, 25, 45, 0, 9);
-    periodo.Texto = QString::fromStdString(Periodo(dataIni, dataFin));
-    periodo.Ancora = TkoAncora::kaLargura;
-    periodo.Alinhamento = Qt::AlignHCenter;
-    TkoElementoRel data = Elemento(TkoTipoElemento::keData, 0, 3, 75, 8);
-    data.Ancora = TkoAncora::kaDireita;
-    data.Alinhamento = Qt::AlignHCenter;
-    TkoElementoRel hora = data;
-    hora.Tipo = TkoTipoElemento::keHora;
-    hora.Topo = 15;
-    rel.CabecalhoPagina = TkoBandaRel{100, {}, {}, false, {logotipo, titulo, periodo, data, hora}};
+    rel.CabecalhoPagina = TkoBandaRel{100,
+                                      {},
+                                      {},
+                                      false,
+                                      TopoDaPagina(logo, QStringLiteral("Conciliação com o banco"),
+                                                   QString::fromStdString(Periodo(dataIni, dataFin)), 45, 9)};
 
     std::vector<TkoElementoRel> cabecalhos{
         Rotulo(QStringLiteral("Hora"), 0, 1, 50),         Rotulo(QStringLiteral("Meio"), 52, 1, 90),
@@ -317,21 +274,7 @@ TkoRelatorio RelatorioConciliacaoA4(const TkoFonteDadosRel& dados, TDataHora dat
     rel.Sumario = TkoBandaRel{
         17, QColor(0xD6, 0xD6, 0xD6), {}, false, {Rotulo(QStringLiteral("total:"), 1, 3, 120), SomaDoLiquido(3)}};
 
-    auto pagina = std::make_shared<QString>();
-    TkoElementoRel campoPagina = Elemento(TkoTipoElemento::kePagina, 0, 2, 100, 7);
-    campoPagina.Texto = QStringLiteral("%1");
-    campoPagina.AoObterTexto = [pagina](QString& texto, const TkoContextoRel&) {
-        *pagina = texto;
-        texto.clear();
-    };
-    TkoElementoRel campoPaginas = Elemento(TkoTipoElemento::kePagina, 0, 1, 120, 8);
-    campoPaginas.Texto = QStringLiteral("%2");
-    campoPaginas.Ancora = TkoAncora::kaDireita;
-    campoPaginas.Alinhamento = Qt::AlignRight;
-    campoPaginas.AoObterTexto = [pagina](QString& texto, const TkoContextoRel&) {
-        texto = QStringLiteral("Página: ") + *pagina + QStringLiteral(" de ") + texto;
-    };
-    rel.RodapePagina = TkoBandaRel{30, {}, {}, true, {campoPagina, campoPaginas}};
+    rel.RodapePagina = RodapeDePaginas();
     return rel;
 }
 

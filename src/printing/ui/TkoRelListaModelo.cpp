@@ -2,6 +2,7 @@
 #include "domain/TkoUtil.h"
 #include "printing/TTextoLiteral.h"
 #include "printing/ui/TkoDocumento.h"
+#include "printing/ui/TkoPecasRel.h"
 #include "printing/ui/TkoRelLista.h"
 
 #include <memory>
@@ -10,17 +11,6 @@
 namespace tecoro {
 
 namespace {
-
-TkoElementoRel Elemento(TkoTipoElemento tipo, double esquerda, double topo, double largura, double tamanho = 0)
-{
-    TkoElementoRel e;
-    e.Tipo = tipo;
-    e.Esquerda = esquerda;
-    e.Topo = topo;
-    e.Largura = largura;
-    e.TamanhoFonte = tamanho;
-    return e;
-}
 
 TkoElementoRel Coluna(const std::string& campo, double esquerda, double largura, const std::string& formato = {})
 {
@@ -47,25 +37,6 @@ TkoElementoRel RotuloNegrito(const char* texto, double topo)
     e.Texto = QString::fromUtf8(texto);
     e.Negrito = true;
     return e;
-}
-
-std::string CampoCSV(std::string texto, bool livre)
-{
-    // Free text could start a spreadsheet formula; an apostrophe keeps it plain text.
-    if (livre && !texto.empty() && std::string_view("=+-@").find(texto.front()) != std::string_view::npos) {
-        texto.insert(texto.begin(), '\'');
-    }
-    if (texto.find_first_of(";\"\r\n") == std::string::npos) {
-        return texto;
-    }
-    std::string r = "\"";
-    for (char c : texto) {
-        r += c;
-        if (c == '"') {
-            r += '"';
-        }
-    }
-    return r + "\"";
 }
 
 } // namespace
@@ -228,26 +199,9 @@ TkoRelatorio RelatorioListaA4(const TkoFonteDadosRel& dados, const QImage& logo,
         comHomologacao = m != nullptr && *m != TkoMoeda{};
     }
 
-    TkoElementoRel logotipo = Elemento(TkoTipoElemento::keImagem, 0, 0, 180);
-    logotipo.Altura = 70;
-    logotipo.Imagem = logo;
-    logotipo.Esticar = true;
-    logotipo.Proporcional = true;
-    TkoElementoRel titulo = Elemento(TkoTipoElemento::keRotulo, 25, 15, 0, 15);
-    titulo.Texto = QStringLiteral("Lista de Conferência");
-    titulo.Ancora = TkoAncora::kaLargura;
-    titulo.Alinhamento = Qt::AlignHCenter;
-    TkoElementoRel data = Elemento(TkoTipoElemento::keData, 0, 3, 75, 8);
-    data.Ancora = TkoAncora::kaDireita;
-    data.Alinhamento = Qt::AlignHCenter;
-    TkoElementoRel hora = data;
-    hora.Tipo = TkoTipoElemento::keHora;
-    hora.Topo = 15;
-    TkoElementoRel periodo = Elemento(TkoTipoElemento::keRotulo, 25, 42, 0, 10);
-    periodo.Texto = QString::fromStdString(TextoPeriodoLista(cabecalho.DataIni, cabecalho.DataFin));
-    periodo.Ancora = TkoAncora::kaLargura;
-    periodo.Alinhamento = Qt::AlignHCenter;
-    std::vector<TkoElementoRel> topo{logotipo, titulo, periodo, data, hora};
+    std::vector<TkoElementoRel> topo =
+        TopoDaPagina(logo, QStringLiteral("Lista de Conferência"),
+                     QString::fromStdString(TextoPeriodoLista(cabecalho.DataIni, cabecalho.DataFin)), 42, 10);
     if (!Aparar(cabecalho.Contato).empty()) {
         TkoElementoRel contato = Elemento(TkoTipoElemento::keRotulo, 25, 60, 0, 7);
         contato.Texto = QString::fromStdString(cabecalho.Contato);
@@ -299,22 +253,7 @@ TkoRelatorio RelatorioListaA4(const TkoFonteDadosRel& dados, const QImage& logo,
         rel.Sumario->Elementos.push_back(marca);
     }
 
-    // The first field keeps the page number and shows nothing; the second shows it with the page count.
-    auto pagina = std::make_shared<QString>();
-    TkoElementoRel campoPagina = Elemento(TkoTipoElemento::kePagina, 0, 2, 100, 7);
-    campoPagina.Texto = QStringLiteral("%1");
-    campoPagina.AoObterTexto = [pagina](QString& texto, const TkoContextoRel&) {
-        *pagina = texto;
-        texto.clear();
-    };
-    TkoElementoRel campoPaginas = Elemento(TkoTipoElemento::kePagina, 0, 1, 120, 8);
-    campoPaginas.Texto = QStringLiteral("%2");
-    campoPaginas.Ancora = TkoAncora::kaDireita;
-    campoPaginas.Alinhamento = Qt::AlignRight;
-    campoPaginas.AoObterTexto = [pagina](QString& texto, const TkoContextoRel&) {
-        texto = QStringLiteral("Página: ") + *pagina + QStringLiteral(" de ") + texto;
-    };
-    rel.RodapePagina = TkoBandaRel{30, {}, {}, true, {campoPagina, campoPaginas}};
+    rel.RodapePagina = RodapeDePaginas();
     return rel;
 }
 
