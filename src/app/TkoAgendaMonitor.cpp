@@ -29,6 +29,10 @@ TkoTransacao* TkoAgendaMonitor::Prioritaria(const TkoTransacoes& pendentes, TDat
     }
     TkoTransacao* nova = nullptr;
     for (const auto& t : pendentes) {
+        // A contingency code on screen is looked for in the listing as often as a charge on screen.
+        if (t->Status == kStatusContingencia && !naTela.empty() && t->PK == naTela) {
+            return t.get();
+        }
         if (t->Status != kStatusPendente || NaLenta(*t, agora)) {
             continue;
         }

@@ -46,7 +46,8 @@ public:
     void DefinirNaTela(const std::string& pk);
 
     // The charge of the priority lane: the one on screen if it is pending, else the newest pending charge created
-    // in the last JanelaPrioritaria seconds; never one in the slow lane. Null when there is none.
+    // in the last JanelaPrioritaria seconds; never one in the slow lane; a contingency charge only when on screen.
+    // Null when there is none.
     TkoTransacao* Prioritaria(const TkoTransacoes& pendentes, TDataHora agora) const;
     // The first create not yet confirmed whose look-up is due: each is looked up by its txid about every
     // Prioritaria milliseconds, whatever else is pending (a listing never settles one). Null when none is due.

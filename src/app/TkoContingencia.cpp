@@ -1,5 +1,6 @@
 #include "app/TkoContingencia.h"
 
+#include "app/TkoListagemPix.h"
 #include "domain/TkoExcecao.h"
 #include "domain/TkoMeioPgto.h"
 #include "domain/TkoRelogio.h"
@@ -8,6 +9,7 @@
 #include "storage/TkoConfig.h"
 #include "storage/TkoSQLite.h"
 
+#include <chrono>
 #include <random>
 
 namespace tecoro {
@@ -99,6 +101,37 @@ void CriarContingencia(const TkoMeioPgto& meio, const std::string& nome, const s
     t.E2E.clear();
     t.infoPagador.clear();
     TkoSQLite().GravarTransacao(t);
+}
+
+TkoListagem ProcurarContingencia(const TkoTransacao& t, TkoServicoCobranca* servico, std::optional<TkoPixBanco>& achado,
+                                 std::string& motivo)
+{
+    achado.reset();
+    motivo.clear();
+    std::vector<TkoPixBanco> pix;
+    // A margin on both sides: the bank stamps the payment with its own clock.
+    const auto margem = std::chrono::hours(1);
+    const TDataHora inicio = t.DataHora - margem;
+    const TDataHora fim = Agora() + margem;
+    TkoListagem r;
+    if (servico == nullptr) {
+        r = ListarPixDemonstracao(inicio, fim, pix, motivo);
+    }
+    else {
+        servico->Reiniciar();
+        r = servico->ListarPix(inicio, fim, pix);
+        motivo = servico->Motivo;
+    }
+    if (r != TkoListagem::lsFeita) {
+        return r;
+    }
+    for (auto& p : pix) {
+        if (p.TxID == t.TxID) {
+            achado = std::move(p);
+            break;
+        }
+    }
+    return r;
 }
 
 } // namespace tecoro

@@ -3,10 +3,13 @@
 // received payments (by that reference) once the bank answers again.
 #pragma once
 
+#include "app/TkoServicoCobranca.h"
+#include "domain/TkoConciliacao.h"
 #include "domain/TkoMoeda.h"
 #include "domain/TkoTransacao.h"
 #include "pix/THttpCliente.h"
 
+#include <optional>
 #include <string>
 
 namespace tecoro {
@@ -30,5 +33,12 @@ std::string ChavePixDoMeio(const TkoMeioPgto& meio);
 // TxID, the static BR Code as CopiaECola and qrCode, the method's lifetime as expiry, status kStatusContingencia;
 // and stores it. Throws ETecoro when the method has no key or the BR Code cannot be built; store errors pass through.
 void CriarContingencia(const TkoMeioPgto& meio, const std::string& nome, const std::string& cidade, TkoTransacao& t);
+
+// Looks for the contingency charge t among the payments received on the key from shortly before it was made until
+// now, through servico's listing (the demonstration service's when servico is null). lsFeita with the payment in
+// achado when it was received, lsFeita with achado empty when it was not; anything else when the bank could not say
+// (why in motivo): the customer may have paid meanwhile.
+TkoListagem ProcurarContingencia(const TkoTransacao& t, TkoServicoCobranca* servico, std::optional<TkoPixBanco>& achado,
+                                 std::string& motivo);
 
 } // namespace tecoro

@@ -1,6 +1,7 @@
 // The charge monitor's checks: one charge at its PSP, one listing of a method's charges, a demonstration charge
 // and a create that was never confirmed; and what each answer does to the transaction.
 #include "app/TkoConsultaCobranca.h"
+#include "app/TkoContingencia.h"
 #include "app/TkoListagemPix.h"
 #include "app/TkoPixRecebidos.h"
 #include "app/TkoTecoroCobrancaDemo.h"
@@ -418,32 +419,20 @@ void TkoConsultaCobranca::VerificarContingencia(TkoTransacao& t, TkoMeioPgto* me
         throw ETecoro("Meio de pagamento da cobrança de contingência " + t.TxID + " não encontrado");
     }
     const TDataHora agora = Agora();
-    std::vector<TkoPixBanco> pix;
+    std::optional<TkoPixBanco> achado;
     std::string motivo;
-    TkoListagem r;
-    // A margin on both sides: the bank stamps the payment with its own clock.
-    const auto margem = std::chrono::hours(1);
-    if (FDemo) {
-        r = ListarPixDemonstracao(t.DataHora - margem, agora + margem, pix, motivo);
-    }
-    else {
-        auto& servico = ServicoDe(meio);
-        servico.Reiniciar();
-        r = servico.ListarPix(t.DataHora - margem, agora + margem, pix);
-        motivo = servico.Motivo;
-        if (r == TkoListagem::lsFalhou && servico.EsperaPedida > 0) {
-            FAgenda.Esperar(meio->Convenio, servico.EsperaPedida, agora);
-        }
+    TkoServicoCobranca* servico = FDemo ? nullptr : &ServicoDe(meio);
+    const TkoListagem r = ProcurarContingencia(t, servico, achado, motivo);
+    if (r == TkoListagem::lsFalhou && servico != nullptr && servico->EsperaPedida > 0) {
+        FAgenda.Esperar(meio->Convenio, servico->EsperaPedida, agora);
     }
     if (r != TkoListagem::lsFeita) {
         // Without the bank's word nothing is known: the customer may have paid meanwhile.
         Log("  Contingência — aguardando o banco: " + motivo);
         return;
     }
-    for (const auto& p : pix) {
-        if (p.TxID != t.TxID) {
-            continue;
-        }
+    if (achado) {
+        const TkoPixBanco& p = *achado;
         Log("  Contingência recebida | " + p.E2E + " | " + p.Valor.Formatar());
         t.Status = kStatusRecebido;
         t.E2E = p.E2E;

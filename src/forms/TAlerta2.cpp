@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -474,10 +475,33 @@ bool TAlerta2::eventFilter(QObject* objeto, QEvent* evento)
     return QDialog::eventFilter(objeto, evento);
 }
 
+namespace {
+
+QPointer<QWidget>& JanelaDosAlertas()
+{
+    static QPointer<QWidget> janela;
+    return janela;
+}
+
+} // namespace
+
+void DefinirJanelaDosAlertas(QWidget* janela)
+{
+    JanelaDosAlertas() = janela;
+}
+
 int MostrarAlerta(const QString& texto, const QString& botoes, const QString& parametros)
 {
     try {
-        TAlerta2 alerta;
+        // Over the dialog already open, else over the main window; without either it blocks the whole program.
+        QWidget* pai = QApplication::activeModalWidget();
+        if (pai == nullptr) {
+            pai = JanelaDosAlertas();
+        }
+        TAlerta2 alerta(pai);
+        if (pai != nullptr) {
+            alerta.setWindowModality(Qt::WindowModal);
+        }
         alerta.SetParametros(parametros);
         return alerta.Executa(texto, botoes);
     }

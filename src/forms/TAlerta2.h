@@ -79,6 +79,10 @@ private:
 // is shown in a plain system message box and gives 0.
 int MostrarAlerta(const QString& texto, const QString& botoes, const QString& parametros = QString());
 
+// The main window the alerts belong to. With one set, an alert blocks that window (or the dialog open over it)
+// and nothing else, so a notice standing apart from it, such as the certificates' one, stays closable.
+void DefinirJanelaDosAlertas(QWidget* janela);
+
 // Routes the program's notices (Avisar) to MostrarAlerta; the application calls it once at start-up.
 void InstalarAvisosAlerta();
 

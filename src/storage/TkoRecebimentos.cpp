@@ -90,4 +90,15 @@ bool TkoSQLite::GravarRecebidoNoBanco(const TkoTransacao& t)
     return true;
 }
 
+void TkoSQLite::ExpirarContingencia(const std::string& pk, TDataHora quando)
+{
+    TAberta aberta(FConexao);
+    TkoQuery q(FConexao, "update transacoes set dataexpiracao=:quando where pk=:pk and status=:contingencia and "
+                         "dataexpiracao>:quando");
+    q.Parametro("quando", quando).Parametro("pk", pk).Parametro("contingencia", kStatusContingencia);
+    if (q.Executar() > 0) {
+        AvisarAlteracao();
+    }
+}
+
 } // namespace tecoro

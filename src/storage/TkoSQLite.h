@@ -158,6 +158,9 @@ public:
     // (pending, expired, cancelled, not confirmed, failed, or a contingency charge waiting for the bank). Answers
     // whether the row was written: a row already received stays as it is.
     bool GravarRecebidoNoBanco(const TkoTransacao& transacao);
+    // Brings the expiry of the contingency charge pk forward to quando (its code is withdrawn); a charge already
+    // settled, or expiring before, stays as it is.
+    void ExpirarContingencia(const std::string& pk, TDataHora quando);
 
 private:
     bool EsquemaConferido() const;

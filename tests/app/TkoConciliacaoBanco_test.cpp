@@ -13,6 +13,8 @@
 #include "domain/TkoDevolucao.h"
 #include "domain/TkoRelogio.h"
 #include "domain/TkoTabela.h"
+#include "printing/ui/TkoCargaDocumentos.h"
+#include "printing/ui/TkoComprovante.h"
 #include "printing/ui/TkoRelConciliacao.h"
 #include "storage/TkoSQLite.h"
 #include "support/TkoTesteAmbiente.h"
@@ -173,6 +175,11 @@ TEST_F(TConciliacaoPSPTeste, AConsultRecordsTheAmountPaidAndReturnsOfEveryNature
             EXPECT_EQ(devolucoes[0].Status, kDevolucaoDevolvida);
         }
         EXPECT_EQ(TextosDoRecebido(t), std::make_pair(std::string(c.Grade), std::string(c.Banner)));
+        // The receipt printed afterwards says it too.
+        TkoSQLite banco;
+        const TkoDadosComprovante recibo = CarregarDadosComprovante(banco, pk);
+        EXPECT_EQ(recibo.Devolucoes, c.Banner);
+        EXPECT_NE(TextoComprovanteBobina(recibo).find(c.Banner), std::string::npos) << TextoComprovanteBobina(recibo);
     }
 }
 

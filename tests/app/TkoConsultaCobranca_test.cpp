@@ -16,8 +16,8 @@
 #include <functional>
 #include <httplib.h>
 #include <map>
-#include <set>
 #include <netinet/in.h>
+#include <set>
 #include <sstream>
 #include <sys/socket.h>
 #include <unistd.h>

@@ -37,8 +37,10 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <httplib.h>
 #include <memory>
 #include <netinet/in.h>
+#include <nlohmann/json.hpp>
 #include <sqlite3.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -110,6 +112,15 @@ TkoTelasPrincipal Telas()
     TkoTelasPrincipal telas = TelasDoPrograma();
     telas.ConfigurarMeios = nullptr;
     return telas;
+}
+
+// The stored row of pk as it is now.
+TkoTransacao Lida(const std::string& pk)
+{
+    TkoTransacoes lista;
+    const auto filtro = FiltroPorPK(pk);
+    TkoSQLite().CarregarTransacoes(lista, filtro.Texto, filtro.Parametros);
+    return lista.GetCount() == 1 ? *lista.GetIndice(0) : TkoTransacao{};
 }
 
 // Starts a new charge and types an amount and a comment, as the operator was doing when the error came.
@@ -205,6 +216,10 @@ private slots:
                          "[Impressora]\r\nwImpressao=koiBobina\r\nwPorta=" + porta.toStdString() + "\r\n");
         GravarRecebida("r1");
         TFrmPIX f(Telas());
+        // A paid charge is not news at start: the operator picks it to reprint its receipt.
+        auto* grade = Controle<QAbstractItemView>(f, "dbGridTransacoes");
+        QTest::mouseClick(grade->viewport(), Qt::LeftButton, {},
+                          grade->visualRect(grade->model()->index(0, 0)).center());
         for (int vez = 1; vez <= 2; ++vez) {
             QTest::mouseClick(Controle<QPushButton>(f, "btImprimir"), Qt::LeftButton);
             QCOMPARE(static_cast<int>(FAvisos->Avisos().size()), vez);
@@ -403,6 +418,76 @@ private slots:
         for (const auto& t : todas) {
             QVERIFY(t->Status == kStatusContingencia || t->Status == kStatusFalhou);
         }
+    }
+
+    // A static code cannot be removed at the bank: it is cancelled only once the service says it was not paid,
+    // recorded received when it was, and while the service cannot say, withdrawn from the screen but still
+    // followed. Until settled, the closing prompt counts it.
+    void contingenciaSoSeCancelaComAPalavraDoServico()
+    {
+        const int porta = PortaFechada();
+        teste::ConfigurarDemo(FPasta->Caminho().string(), "http://127.0.0.1:" + std::to_string(porta));
+        TFrmPIX f(Telas());
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        std::vector<TkoTransacao> feitas; // made while the service is down: to withdraw, to cancel, to be paid
+        for (int i = 0; i < 3; ++i) {
+            DigitarCobranca(f);
+            FAvisos->Responder(1);
+            QTest::mouseClick(Controle<QPushButton>(f, "btCriar"), Qt::LeftButton);
+            QCOMPARE(f.CliTransacoes().FieldByName("status").AsInteger(), std::int64_t{kStatusContingencia});
+            feitas.push_back(Lida(f.CliTransacoes().FieldByName("pk").AsString()));
+            feitas.back().CopiaECola = f.CliTransacoes().FieldByName("copiaecola").AsString();
+        }
+        const auto avisos = [this] { return FAvisos->Avisos(); };
+        FAvisos->Responder(2);
+        f.close();
+        QVERIFY(avisos().back().Texto.starts_with("Há 3 cobranças pendentes."));
+        QVERIFY(f.isVisible());
+
+        auto cancelar = [&](const TkoTransacao& t) {
+            auto* grade = Controle<QAbstractItemView>(f, "dbGridTransacoes");
+            for (int linha = 0; linha < grade->model()->rowCount(); ++linha) {
+                f.CliTransacoes().MoveTo(linha);
+                if (f.CliTransacoes().FieldByName("pk").AsString() == t.PK) {
+                    QTest::mouseClick(grade->viewport(), Qt::LeftButton, {},
+                                      grade->visualRect(grade->model()->index(linha, 0)).center());
+                    break;
+                }
+            }
+            QCOMPARE(f.CliTransacoes().FieldByName("pk").AsString(), t.PK);
+            FAvisos->Responder(1);
+            QTest::mouseClick(Controle<QPushButton>(f, "btCancelar"), Qt::LeftButton);
+        };
+        // The service down: nobody can say whether the customer paid.
+        const std::size_t antes = avisos().size();
+        cancelar(feitas[0]);
+        QCOMPARE(avisos().size(), antes + 2);
+        QCOMPARE(avisos()[antes].Texto, std::string("Deseja cancelar a cobrança de contingência?"));
+        QCOMPARE(avisos()[antes].Parametros, std::string("btDefault=2"));
+        QVERIFY2(avisos().back().Texto.starts_with("O serviço de demonstração não pôde ser consultado ("),
+                 avisos().back().Texto.c_str());
+        QCOMPARE(Lida(feitas[0].PK).Status, kStatusContingencia);
+        QVERIFY(!Controle<QLabel>(f, "imgQrCode")->isVisible());
+
+        // The service back: one the customer paid on the page meanwhile is recorded, never cancelled.
+        demo::TOpcoesServico opcoes;
+        opcoes.Porta = porta;
+        opcoes.Dados = FPasta->Arquivo("servico.sqlite");
+        teste::TServicoDemoTeste servico(opcoes);
+        httplib::Client pagina("127.0.0.1", porta);
+        const auto pago = pagina.Post("/v1/demonstracao/estatico",
+                                      nlohmann::json{{"brcode", feitas[2].CopiaECola}}.dump(), "application/json");
+        QVERIFY(pago);
+        QVERIFY2(pago->status == 201, pago->body.c_str());
+        cancelar(feitas[2]);
+        QTRY_COMPARE(Lida(feitas[2].PK).Status, kStatusRecebido);
+        QCOMPARE(Lida(feitas[2].PK).E2E, nlohmann::json::parse(pago->body)["endToEndId"].get<std::string>());
+        // One not paid is cancelled.
+        cancelar(feitas[1]);
+        QCOMPARE(Lida(feitas[1].PK).Status, kStatusCancelado);
+        // The withdrawn one, not paid, is settled by the monitor once the service answers.
+        QTRY_COMPARE_WITH_TIMEOUT(Lida(feitas[0].PK).Status, kStatusExpirado, 15000);
     }
 
     void contingenciaDesligadaNaoEOferecida()

@@ -391,6 +391,12 @@ private slots:
             << "Aguardando Pagamento";
         QTest::newRow("nenhuma pagável") << QStringList{"p-vencida:1:-2", "r1:2:-100", "e1:3:-200"} << ""
                                          << "";
+        // A payment already told is not news at the next start.
+        QTest::newRow("recebida por último") << QStringList{"r-velha:2:-300", "r1:2:-100"} << ""
+                                             << "";
+        // A create the PSP has not answered yet stays in view until settled.
+        QTest::newRow("não confirmada") << QStringList{"r1:2:-100", "nc:5:10"} << "nc"
+                                        << "Não confirmado";
     }
 
     // After a restart the first banner is about a charge the customer may still pay, or there is none: never an

@@ -7,6 +7,7 @@
 #include "domain/TkoClients.h"
 #include "domain/TkoMeioPgto.h"
 #include "domain/TkoRelogio.h"
+#include "forms/TAlerta2.h"
 #include "forms/TFrmInspector.h"
 #include "forms/TkoDialogoTeste.h"
 #include "forms/TkoTituloJanela.h"
@@ -24,8 +25,10 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <fstream>
 #include <map>
@@ -235,8 +238,28 @@ void TkoMeiosPSPTeste::CertificadosVencendoAvisamSemBloquear()
     vigia->VerificarSeMudouODia();
     QVERIFY2(aviso->findChild<QLabel*>("texto")->text().contains("\"Conta Sicoob\" venceu em"),
              qPrintable(aviso->findChild<QLabel*>("texto")->text()));
-    // Closed by the operator, it comes back only at the next look that finds something.
-    QTest::mouseClick(aviso->findChild<QPushButton*>("btOK"), Qt::LeftButton);
+    // Closed by the operator, even while an error stands over the window, it comes back only at the next look
+    // that finds something.
+    DefinirJanelaDosAlertas(&janela);
+    QPointer<QDialog> fechado = aviso;
+    bool alertaAberto = false;
+    QTimer::singleShot(0, &janela, [&] {
+        alertaAberto = QApplication::activeModalWidget() != nullptr;
+        // Through the window system, as the operator's click comes, so a window the error locks drops it.
+        QPushButton* ok = fechado->findChild<QPushButton*>("btOK");
+        QTest::mouseClick(fechado->windowHandle(), Qt::LeftButton, {}, ok->mapTo(fechado, ok->rect().center()));
+        QTRY_VERIFY(fechado == nullptr);
+        QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return);
+    });
+    QTimer::singleShot(5000, &janela, [] {
+        if (QWidget* alerta = QApplication::activeModalWidget()) {
+            alerta->close(); // the notice stayed locked: let the test end and report it
+        }
+    });
+    MostrarAlerta(QStringLiteral("Falha de teste"), QStringLiteral("&OK"), QStringLiteral("cor=VERMELHO"));
+    QVERIFY(alertaAberto);
+    QVERIFY(fechado == nullptr);
+    DefinirJanelaDosAlertas(nullptr);
     QTRY_VERIFY(vigia->Aviso() == nullptr);
     vigia->VerificarSeMudouODia(); // same day: no new look
     QVERIFY(vigia->Aviso() == nullptr);

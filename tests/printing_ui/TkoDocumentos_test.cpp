@@ -219,14 +219,16 @@ void TkoDocumentosTeste::comprovanteA4Pago()
     d.Pago = true;
     d.DataPagamento = TDataHora::Criar(2026, 12, 13, 9, 41, 2);
     d.E2E = "E18236120202612131241s0123456789";
+    d.Devolucoes = "Devolvido (MED): R$ 234,50"; // the bank sent part of it back
     QImage logo(424, 168, QImage::Format_RGB32);
     logo.fill(QColor(0x1E, 0x60, 0xA8));
     QTemporaryDir pasta;
     const QString arquivo = pasta.filePath(QStringLiteral("pago.pdf"));
     QCOMPARE(RelatorioComprovanteA4(d, logo).GravarPDF(arquivo), 1);
     const QString texto = teste::TextoDoPdf(arquivo);
-    for (const char* esperado : {"PAGO", "Pago em 13/12/2026 às 09:41:02", "TxID: 7d9f0335c2a84c0ba2e1e8a0f6b6a8c1",
-                                 "E2E: E18236120202612131241s0123456789", "R$ 1.234,50"}) {
+    for (const char* esperado :
+         {"PAGO", "Pago em 13/12/2026 às 09:41:02", "TxID: 7d9f0335c2a84c0ba2e1e8a0f6b6a8c1",
+          "E2E: E18236120202612131241s0123456789", "R$ 1.234,50", "Devolvido (MED): R$ 234,50"}) {
         QVERIFY2(texto.contains(QString::fromUtf8(esperado)), esperado);
     }
     QVERIFY(!texto.contains(QStringLiteral("Expira")));

@@ -366,6 +366,7 @@ TFrmPIX::TFrmPIX(TkoTelasPrincipal telas, QWidget* parent) : QMainWindow(parent)
     TimerElapsed->setInterval(50);
     connect(TimerElapsed, &QTimer::timeout, this, &TFrmPIX::TimerElapsedTimer);
     TimerElapsed->start();
+    DefinirJanelaDosAlertas(this);
     if (!FDemo) {
         new TkoAvisoCertificados(this); // owned by the window
     }
@@ -850,23 +851,23 @@ bool TFrmPIX::MoverParaPK(const std::string& pk)
     return FCliTransacoes->Locate("pk", TkoValor{pk});
 }
 
-// At start the first banner must not be an old charge's red end: the newest charge still payable is shown,
-// else the first row when it is news the operator acts on (received, or "Não confirmado", which stays in
-// view until settled), else none.
+// At start the first banner must not be an old charge's end, red or green: the newest charge still awaited
+// (payable, a contingency code still in its time, or a create the PSP has not confirmed yet) is shown, else none.
 void TFrmPIX::EscolherLinhaInicial()
 {
     const TDataHora agora = Agora();
     for (int linha = 0; linha < FCliTransacoes->RecordCount(); ++linha) {
         FCliTransacoes->MoveTo(linha);
-        if (FCliTransacoes->FieldByName("status").AsInteger() == kStatusPendente &&
-            FCliTransacoes->FieldByName("dataexpiracao").AsDataHora() > agora) {
+        const auto status = FCliTransacoes->FieldByName("status").AsInteger();
+        const bool noPrazo = FCliTransacoes->FieldByName("dataexpiracao").AsDataHora() > agora;
+        if (status == kStatusNaoConfirmado ||
+            ((status == kStatusPendente || status == kStatusContingencia) && noPrazo)) {
             FSemLinha = false;
             return;
         }
     }
     FCliTransacoes->First();
-    const auto status = FCliTransacoes->RecordCount() > 0 ? FCliTransacoes->FieldByName("status").AsInteger() : 0;
-    FSemLinha = FCliTransacoes->RecordCount() > 0 && status != kStatusRecebido && status != kStatusNaoConfirmado;
+    FSemLinha = FCliTransacoes->RecordCount() > 0;
 }
 
 void TFrmPIX::VoltarConsulta()

@@ -153,6 +153,9 @@ private:
     bool OferecerContingencia(const TkoCanalCobranca& canal, TkoTransacao* tentativa, const std::string& motivo);
     // A contingency row: its QR while within its expiry and the banner "Contingência — aguardando o banco".
     void MostrarContingencia();
+    // Withdraws the contingency charge pk once the bank has said it was not paid; paid, it is recorded received.
+    // When the bank cannot say, its code leaves the screen and the monitor settles it as soon as the bank answers.
+    void CancelarContingencia(const std::string& pk);
     // "Conciliação com o banco" (TFrmPIXConciliacao.cpp): asks the period, method and output, lists what the bank
     // received, records what it finds and shows, prints or saves the list.
     void ConciliacaoClick();

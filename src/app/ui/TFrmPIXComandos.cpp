@@ -222,7 +222,12 @@ void TFrmPIX::btCancelarClick()
     FSituacao = TkoSituacao::kotCancelar;
     dbGridTransacoes->setUpdatesEnabled(false);
     const std::string pk = TextoAtual("pk");
-    if (StatusAtual() == kStatusPendente && Avisar("Deseja cancelar a cobrança?", "&Sim;&Não", "btDefault=2") == 1) {
+    if (StatusAtual() == kStatusContingencia &&
+        Avisar("Deseja cancelar a cobrança de contingência?", "&Sim;&Não", "btDefault=2") == 1) {
+        CancelarContingencia(pk);
+    }
+    else if (StatusAtual() == kStatusPendente &&
+             Avisar("Deseja cancelar a cobrança?", "&Sim;&Não", "btDefault=2") == 1) {
         CancelarTransacao(pk);
     }
     FSituacao = TkoSituacao::kotBrowse;

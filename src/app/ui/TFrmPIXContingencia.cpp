@@ -2,12 +2,17 @@
 // a static QR of the merchant's key instead, which the monitor follows through the bank's listing once it answers.
 #include "app/TkoContingencia.h"
 #include "app/TkoCriacaoCobranca.h"
+#include "app/TkoPixDinCriarCobranca.h"
+#include "app/TkoPixRecebidos.h"
 #include "app/ui/TFrmPIX.h"
+#include "app/ui/TkoEspera.h"
 #include "app/ui/TkoExibicaoContingencia.h"
+#include "app/ui/TkoPausaMonitor.h"
 #include "domain/TkoAvisos.h"
 #include "domain/TkoExcecao.h"
 #include "domain/TkoRelogio.h"
 #include "domain/TkoUtil.h"
+#include "storage/TkoSQLite.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -73,6 +78,75 @@ void TFrmPIX::MostrarContingencia()
         MostrarQRCode(TextoAtual("qrcode"));
     }
     DefinirBanner(QString::fromUtf8(kTextoContingenciaAguardando), CorDaContingencia(), Qt::black);
+}
+
+void TFrmPIX::CancelarContingencia(const std::string& pk)
+{
+    // A static code cannot be removed at the bank: whether the customer already paid it is asked of the bank
+    // before the charge is called cancelled.
+    {
+        TkoPausaMonitor pausa(FThreadConsulta.get());
+        pausa.Entrar();
+        if (!AguardarMonitor()) {
+            Avisar("Não foi possível entrar em espera", "&OK", "cor=VERMELHO");
+            VoltarConsulta();
+            return;
+        }
+        try {
+            TkoTransacoes lista;
+            const auto filtro = FiltroPorPK(pk);
+            TkoSQLite().CarregarTransacoes(lista, filtro.Texto, filtro.Parametros);
+            TkoTransacao* t = lista.GetPK(pk);
+            if (t == nullptr || t->Status != kStatusContingencia) {
+                throw ETecoro("Esta cobrança já foi encerrada.");
+            }
+            TkoServicoCobranca* servico = nullptr;
+            if (!FDemo) {
+                TkoMeioPgto* meio = FMeios.GetCod(t->CodMeio);
+                if (meio == nullptr) {
+                    throw ETecoro("Meio de pagamento da cobrança não encontrado.");
+                }
+                servico = &ServicoDoMeio(*meio);
+            }
+            std::optional<TkoPixBanco> pago;
+            std::string motivo;
+            TkoListagem r = TkoListagem::lsFalhou;
+            AguardarPar(this, Par(), [&] { r = ProcurarContingencia(*t, servico, pago, motivo); });
+            TkoSQLite banco;
+            if (r == TkoListagem::lsFeita && pago) {
+                t->Status = kStatusRecebido;
+                t->E2E = pago->E2E;
+                t->infoPagador = pago->InfoPagador;
+                if (banco.GravarConclusao(*t)) {
+                    RegistrarPixDoBanco(banco, pk, *pago, "contingencia");
+                }
+                Avisar("Este PIX de contingência já foi pago (R$ " + pago->Valor.Formatar() +
+                           "): ele foi registrado como recebido e não foi cancelado.",
+                       "&OK", "cor=VERMELHO");
+            }
+            else if (r == TkoListagem::lsFeita) {
+                t->Status = kStatusCancelado;
+                banco.GravarConclusao(*t);
+            }
+            else {
+                // Unknown: the code leaves the screen (it expires now) and the monitor records it as received or
+                // expired once the bank answers.
+                banco.ExpirarContingencia(pk, Agora());
+                const std::string quem = FDemo ? "O serviço de demonstração" : "O banco";
+                Avisar(quem + " não pôde ser consultado (" + motivo +
+                           "), então não se sabe se o cliente já pagou. O QR de contingência foi retirado e a "
+                           "cobrança continua \"Contingência — aguardando o banco\": ela será registrada como "
+                           "recebida ou expirada assim que houver resposta.",
+                       "&OK", "cor=VERMELHO");
+            }
+            AtualizarTransacoes();
+            MoverParaPK(pk);
+        }
+        catch (const std::exception& e) {
+            Avisar(e.what(), "&OK", "cor=VERMELHO");
+        }
+    }
+    VoltarConsulta();
 }
 
 } // namespace tecoro

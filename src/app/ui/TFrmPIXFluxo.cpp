@@ -113,16 +113,18 @@ void TFrmPIX::MostrarVencida()
 
 bool TFrmPIX::ConfirmarSaida(bool perguntarSempre)
 {
-    // Exactly what this counter's monitor follows at its next start: its pending charges still payable and
-    // the ones the bank has not confirmed yet; not a charge already shown expired, nor another counter's.
+    // Exactly what this counter's monitor follows at its next start: its pending charges still payable, the
+    // ones the bank has not confirmed yet and the contingency ones still waiting for the bank's word; not a charge
+    // already shown expired, nor another counter's.
     int pendentes = 0;
     try {
         TkoTransacoes lista;
-        TkoSQLite().CarregarTransacoes(lista, "where (status=1 or status=5) and (caixa=:caixa or caixa is null)",
+        TkoSQLite().CarregarTransacoes(lista,
+                                       "where (status=1 or status=5 or status=7) and (caixa=:caixa or caixa is null)",
                                        {{"caixa", TkoSQLite::CaixaAtual()}});
         const TDataHora agora = Agora();
         pendentes = static_cast<int>(std::count_if(lista.begin(), lista.end(), [&agora](const auto& t) {
-            return t->Status == kStatusNaoConfirmado || t->DataExpiracao > agora;
+            return t->Status != kStatusPendente || t->DataExpiracao > agora;
         }));
     }
     catch (const std::exception&) {

@@ -21,10 +21,11 @@ namespace tecoro {
 
 namespace {
 
-// A small window beside the main one: the operator reads it when convenient and closes it.
-QDialog* CriarAviso(QWidget* janela)
+// A small window beside the main one: the operator reads it when convenient and closes it. It stands apart
+// from the main window (no parent), so an error held open over the window does not lock it too.
+QDialog* CriarAviso()
 {
-    auto* aviso = new QDialog(janela, Qt::Tool | Qt::WindowStaysOnTopHint);
+    auto* aviso = new QDialog(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
     aviso->setObjectName("avisoCertificados");
     aviso->setWindowTitle(QStringLiteral("Certificados dos meios de pagamento"));
     aviso->setModal(false);
@@ -54,6 +55,11 @@ TkoAvisoCertificados::TkoAvisoCertificados(QWidget* janela) : QObject(janela), F
     janela->installEventFilter(this);
     FTimer->setInterval(60 * 60 * 1000);
     connect(FTimer, &QTimer::timeout, this, &TkoAvisoCertificados::VerificarSeMudouODia);
+}
+
+TkoAvisoCertificados::~TkoAvisoCertificados()
+{
+    delete FAviso.data();
 }
 
 bool TkoAvisoCertificados::eventFilter(QObject* objeto, QEvent* evento)
@@ -101,7 +107,7 @@ std::vector<std::string> TkoAvisoCertificados::Verificar()
         return avisos;
     }
     if (!FAviso) {
-        FAviso = CriarAviso(FJanela);
+        FAviso = CriarAviso();
     }
     QString texto;
     for (const auto& a : avisos) {

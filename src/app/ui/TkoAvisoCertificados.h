@@ -23,6 +23,7 @@ class TkoAvisoCertificados : public QObject
 {
 public:
     explicit TkoAvisoCertificados(QWidget* janela);
+    ~TkoAvisoCertificados() override;
 
     // Reads the active methods from the store and shows (or refreshes) the notice when any certificate is at
     // fault; closes a notice left from before when none is. A store error is written to standard error and

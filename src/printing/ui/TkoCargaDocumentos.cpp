@@ -2,6 +2,7 @@
 
 #include "domain/TkoAmbiente.h"
 #include "domain/TkoClients.h"
+#include "domain/TkoConciliacao.h"
 #include "domain/TkoDevolucao.h"
 #include "domain/TkoExcecao.h"
 #include "domain/TkoMeioPgto.h"
@@ -53,6 +54,19 @@ TkoDadosComprovante CarregarDadosComprovante(TkoSQLite& banco, const std::string
     d.Ambiente = static_cast<int>(transacoes->FieldByName("ambiente").AsInteger());
     d.Pago = transacoes->FieldByName("status").AsInteger() == kStatusRecebido;
     d.DataPagamento = transacoes->FieldByName("datapagamento").AsDataHora();
+    if (d.Pago) {
+        // A receipt printed after money went back, the bank's MED returns included, must not read as all kept.
+        TkoMoeda pago;
+        for (const auto& r : banco.CarregarRecebimentos("where pktransacao=:pk", {{"pk", pk}})) {
+            pago += r.Valor;
+        }
+        const TkoFiltroSQL devolucoes = FiltroDevolucoesDaTransacao(pk);
+        const TkoResumoDevolucoes resumo =
+            ResumirRecebimento(d.Valor, pago, banco.CarregarDevolucoes(devolucoes.Texto, devolucoes.Parametros));
+        if (resumo.Situacao != TkoSituacaoDevolucao::sdNenhuma) {
+            d.Devolucoes = TextoDoResumo(resumo);
+        }
+    }
     return d;
 }
 

@@ -28,6 +28,8 @@ struct TkoDadosComprovante
     bool Pago = false;       // received: the receipt of a payment, never a slip to pay
     TDataHora DataPagamento; // when it was paid; zero when unknown
     std::string Contato;     // the shop's site and telephone, as the receipts end (empty: no line)
+    std::string Devolucoes;  // of a paid charge: what went back (refunds, the bank's MED returns) or another
+                             // amount paid, as the grid's banner says it; empty when nothing
 };
 
 // The roll receipt: the filled tagged text, lines separated by "\n".

@@ -29,6 +29,7 @@ std::vector<std::pair<std::string, std::string>> Valores(const TkoDadosComprovan
         {"[#e2e#]", "E2e..: " + TextoLiteral(d.E2E)},
         {"[#pagamento#]", "Pago em: " + d.DataPagamento.Formatar("dd/mm/yy hh:nn:ss")},
         {"[#contato#]", TextoLiteral(d.Contato)},
+        {"[#devolucoes#]", TextoLiteral(d.Devolucoes)},
     };
 }
 
@@ -143,6 +144,9 @@ std::string TextoComprovanteBobina(const TkoDadosComprovante& dados)
         }
         linhas.insert(linhas.end(), {"</ae>  [#TxID#]", "</ae>  [#e2e#]"});
     }
+    if (!Aparar(dados.Devolucoes).empty()) {
+        linhas.push_back("</ae><n>  [#devolucoes#]</n>");
+    }
     linhas.push_back("</ce></linha_dupla>");
     linhas.push_back("<e><a>[#valor#]</a></e>");
     if (!Aparar(dados.Comentario).empty()) {
@@ -198,6 +202,10 @@ TkoRelatorio RelatorioComprovanteA4(const TkoDadosComprovante& dados, const QIma
         }
         if (!Aparar(dados.E2E).empty()) {
             linha("E2E: " + dados.E2E);
+        }
+        if (!Aparar(dados.Devolucoes).empty()) {
+            pago.push_back(RotuloComprovante(dados.Devolucoes, topo, 10, true));
+            topo += 16;
         }
         rel.Titulos.push_back(Banda(topo + 6, std::move(pago)));
     }
