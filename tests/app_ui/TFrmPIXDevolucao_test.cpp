@@ -216,6 +216,7 @@ private slots:
         TFrmPIX f;
         f.show();
         QVERIFY(QTest::qWaitForWindowActive(&f));
+        Clicar(f, "r1");
         QCOMPARE(TextoBanner(f), QStringLiteral("Devolução em processamento: R$ 10,50"));
         // What the monitor writes when the PSP settles it; the view catches up at its next refresh.
         TkoDevolucao d = DevolucoesGravadas("r1").at(0);
@@ -258,6 +259,7 @@ private slots:
         TFrmPIX f;
         f.show();
         QVERIFY(QTest::qWaitForWindowActive(&f));
+        Clicar(f, "r1");
         auto* devolver = f.findChild<QAction*>("actDevolver");
         QVERIFY(devolver != nullptr);
         QCOMPARE(devolver->text().remove(u'&'), QStringLiteral("Devolver"));
@@ -278,6 +280,7 @@ private slots:
         TFrmPIX f;
         f.show();
         QVERIFY(QTest::qWaitForWindowActive(&f));
+        Clicar(f, "r1");
         auto* devolver = f.findChild<QAction*>("actDevolver");
 
         // A cancelled password stops the command before its dialog.
@@ -348,6 +351,9 @@ private slots:
             impressos << "devolução " + QString::fromStdString(id);
         };
         TFrmPIX f(telas);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        Clicar(f, "r1");
         FAvisos->Responder(resposta);
         QTest::mouseClick(Controle<QPushButton>(f, "btImprimir"), Qt::LeftButton);
         QCOMPARE(FAvisos->Avisos().size(), std::size_t{1});

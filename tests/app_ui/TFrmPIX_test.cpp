@@ -120,6 +120,8 @@ private slots:
         const TDataHora agora = Agora();
         Gravar(Transacao("r1", kStatusRecebido, agora, agora, 123450));
         TFrmPIX f;
+        QCOMPARE(TextoBanner(f), QString()); // a payment already told is not shown again at start
+        teste::EscolherLinha(f, 0);
         QCOMPARE(TextoBanner(f), QStringLiteral("PIX Recebido com sucesso: R$ 1234,50"));
         QCOMPARE(Controle<QLineEdit>(f, "dbMensagem")->text(), QStringLiteral("coment r1"));
         QVERIFY(Controle<QLabel>(f, "imgQrCode")->isHidden());
@@ -212,7 +214,7 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("antes"));
         Gravar(Transacao("p1", kStatusPendente, agora, agora.IncMinutos(10)));
         f.AtualizarTransacoes();
-        f.CliTransacoes().First();
+        teste::EscolherLinha(f, 0);
         QTest::mouseClick(Controle<QPushButton>(f, "btCopiaECola"), Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("copia-p1"));
         QCOMPARE(FAvisos->Avisos().back().Texto,

@@ -6,6 +6,7 @@
 #include "domain/TkoTransacao.h"
 #include "storage/TkoSQLite.h"
 
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -93,6 +94,20 @@ template <typename T> T* Controle(QWidget& janela, const char* nome)
 inline QString TextoBanner(QWidget& janela)
 {
     return Controle<QLabel>(janela, "LbStatus")->text();
+}
+
+// Picks the grid's row as the operator does, with a click on its first cell (the window shown first). At start no
+// row is current unless a charge is still awaited.
+inline void EscolherLinha(QWidget& janela, int linha)
+{
+    if (!janela.isVisible()) {
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&janela));
+    }
+    auto* grade = Controle<QAbstractItemView>(janela, "dbGridTransacoes");
+    QTest::mouseClick(grade->viewport(), Qt::LeftButton, {},
+                      grade->visualRect(grade->model()->index(linha, 0)).center());
+    QCOMPARE(grade->currentIndex().row(), linha);
 }
 
 // "Novo" with the mouse, then the amount typed over the field's text and confirmed with Enter.

@@ -36,6 +36,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -576,8 +577,10 @@ void TFrmPIX::Construir()
                     if (atual.isValid() && atual.row() != FCliTransacoes->Linha()) {
                         FCliTransacoes->MoveTo(atual.row());
                     }
-                    else if (atual.isValid() && FSemLinha) {
-                        FSemLinha = false; // the operator chose the row the table already stood on
+                    else if (atual.isValid() && (FSemLinha || FLinhaEscolhida)) {
+                        // the operator chose the row the table already stood on
+                        FSemLinha = false;
+                        FLinhaEscolhida = false;
                         MostrarLinhaAtual();
                     }
                 })();
@@ -752,6 +755,13 @@ void TFrmPIX::PararMonitor()
     }
 }
 
+// The keys that move the grid's current row.
+static bool MoveALinha(int tecla)
+{
+    return tecla == Qt::Key_Up || tecla == Qt::Key_Down || tecla == Qt::Key_PageUp || tecla == Qt::Key_PageDown ||
+           tecla == Qt::Key_Home || tecla == Qt::Key_End;
+}
+
 bool TFrmPIX::eventFilter(QObject* objeto, QEvent* evento)
 {
     if (evento->type() == QEvent::Paint && objeto == centralWidget() && FAtivado && !FPrimeiraAtivacaoFeita) {
@@ -759,8 +769,23 @@ bool TFrmPIX::eventFilter(QObject* objeto, QEvent* evento)
     }
     if (FSemLinha && (evento->type() == QEvent::MouseButtonPress || evento->type() == QEvent::KeyPress) &&
         (objeto == dbGridTransacoes || objeto == dbGridTransacoes->viewport())) {
-        // The operator picks a row (click or arrow): from now on the grid's row is the one on screen.
+        // The operator picks a row (click on one, or a key that moves): from now on the grid's row is the one on
+        // screen, shown as the grid moves to it; a row already current is shown once the press is handled.
+        const bool escolhe =
+            evento->type() == QEvent::MouseButtonPress
+                ? objeto == dbGridTransacoes->viewport() &&
+                      dbGridTransacoes->indexAt(static_cast<QMouseEvent*>(evento)->position().toPoint()).isValid()
+                : MoveALinha(static_cast<QKeyEvent*>(evento)->key());
+        if (escolhe) {
+            FSemLinha = false;
+            FLinhaEscolhida = true;
+        }
         QTimer::singleShot(0, this, [this] {
+            if (FLinhaEscolhida) {
+                FLinhaEscolhida = false;
+                MostrarLinhaAtual();
+                return;
+            }
             if (FSemLinha && dbGridTransacoes->currentIndex().isValid()) {
                 FSemLinha = false;
                 MostrarLinhaAtual();

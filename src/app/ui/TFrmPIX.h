@@ -223,6 +223,7 @@ private:
     bool FVencidaMostrada = false; // the current pending row already shows the expired look
     bool FSaidaConfirmada = false; // "Sair" asked already; the close that follows does not ask again
     bool FSemLinha = false;        // started with no row worth showing: none is current until the operator picks one
+    bool FLinhaEscolhida = false;  // the operator just picked the first row: shown once the grid has moved
     QAction* FTodosCaixas = nullptr;
     TkoVistaCliente FVistaCliente; // as last told
 };
