@@ -12,7 +12,9 @@ cd "$out"
 fontes=(
     "$root"/src/domain/TDataHora.cpp "$root"/src/domain/TkoMoeda.cpp "$root"/src/domain/TkoUtil.cpp
     "$root"/src/pix/TPixUtil.cpp "$root"/src/pix/TPixJson.cpp "$root"/src/pix/TPIXSchema.cpp
-    "$root"/src/pix/TPIXCob.cpp "$root"/src/pix/TBRCode.cpp
+    "$root"/src/pix/TPIXCob.cpp "$root"/src/pix/TPIXCobPartes.cpp "$root"/src/pix/TPIXPagamento.cpp
+    "$root"/src/pix/TPIXDevolucao.cpp "$root"/src/pix/TPIXProblema.cpp "$root"/src/pix/TPIXEnumeracoes.cpp
+    "$root"/src/pix/TBRCode.cpp
 )
 clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
     -I"$root/src" "${fontes[@]}" "$root/fuzz/pix/fuzz_pix.cpp" -o fuzz_pix

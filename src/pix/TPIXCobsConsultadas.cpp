@@ -2,6 +2,29 @@
 
 namespace tecoro {
 
+namespace {
+
+void EscreverPaginacao(TJson& obj, const TPIXPaginacao& paginacao)
+{
+    obj["parametros"]["paginacao"] = {{"paginaAtual", paginacao.paginaAtual},
+                                      {"itensPorPagina", paginacao.itensPorPagina},
+                                      {"quantidadeDePaginas", paginacao.quantidadeDePaginas},
+                                      {"quantidadeTotalDeItens", paginacao.quantidadeTotalDeItens}};
+}
+
+TPIXPaginacao LerPaginacao(const TJson& obj)
+{
+    TPIXPaginacao paginacao;
+    const TJson& p = JsonObjeto(JsonObjeto(obj, "parametros"), "paginacao");
+    paginacao.paginaAtual = JsonInteiro32(p, "paginaAtual");
+    paginacao.itensPorPagina = JsonInteiro32(p, "itensPorPagina");
+    paginacao.quantidadeDePaginas = JsonInteiro32(p, "quantidadeDePaginas");
+    paginacao.quantidadeTotalDeItens = JsonInteiro32(p, "quantidadeTotalDeItens");
+    return paginacao;
+}
+
+} // namespace
+
 void TPIXCobsConsultadas::Clear()
 {
     paginacao = {};
@@ -15,20 +38,13 @@ bool TPIXCobsConsultadas::IsEmpty() const
 
 void TPIXCobsConsultadas::DoWriteToJSon(TJson& obj) const
 {
-    obj["parametros"]["paginacao"] = {{"paginaAtual", paginacao.paginaAtual},
-                                      {"itensPorPagina", paginacao.itensPorPagina},
-                                      {"quantidadeDePaginas", paginacao.quantidadeDePaginas},
-                                      {"quantidadeTotalDeItens", paginacao.quantidadeTotalDeItens}};
+    EscreverPaginacao(obj, paginacao);
     cobs.WriteToJSon(obj);
 }
 
 void TPIXCobsConsultadas::DoReadFromJSon(const TJson& obj)
 {
-    const TJson& p = JsonObjeto(JsonObjeto(obj, "parametros"), "paginacao");
-    paginacao.paginaAtual = JsonInteiro32(p, "paginaAtual");
-    paginacao.itensPorPagina = JsonInteiro32(p, "itensPorPagina");
-    paginacao.quantidadeDePaginas = JsonInteiro32(p, "quantidadeDePaginas");
-    paginacao.quantidadeTotalDeItens = JsonInteiro32(p, "quantidadeTotalDeItens");
+    paginacao = LerPaginacao(obj);
     cobs.ReadFromJSon(obj);
 }
 
@@ -45,20 +61,13 @@ bool TPIXPixConsultados::IsEmpty() const
 
 void TPIXPixConsultados::DoWriteToJSon(TJson& obj) const
 {
-    obj["parametros"]["paginacao"] = {{"paginaAtual", paginacao.paginaAtual},
-                                      {"itensPorPagina", paginacao.itensPorPagina},
-                                      {"quantidadeDePaginas", paginacao.quantidadeDePaginas},
-                                      {"quantidadeTotalDeItens", paginacao.quantidadeTotalDeItens}};
+    EscreverPaginacao(obj, paginacao);
     pix.WriteToJSon(obj);
 }
 
 void TPIXPixConsultados::DoReadFromJSon(const TJson& obj)
 {
-    const TJson& p = JsonObjeto(JsonObjeto(obj, "parametros"), "paginacao");
-    paginacao.paginaAtual = JsonInteiro32(p, "paginaAtual");
-    paginacao.itensPorPagina = JsonInteiro32(p, "itensPorPagina");
-    paginacao.quantidadeDePaginas = JsonInteiro32(p, "quantidadeDePaginas");
-    paginacao.quantidadeTotalDeItens = JsonInteiro32(p, "quantidadeTotalDeItens");
+    paginacao = LerPaginacao(obj);
     pix.ReadFromJSon(obj);
 }
 

@@ -6,7 +6,6 @@
 #include "pix/TPixExcecoes.h"
 
 #include <algorithm>
-#include <ctime>
 
 namespace tecoro {
 
@@ -26,15 +25,6 @@ std::string Juntar(const std::vector<std::string>& linhas)
     return r;
 }
 
-// The system zone's offset as the PIX date-times write it: minutes behind UTC (180 for Brasília).
-int OffsetLocalMinutos()
-{
-    std::tm tm{};
-    const std::time_t agora = std::time(nullptr);
-    localtime_r(&agora, &tm);
-    return static_cast<int>(-tm.tm_gmtoff / 60);
-}
-
 // A new masking key: the time of day as nine digits.
 std::string NovaChaveMascara()
 {
@@ -51,45 +41,6 @@ void GuardarMascarado(const std::string& v, std::string& mascarado, std::string&
 }
 
 } // namespace
-
-std::string CodificarElementoURL(const std::string& texto)
-{
-    static constexpr std::string_view kLivres = "!$'()*,-._~";
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string r;
-    r.reserve(texto.size() * 3);
-    for (char c : texto) {
-        const auto b = static_cast<unsigned char>(c);
-        if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
-            kLivres.find(c) != std::string_view::npos) {
-            r += c;
-        }
-        else {
-            r += '%';
-            r += kHex[b >> 4];
-            r += kHex[b & 15];
-        }
-    }
-    return r;
-}
-
-std::string SemBarraFinal(const std::string& url)
-{
-    std::string s = Aparar(url);
-    while (!s.empty() && s.back() == '/') {
-        s.pop_back();
-    }
-    return s;
-}
-
-std::string ComBarraFinal(const std::string& url)
-{
-    std::string s = Aparar(url);
-    if (s.empty() || s.back() != '/') {
-        s += '/';
-    }
-    return s;
-}
 
 std::string MascararTexto(const std::string& texto, const std::string& chave)
 {
@@ -115,154 +66,6 @@ std::string GerarTxIdAleatorio()
         }
     }
     return r;
-}
-
-void TQueryParams::Values(const std::string& nome, const std::string& valor)
-{
-    for (auto& [n, v] : FItens) {
-        if (n == nome) {
-            v = valor;
-            return;
-        }
-    }
-    FItens.emplace_back(nome, valor);
-}
-
-std::string TQueryParams::AsURL() const
-{
-    std::string r;
-    for (const auto& [n, v] : FItens) {
-        if (n.empty()) {
-            continue;
-        }
-        if (!r.empty()) {
-            r += '&';
-        }
-        r += CodificarElementoURL(n) + "=" + CodificarElementoURL(v);
-    }
-    return r;
-}
-
-// Endpoints
-
-TPixEndPoint::TPixEndPoint(TPSP* psp, std::string endPoint) : FPSP(psp), FEndPoint(std::move(endPoint))
-{
-    if (psp == nullptr) {
-        throw EPixException(kSemPSP);
-    }
-}
-
-void TPixEndPointCob::Clear()
-{
-    TPixEndPoint::Clear();
-    CobSolicitada.Clear();
-    CobGerada.Clear();
-    CobRevisada.Clear();
-    CobCompleta.Clear();
-    CobsConsultadas.Clear();
-}
-
-bool TPixEndPointCob::CriarCobrancaImediata(const std::string& TxId)
-{
-    FPSP->RegistrarLog("CriarCobrancaImediata( " + TxId + " )", 2);
-    std::string corpo = Aparar(CobSolicitada.AsJSON());
-    if (CobSolicitada.IsEmpty() || corpo.empty()) {
-        throw EPixException(FormatarMensagem("Objeto %s não preenchido", {"CobSolicitada"}));
-    }
-    Clear();
-    FPSP->PrepararHTTP();
-    std::string metodo = "POST";
-    if (!TxId.empty()) {
-        FPSP->URLPathParams.push_back(TxId);
-        metodo = "PUT";
-    }
-    FPSP->AjustarCorpo(metodo, FEndPoint, corpo);
-    FPSP->Http().Corpo = corpo;
-    FPSP->Http().TipoConteudo = "application/json";
-    int status = 0;
-    std::string resposta;
-    FPSP->AcessarEndPoint(metodo, FEndPoint, status, resposta);
-    if (status == 201) {
-        CobGerada.AsJSON(resposta);
-        return true;
-    }
-    FPSP->TratarRetornoComErro(status, resposta, Problema);
-    return false;
-}
-
-bool TPixEndPointCob::ConsultarCobrancaImediata(const std::string& TxId, int Revisao)
-{
-    FPSP->RegistrarLog("ConsultarCobrancaImediata( " + TxId + ", " + std::to_string(Revisao) + " )", 2);
-    if (Aparar(TxId).empty()) {
-        throw EPixException(FormatarMensagem("Parâmetros %s inválido ou não informado", {"txid"}));
-    }
-    Clear();
-    FPSP->PrepararHTTP();
-    FPSP->URLPathParams.push_back(TxId);
-    if (Revisao != 0) {
-        FPSP->URLQueryParams.Values("revisao", std::to_string(Revisao));
-    }
-    int status = 0;
-    std::string resposta;
-    FPSP->AcessarEndPoint("GET", FEndPoint, status, resposta);
-    if (status == 200) {
-        CobCompleta.AsJSON(resposta);
-        return true;
-    }
-    FPSP->TratarRetornoComErro(status, resposta, Problema);
-    return false;
-}
-
-bool TPixEndPointCob::ConsultarCobrancas(TDataHora inicio, TDataHora fim, TPIXStatusCobranca status, int paginaAtual,
-                                         int itensPorPagina)
-{
-    FPSP->RegistrarLog("ConsultarCobrancas( " + inicio.FormatarISO() + ", " + fim.FormatarISO() + " )", 2);
-    Clear();
-    FPSP->PrepararHTTP();
-    const int offset = OffsetLocalMinutos();
-    FPSP->URLQueryParams.Values("inicio", FormatarDataHoraPIX(inicio, offset));
-    FPSP->URLQueryParams.Values("fim", FormatarDataHoraPIX(fim, offset));
-    if (status != TPIXStatusCobranca::stcNENHUM) {
-        FPSP->URLQueryParams.Values("status", std::string(kTextosStatusCobranca.Texto(status)));
-    }
-    FPSP->URLQueryParams.Values("paginacao.paginaAtual", std::to_string(paginaAtual));
-    FPSP->URLQueryParams.Values("paginacao.itensPorPagina", std::to_string(itensPorPagina));
-    int codigo = 0;
-    std::string resposta;
-    FPSP->AcessarEndPoint("GET", FEndPoint, codigo, resposta);
-    if (codigo == 200) {
-        CobsConsultadas.AsJSON(resposta);
-        return true;
-    }
-    FPSP->TratarRetornoComErro(codigo, resposta, Problema);
-    return false;
-}
-
-bool TPixEndPointCob::RevisarCobrancaImediata(const std::string& TxId)
-{
-    FPSP->RegistrarLog("RevisarCobrancaImediata( " + TxId + " )", 2);
-    if (Aparar(TxId).empty()) {
-        throw EPixException(FormatarMensagem("Parâmetros %s inválido ou não informado", {"txid"}));
-    }
-    std::string corpo = Aparar(CobRevisada.AsJSON());
-    if (CobRevisada.IsEmpty() || corpo.empty()) {
-        throw EPixException(FormatarMensagem("Objeto %s não preenchido", {"CobRevisada"}));
-    }
-    Clear();
-    FPSP->PrepararHTTP();
-    FPSP->URLPathParams.push_back(TxId);
-    FPSP->AjustarCorpo("PATCH", FEndPoint, corpo);
-    FPSP->Http().Corpo = corpo;
-    FPSP->Http().TipoConteudo = "application/json";
-    int status = 0;
-    std::string resposta;
-    FPSP->AcessarEndPoint("PATCH", FEndPoint, status, resposta);
-    if (status == 200) {
-        CobGerada.AsJSON(resposta);
-        return true;
-    }
-    FPSP->TratarRetornoComErro(status, resposta, Problema);
-    return false;
 }
 
 // TPSP
@@ -628,6 +431,17 @@ void TPSP::EnviarRequisicaoToken(const std::string& url, const std::function<voi
     fpValidadeToken = expira > 0 ? Agora().IncSegundos(expira) : TDataHora();
     fpAutenticado = true;
     fpTokenNovo = true;
+}
+
+void TPSP::SolicitarTokenBasico(const std::string& url, const std::function<void(const TJson&)>& extras)
+{
+    Http().Cabecalhos.push_back("Authorization: Basic " + CodificarBase64Padrao(ClientID() + ":" + ClientSecret()));
+    TQueryParams form;
+    form.Values("grant_type", "client_credentials");
+    form.Values("scope", "cob.read cob.write pix.read pix.write");
+    Http().Corpo = form.AsURL();
+    Http().TipoConteudo = "application/x-www-form-urlencoded";
+    EnviarRequisicaoToken(url, extras);
 }
 
 } // namespace tecoro

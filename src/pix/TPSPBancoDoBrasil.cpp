@@ -58,13 +58,7 @@ void TPSPBancoDoBrasil::Autenticar()
     const auto& c = Configuracao();
     const std::string url =
         SemBarraFinal(Ambiente() == TPixCDAmbiente::ambProducao ? c.BBOAuth : c.BBOAuthHomologacao) + "/oauth/token";
-    Http().Cabecalhos.push_back("Authorization: Basic " + CodificarBase64Padrao(ClientID() + ":" + ClientSecret()));
-    TQueryParams form;
-    form.Values("grant_type", "client_credentials");
-    form.Values("scope", "cob.read cob.write pix.read pix.write");
-    Http().Corpo = form.AsURL();
-    Http().TipoConteudo = "application/x-www-form-urlencoded";
-    EnviarRequisicaoToken(url);
+    SolicitarTokenBasico(url);
 }
 
 std::string TPSPBancoDoBrasil::CalcularCaminhoEndPoint(const std::string& metodo, const std::string& endPoint)

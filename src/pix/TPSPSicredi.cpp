@@ -24,13 +24,7 @@ void TPSPSicredi::Autenticar()
     const auto& c = Configuracao();
     const std::string url =
         SemBarraFinal(Ambiente() == TPixCDAmbiente::ambProducao ? c.Sicredi : c.SicrediHomologacao) + "/oauth/token";
-    Http().Cabecalhos.push_back("Authorization: Basic " + CodificarBase64Padrao(ClientID() + ":" + ClientSecret()));
-    TQueryParams form;
-    form.Values("grant_type", "client_credentials");
-    form.Values("scope", "cob.read cob.write pix.read pix.write");
-    Http().Corpo = form.AsURL();
-    Http().TipoConteudo = "application/x-www-form-urlencoded";
-    EnviarRequisicaoToken(url, [this](const TJson&) { fpRefreshToken.clear(); });
+    SolicitarTokenBasico(url, [this](const TJson&) { fpRefreshToken.clear(); });
 }
 
 void TPSPSicredi::Clear()

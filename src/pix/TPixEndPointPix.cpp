@@ -1,22 +1,12 @@
 #include "pix/TPSP.h"
 #include "pix/TPixExcecoes.h"
-
-#include <ctime>
+#include "pix/TPixUtil.h"
 
 namespace tecoro {
 
 namespace {
 
 const char* const kCaminhoDevolucao = "devolucao";
-
-// The system zone's offset as the PIX date-times write it: minutes behind UTC.
-int OffsetLocal()
-{
-    std::tm tm{};
-    const std::time_t agora = std::time(nullptr);
-    localtime_r(&agora, &tm);
-    return static_cast<int>(-tm.tm_gmtoff / 60);
-}
 
 } // namespace
 
@@ -96,7 +86,7 @@ bool TPixEndPointPix::ConsultarPixRecebidos(TDataHora inicio, TDataHora fim, int
     FPSP->RegistrarLog("ConsultarPixRecebidos( " + inicio.FormatarISO() + ", " + fim.FormatarISO() + " )", 2);
     Clear();
     FPSP->PrepararHTTP();
-    const int offset = OffsetLocal();
+    const int offset = OffsetLocalMinutos();
     FPSP->URLQueryParams.Values("inicio", FormatarDataHoraPIX(inicio, offset));
     FPSP->URLQueryParams.Values("fim", FormatarDataHoraPIX(fim, offset));
     FPSP->URLQueryParams.Values("paginacao.paginaAtual", std::to_string(paginaAtual));

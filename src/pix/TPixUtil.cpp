@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <ctime>
 #include <limits>
 
 namespace tecoro {
@@ -501,6 +502,14 @@ std::uint16_t CalcularCRC16(std::string_view dados)
         crc = (crc << 8) ^ kTabelaCRC16[((crc >> 8) ^ static_cast<unsigned char>(ch)) & 0xFF];
     }
     return static_cast<std::uint16_t>(crc);
+}
+
+int OffsetLocalMinutos()
+{
+    std::tm tm{};
+    const std::time_t agora = std::time(nullptr);
+    localtime_r(&agora, &tm);
+    return static_cast<int>(-tm.tm_gmtoff / 60);
 }
 
 } // namespace tecoro

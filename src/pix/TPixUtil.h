@@ -54,6 +54,8 @@ std::string FormatarDataHoraPIX(TDataHora valor, int offsetMinutos);
 // Reads that form as written (no zone conversion). offset: 0 for "Z", -1 when the text has no zone.
 // An empty text gives the zero date. Throws EPixException when the date part is not a valid date.
 TDataHora LerDataHoraPIX(std::string_view texto, int& offsetMinutos);
+// The system zone's offset as the PIX date-times write it: minutes behind UTC (180 for Brasília).
+int OffsetLocalMinutos();
 
 // CRC-16/CCITT-FALSE over the bytes (poly 0x1021, init 0xFFFF, no reflection, no final XOR).
 std::uint16_t CalcularCRC16(std::string_view dados);

@@ -5,7 +5,9 @@
 #include "domain/TkoTabela.h"
 #include "domain/TkoUtil.h"
 
+#include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tecoro {
@@ -20,6 +22,17 @@ std::string Texto(const TkoTabela& t, std::string_view campo)
 bool Branco(const TkoTabela& t, std::string_view campo)
 {
     return Aparar(Texto(t, campo)).empty();
+}
+
+// The first field of the list left blank, with its message; none when all are filled.
+TkoProblema PrimeiroEmBranco(const TkoTabela& t, std::span<const std::pair<const char*, const char*>> exigidos)
+{
+    for (const auto& [campo, mensagem] : exigidos) {
+        if (Branco(t, campo)) {
+            return {mensagem, campo};
+        }
+    }
+    return {};
 }
 
 struct TCredencialExigida
@@ -126,12 +139,7 @@ TkoProblema ConferirEmpresa(const TkoTabela& cliEmpresa)
                                                                        {"estado", "UF não informada."},
                                                                        {"cidade", "Cidade não informada."},
                                                                        {"cep", "CEP não informado."}};
-    for (const auto& [campo, mensagem] : obrigatorios) {
-        if (Branco(cliEmpresa, campo)) {
-            return {mensagem, campo};
-        }
-    }
-    return {};
+    return PrimeiroEmBranco(cliEmpresa, obrigatorios);
 }
 
 TkoProblema ConferirCredenciais(const TkoTabela& cliMeios, std::string& configuracao)
@@ -143,12 +151,7 @@ TkoProblema ConferirCredenciais(const TkoTabela& cliMeios, std::string& configur
             {"bb_chavePIX", "Chave PIX do Banco do Brasil não informado."},
             {"bb_clientID", "ClientID do Banco do Brasil não informado."},
             {"bb_clientSecret", "ClientSecret do Banco do Brasil não informado."}};
-        for (const auto& [campo, mensagem] : bb) {
-            if (Branco(cliMeios, campo)) {
-                return {mensagem, campo};
-            }
-        }
-        return {};
+        return PrimeiroEmBranco(cliMeios, bb);
     }
     for (const auto& exigido : Exigencias()) {
         if (exigido.Convenio != convenio) {

@@ -1,5 +1,7 @@
 #include "TDevolucoesDemonstracao.h"
 
+#include "TUtilDemonstracao.h"
+
 #include <cctype>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -11,72 +13,6 @@ namespace tecoro::demo {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-void Texto(httplib::Response& res, int status, const std::string& mensagem)
-{
-    res.status = status;
-    res.set_content(mensagem, "text/plain; charset=utf-8");
-}
-
-// One statement, finalised on every path.
-class TSql
-{
-public:
-    TSql(sqlite3* db, const char* sql) : FDb(db)
-    {
-        if (sqlite3_prepare_v2(db, sql, -1, &F, nullptr) != SQLITE_OK) {
-            throw std::runtime_error(std::string("SQL: ") + sqlite3_errmsg(db));
-        }
-    }
-    ~TSql() { sqlite3_finalize(F); }
-    TSql(const TSql&) = delete;
-    TSql& operator=(const TSql&) = delete;
-    TSql& Texto(int i, const std::string& v)
-    {
-        sqlite3_bind_text(F, i, v.c_str(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    TSql& Inteiro(int i, long long v)
-    {
-        sqlite3_bind_int64(F, i, v);
-        return *this;
-    }
-    bool Linha()
-    {
-        const int r = sqlite3_step(F);
-        if (r != SQLITE_ROW && r != SQLITE_DONE) {
-            throw std::runtime_error(sqlite3_errmsg(FDb));
-        }
-        return r == SQLITE_ROW;
-    }
-    std::string Coluna(int i) const
-    {
-        const auto* p = sqlite3_column_text(F, i);
-        return p ? reinterpret_cast<const char*>(p) : "";
-    }
-    long long Numero(int i) const { return sqlite3_column_int64(F, i); }
-    bool Nula(int i) const { return sqlite3_column_type(F, i) == SQLITE_NULL; }
-
-private:
-    sqlite3* FDb;
-    sqlite3_stmt* F = nullptr;
-};
-
-std::string Reais(long long centavos)
-{
-    char texto[32];
-    std::snprintf(texto, sizeof texto, "%lld.%02lld", centavos / 100, centavos % 100);
-    return texto;
-}
-
-// "2026-12-13 10:00:00" as the PIX API writes a time: "2026-12-13T10:00:00".
-std::string Horario(std::string local)
-{
-    if (local.size() > 10) {
-        local[10] = 'T';
-    }
-    return local;
-}
 
 Json Montar(const std::string& id, long long centavos, const std::string& descricao, const std::string& criada)
 {
@@ -100,12 +36,6 @@ bool IdValido(const std::string& id)
 {
     static const std::regex kId("[A-Za-z0-9]{1,35}");
     return std::regex_match(id, kId);
-}
-
-void Responder(httplib::Response& res, int status, const Json& j)
-{
-    res.status = status;
-    res.set_content(j.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json; charset=utf-8");
 }
 
 void Devolver(const TAcessoDevolucoes& a, const httplib::Request& req, httplib::Response& res)

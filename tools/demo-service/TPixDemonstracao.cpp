@@ -1,5 +1,7 @@
 #include "TPixDemonstracao.h"
 
+#include "TUtilDemonstracao.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -15,77 +17,6 @@ namespace tecoro::demo {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-// One statement, finalised on every path.
-class TConsulta
-{
-public:
-    TConsulta(sqlite3* db, const char* sql) : FDb(db)
-    {
-        if (sqlite3_prepare_v2(db, sql, -1, &F, nullptr) != SQLITE_OK) {
-            throw std::runtime_error(std::string("SQL: ") + sqlite3_errmsg(db));
-        }
-    }
-    ~TConsulta() { sqlite3_finalize(F); }
-    TConsulta(const TConsulta&) = delete;
-    TConsulta& operator=(const TConsulta&) = delete;
-    TConsulta& Texto(int i, const std::string& v)
-    {
-        sqlite3_bind_text(F, i, v.c_str(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    TConsulta& Inteiro(int i, long long v)
-    {
-        sqlite3_bind_int64(F, i, v);
-        return *this;
-    }
-    bool Linha()
-    {
-        const int r = sqlite3_step(F);
-        if (r != SQLITE_ROW && r != SQLITE_DONE) {
-            throw std::runtime_error(sqlite3_errmsg(FDb));
-        }
-        return r == SQLITE_ROW;
-    }
-    std::string Coluna(int i) const
-    {
-        const auto* p = sqlite3_column_text(F, i);
-        return p ? reinterpret_cast<const char*>(p) : "";
-    }
-    long long Numero(int i) const { return sqlite3_column_int64(F, i); }
-
-private:
-    sqlite3* FDb;
-    sqlite3_stmt* F = nullptr;
-};
-
-void Texto(httplib::Response& res, int status, const std::string& mensagem)
-{
-    res.status = status;
-    res.set_content(mensagem, "text/plain; charset=utf-8");
-}
-
-void Responder(httplib::Response& res, int status, const Json& j)
-{
-    res.status = status;
-    res.set_content(j.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json; charset=utf-8");
-}
-
-std::string Reais(long long centavos)
-{
-    char texto[32];
-    std::snprintf(texto, sizeof texto, "%lld.%02lld", centavos / 100, centavos % 100);
-    return texto;
-}
-
-// "2026-12-13 10:00:00" (the service's local time) as the PIX API writes a time: "2026-12-13T10:00:00".
-std::string Horario(std::string local)
-{
-    if (local.size() > 10) {
-        local[10] = 'T';
-    }
-    return local;
-}
 
 // The local wall-clock part of an RFC 3339 time sent by the counter on this computer's zone, as the service keeps
 // its times ("yyyy-mm-dd hh:nn:ss"); empty when malformed.
@@ -158,7 +89,7 @@ std::string Valor(const std::vector<std::pair<std::string, std::string>>& campos
 Json DevolucoesDe(sqlite3* db, const std::string& txid)
 {
     Json lista = Json::array();
-    TConsulta q(db, "SELECT id, centavos, descricao, criada FROM devolucoes WHERE txid = ? ORDER BY criada, id");
+    TSql q(db, "SELECT id, centavos, descricao, criada FROM devolucoes WHERE txid = ? ORDER BY criada, id");
     q.Texto(1, txid);
     while (q.Linha()) {
         Json d{{"id", q.Coluna(0)}, {"valor", Reais(q.Numero(1))}};
@@ -196,11 +127,11 @@ void Listar(const TAcessoDevolucoes& a, const httplib::Request& req, httplib::Re
     const char* const kTodos = "SELECT txid, valor, datapaga, 0 FROM cobrancas WHERE datapaga IS NOT NULL AND "
                                "datapaga >= ?1 AND datapaga <= ?2 UNION ALL SELECT txid, centavos, horario, 1 FROM "
                                "pix_estaticos WHERE horario >= ?1 AND horario <= ?2 ORDER BY 3, 1";
-    TConsulta total(a.Db, (std::string("SELECT COUNT(*) FROM (") + kTodos + ")").c_str());
+    TSql total(a.Db, (std::string("SELECT COUNT(*) FROM (") + kTodos + ")").c_str());
     total.Texto(1, inicio).Texto(2, fim);
     total.Linha();
     const long long quantidade = total.Numero(0);
-    TConsulta q(a.Db, (std::string(kTodos) + " LIMIT ?3 OFFSET ?4").c_str());
+    TSql q(a.Db, (std::string(kTodos) + " LIMIT ?3 OFFSET ?4").c_str());
     q.Texto(1, inicio).Texto(2, fim).Inteiro(3, itens).Inteiro(4, pagina * itens);
     Json pix = Json::array();
     while (q.Linha()) {
@@ -249,13 +180,13 @@ void PagarEstatico(const TAcessoDevolucoes& a, const httplib::Request& req, http
     }
     const long long centavos = std::llround(std::stod(lido->Valor) * 100);
     std::lock_guard l(*a.Mutex);
-    TConsulta repetido(a.Db, "SELECT 1 FROM pix_estaticos WHERE txid = ?");
+    TSql repetido(a.Db, "SELECT 1 FROM pix_estaticos WHERE txid = ?");
     repetido.Texto(1, lido->Referencia);
     if (repetido.Linha()) {
         return Texto(res, 409, "Este QR de contingência já foi pago.");
     }
     const std::string agora = a.Agora();
-    TConsulta grava(a.Db, "INSERT INTO pix_estaticos (txid, centavos, chave, horario) VALUES (?, ?, ?, ?)");
+    TSql grava(a.Db, "INSERT INTO pix_estaticos (txid, centavos, chave, horario) VALUES (?, ?, ?, ?)");
     grava.Texto(1, lido->Referencia).Inteiro(2, centavos).Texto(3, lido->Chave).Texto(4, agora);
     grava.Linha();
     Responder(res, 201,

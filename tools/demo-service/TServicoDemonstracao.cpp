@@ -4,6 +4,7 @@
 #include "TLimiteTentativas.h"
 #include "TListagemDemonstracao.h"
 #include "TPixDemonstracao.h"
+#include "TUtilDemonstracao.h"
 
 #include <cctype>
 #include <chrono>
@@ -64,12 +65,6 @@ bool TxidValido(const std::string& txid)
         }
     }
     return true;
-}
-
-void Texto(httplib::Response& res, int status, const std::string& mensagem)
-{
-    res.status = status;
-    res.set_content(mensagem, "text/plain; charset=utf-8");
 }
 
 // Refuses a request whose body is not read, and ends the connection once the answer is out: left open, the

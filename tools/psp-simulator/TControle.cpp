@@ -5,12 +5,6 @@ namespace tecoro::simulador {
 
 namespace {
 
-void ResponderJson(httplib::Response& res, int status, const TJson& j)
-{
-    res.status = status;
-    res.set_content(j.dump(-1, ' ', false, TJson::error_handler_t::replace), "application/json");
-}
-
 void ResponderErro(httplib::Response& res, int status, const std::string& erro)
 {
     ResponderJson(res, status, TJson{{"erro", erro}});
@@ -22,11 +16,7 @@ std::optional<TJson> CorpoJson(const httplib::Request& req)
     if (req.body.empty()) {
         return TJson::object();
     }
-    TJson j = TJson::parse(req.body, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        return std::nullopt;
-    }
-    return j;
+    return ObjetoJson(req.body);
 }
 
 } // namespace

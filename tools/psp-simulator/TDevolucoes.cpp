@@ -43,21 +43,6 @@ bool IdDevolucaoValido(const std::string& id)
     return std::regex_match(id, kId);
 }
 
-std::optional<TJson> ObjetoJson(const std::string& texto)
-{
-    TJson j = TJson::parse(texto, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        return std::nullopt;
-    }
-    return j;
-}
-
-std::string Membro(const TJson& j, const char* nome)
-{
-    auto it = j.find(nome);
-    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 } // namespace
 
 TSimulador::TResposta TSimulador::Pix(const httplib::Request& req, const std::string& resto)
@@ -98,15 +83,15 @@ TSimulador::TResposta TSimulador::Devolver(const std::string& e2eid, const std::
         return Erro(400, kDevolucaoInvalida, kTituloInvalida, "O corpo da requisição não é um JSON válido.");
     }
     std::vector<std::pair<std::string, std::string>> violacoes;
-    const std::string valor = Membro(*j, "valor");
+    const std::string valor = TextoJson(*j, "valor");
     if (!ValorValido(valor) || Centavos(valor) <= 0) {
         violacoes.emplace_back("O campo devolucao.valor não respeita o schema.", "devolucao.valor");
     }
-    const std::string natureza = j->contains("natureza") ? Membro(*j, "natureza") : "ORIGINAL";
+    const std::string natureza = j->contains("natureza") ? TextoJson(*j, "natureza") : "ORIGINAL";
     if (natureza != "ORIGINAL" && natureza != "RETIRADA") {
         violacoes.emplace_back("O campo devolucao.natureza não respeita o schema.", "devolucao.natureza");
     }
-    const std::string descricao = Membro(*j, "descricao");
+    const std::string descricao = TextoJson(*j, "descricao");
     if (CaracteresUTF8(descricao) > 140) {
         violacoes.emplace_back("O campo devolucao.descricao não respeita o schema.", "devolucao.descricao");
     }
@@ -234,8 +219,8 @@ void TSimulador::RegistrarControleDevolucoes(httplib::Server& s)
                 return responder(res, 400, TJson{{"erro", "atrasoMs deve ser um inteiro não negativo"}});
             }
             regra.AtrasoMs = j->value("atrasoMs", 0);
-            regra.Resultado = j->contains("resultado") ? Membro(*j, "resultado") : regra.Resultado;
-            regra.Motivo = Membro(*j, "motivo");
+            regra.Resultado = j->contains("resultado") ? TextoJson(*j, "resultado") : regra.Resultado;
+            regra.Motivo = TextoJson(*j, "motivo");
         }
         if (!j || (regra.Resultado != "DEVOLVIDO" && regra.Resultado != "NAO_REALIZADO")) {
             return responder(res, 400, TJson{{"erro", "resultado deve ser DEVOLVIDO ou NAO_REALIZADO"}});
@@ -247,7 +232,7 @@ void TSimulador::RegistrarControleDevolucoes(httplib::Server& s)
     s.Put("/controle/saldo", [this, responder](const httplib::Request& req, httplib::Response& res) {
         const auto j = ObjetoJson(req.body);
         const bool ilimitado = j && j->contains("saldo") && (*j)["saldo"].is_null();
-        const std::string saldo = j ? Membro(*j, "saldo") : "";
+        const std::string saldo = j ? TextoJson(*j, "saldo") : "";
         if (!ilimitado && !ValorValido(saldo)) {
             return responder(res, 400, TJson{{"erro", "informe saldo (\"25.50\") ou null para ilimitado"}});
         }

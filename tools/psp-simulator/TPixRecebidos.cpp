@@ -12,54 +12,21 @@ namespace tecoro::simulador {
 
 namespace {
 
-// An RFC 3339 date-time ("2026-12-13T10:00:00-03:00", "...Z", fractions allowed); std::nullopt when malformed.
-std::optional<TRelogio::time_point> HorarioRFC3339(const std::string& texto)
+std::optional<TRelogio::time_point> SegundosInteiros(std::optional<TRelogio::time_point> t)
 {
-    std::tm tm{};
-    int lidos = 0;
-    if (std::sscanf(texto.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &tm.tm_hour,
-                    &tm.tm_min, &tm.tm_sec, &lidos) != 6) {
-        return std::nullopt;
+    if (t) {
+        t = std::chrono::floor<std::chrono::seconds>(*t);
     }
-    tm.tm_year -= 1900;
-    tm.tm_mon -= 1;
-    size_t i = static_cast<size_t>(lidos);
-    if (i < texto.size() && texto[i] == '.') {
-        for (++i; i < texto.size() && std::isdigit(static_cast<unsigned char>(texto[i])); ++i) {
-        }
-    }
-    long deslocamento = 0;
-    if (i < texto.size() && (texto[i] == '+' || texto[i] == '-')) {
-        int h = 0, m = 0;
-        if (std::sscanf(texto.c_str() + i + 1, "%2d:%2d", &h, &m) != 2) {
-            return std::nullopt;
-        }
-        deslocamento = (texto[i] == '-' ? -1 : 1) * (h * 3600L + m * 60L);
-    }
-    else if (i >= texto.size() || (texto[i] != 'Z' && texto[i] != 'z')) {
-        return std::nullopt;
-    }
-    return TRelogio::from_time_t(timegm(&tm) - deslocamento);
-}
-
-void Responder(httplib::Response& res, int status, const TJson& j)
-{
-    res.status = status;
-    res.set_content(j.dump(-1, ' ', false, TJson::error_handler_t::replace), "application/json");
-}
-
-std::string Texto(const TJson& j, const char* nome, const std::string& padrao = {})
-{
-    auto it = j.find(nome);
-    return it != j.end() && it->is_string() ? it->get<std::string>() : padrao;
+    return t;
 }
 
 } // namespace
 
 TSimulador::TResposta TSimulador::ListarPix(const httplib::Request& req)
 {
-    const auto inicio = HorarioRFC3339(req.get_param_value("inicio"));
-    const auto fim = HorarioRFC3339(req.get_param_value("fim"));
+    // The period is taken in whole seconds: a fraction in inicio or fim does not narrow it.
+    const auto inicio = SegundosInteiros(LerHorario(req.get_param_value("inicio")));
+    const auto fim = SegundosInteiros(LerHorario(req.get_param_value("fim")));
     const std::string textoPagina = req.get_param_value("paginacao.paginaAtual");
     const std::string textoItens = req.get_param_value("paginacao.itensPorPagina");
     const int pagina = textoPagina.empty() ? 0 : std::atoi(textoPagina.c_str());
@@ -132,29 +99,30 @@ void TSimulador::RegistrarControlePix(httplib::Server& s)
 {
     s.Post("/controle/pix", [this](const httplib::Request& req, httplib::Response& res) {
         TJson j = TJson::parse(req.body.empty() ? "{}" : req.body, nullptr, false);
-        if (j.is_discarded() || !j.is_object() || !ValorValido(Texto(j, "valor"))) {
-            return Responder(res, 400, TJson{{"erro", "informe valor (\"25.50\")"}});
+        if (j.is_discarded() || !j.is_object() || !ValorValido(TextoJson(j, "valor"))) {
+            return ResponderJson(res, 400, TJson{{"erro", "informe valor (\"25.50\")"}});
         }
         std::lock_guard trava(FMutex);
         const auto agora = TRelogio::now();
         TPixAvulso a;
-        a.TxId = Texto(j, "txid");
-        a.Chave = Texto(j, "chave", "chave@tecoro.example");
+        a.TxId = TextoJson(j, "txid");
+        a.Chave = TextoJson(j, "chave", "chave@tecoro.example");
         a.Pagamento.EndToEndId =
-            Texto(j, "endToEndId", "E00000000" + HorarioCompacto(agora) + TextoAleatorio(FGerador, 11));
-        a.Pagamento.Valor = Texto(j, "valor");
+            TextoJson(j, "endToEndId", "E00000000" + HorarioCompacto(agora) + TextoAleatorio(FGerador, 11));
+        a.Pagamento.Valor = TextoJson(j, "valor");
         a.Pagamento.Quando = agora - std::chrono::hours(24) * j.value("diasAtras", 0);
         a.Pagamento.Horario = HorarioISO(a.Pagamento.Quando);
-        a.Pagamento.InfoPagador = Texto(j, "infoPagador");
+        a.Pagamento.InfoPagador = TextoJson(j, "infoPagador");
         FPixAvulsos.push_back(a);
-        Responder(res, 201, TJson{{"endToEndId", a.Pagamento.EndToEndId}, {"txid", a.TxId}});
+        ResponderJson(res, 201, TJson{{"endToEndId", a.Pagamento.EndToEndId}, {"txid", a.TxId}});
     });
     // The bank's own return of a payment (MED_OPERACIONAL, MED_FRAUDE, MED_PIX_AUTOMATICO or any text): settled at
     // once, listed with the payment's returns.
     s.Post("/controle/pix/([A-Za-z0-9]+)/devolucao", [this](const httplib::Request& req, httplib::Response& res) {
         TJson j = TJson::parse(req.body.empty() ? "{}" : req.body, nullptr, false);
-        if (j.is_discarded() || !j.is_object() || !ValorValido(Texto(j, "valor")) || Texto(j, "natureza").empty()) {
-            return Responder(res, 400, TJson{{"erro", "informe valor (\"25.50\") e natureza"}});
+        if (j.is_discarded() || !j.is_object() || !ValorValido(TextoJson(j, "valor")) ||
+            TextoJson(j, "natureza").empty()) {
+            return ResponderJson(res, 400, TJson{{"erro", "informe valor (\"25.50\") e natureza"}});
         }
         std::lock_guard trava(FMutex);
         const std::string e2e = req.matches[1];
@@ -166,22 +134,22 @@ void TSimulador::RegistrarControlePix(httplib::Server& s)
             existe = existe || a.Pagamento.EndToEndId == e2e;
         }
         if (!existe) {
-            return Responder(res, 404, TJson{{"erro", "pix não encontrado"}});
+            return ResponderJson(res, 404, TJson{{"erro", "pix não encontrado"}});
         }
         const auto agora = TRelogio::now();
         TDevolucao d;
         d.EndToEndId = e2e;
-        d.Id = Texto(j, "id", "MED" + TextoAleatorio(FGerador, 20, true));
+        d.Id = TextoJson(j, "id", "MED" + TextoAleatorio(FGerador, 20, true));
         d.RtrId = "D00000000" + HorarioCompacto(agora) + TextoAleatorio(FGerador, 11);
-        d.Valor = Texto(j, "valor");
-        d.Natureza = Texto(j, "natureza");
-        d.Descricao = Texto(j, "descricao");
+        d.Valor = TextoJson(j, "valor");
+        d.Natureza = TextoJson(j, "natureza");
+        d.Descricao = TextoJson(j, "descricao");
         d.Solicitacao = agora;
         d.Final = agora;
         FDevolucoes.push_back(d);
         TJson r = MontarDevolucao(d);
         r["endToEndId"] = e2e;
-        Responder(res, 201, r);
+        ResponderJson(res, 201, r);
     });
 }
 

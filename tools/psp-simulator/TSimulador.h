@@ -19,7 +19,8 @@
 
 namespace tecoro::simulador {
 
-using TJson = nlohmann::ordered_json;
+// (reason, property) pairs of a problem answer's "violacoes".
+using TViolacoes = std::vector<std::pair<std::string, std::string>>;
 
 struct TConfiguracao
 {
@@ -128,7 +129,7 @@ private:
     void RegistrarControlePix(httplib::Server& servidor);
 
     TResposta Erro(int status, const std::string& tipo, const std::string& titulo, const std::string& detalhe,
-                   const std::vector<std::pair<std::string, std::string>>& violacoes = {});
+                   const TViolacoes& violacoes = {});
     TResposta ErroAcesso(const std::string& detalhe);
     static TResposta ErroOAuth(int status, const std::string& erro, const std::string& descricao);
     static TResposta Json(int status, const TJson& corpo);

@@ -1,5 +1,7 @@
 #include "TUtilSimulador.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <ctime>
 #include <openssl/evp.h>
@@ -38,6 +40,33 @@ unsigned CRC16(const std::string& dados)
         }
     }
     return crc;
+}
+
+int ValorHex(char c)
+{
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return (c >= 'a' && c <= 'f') ? c - 'a' + 10 : -1;
+}
+
+std::string DecodificarURL(const std::string& s)
+{
+    std::string r;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '+') {
+            r += ' ';
+        }
+        else if (s[i] == '%' && i + 2 < s.size() && ValorHex(s[i + 1]) >= 0 && ValorHex(s[i + 2]) >= 0) {
+            r += static_cast<char>(ValorHex(s[i + 1]) * 16 + ValorHex(s[i + 2]));
+            i += 2;
+        }
+        else {
+            r += s[i];
+        }
+    }
+    return r;
 }
 
 } // namespace
@@ -221,6 +250,96 @@ bool ValorValido(const std::string& valor)
 {
     static const std::regex padrao("[0-9]{1,10}\\.[0-9]{2}");
     return std::regex_match(valor, padrao);
+}
+
+std::optional<TRelogio::time_point> LerHorario(const std::string& texto)
+{
+    std::tm tm{};
+    int lidos = 0;
+    if (std::sscanf(texto.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &tm.tm_hour,
+                    &tm.tm_min, &tm.tm_sec, &lidos) != 6) {
+        return std::nullopt;
+    }
+    tm.tm_year -= 1900;
+    tm.tm_mon -= 1;
+    size_t i = static_cast<size_t>(lidos);
+    long ms = 0;
+    if (i < texto.size() && texto[i] == '.') {
+        long fator = 100;
+        for (++i; i < texto.size() && std::isdigit(static_cast<unsigned char>(texto[i])); ++i, fator /= 10) {
+            ms += (texto[i] - '0') * fator;
+        }
+    }
+    long deslocamento = 0; // seconds east of UTC
+    if (i < texto.size() && (texto[i] == '+' || texto[i] == '-')) {
+        int h = 0, m = 0;
+        if (std::sscanf(texto.c_str() + i + 1, "%2d:%2d", &h, &m) != 2) {
+            return std::nullopt;
+        }
+        deslocamento = (texto[i] == '-' ? -1 : 1) * (h * 3600L + m * 60L);
+    }
+    else if (i >= texto.size() || (texto[i] != 'Z' && texto[i] != 'z')) {
+        return std::nullopt;
+    }
+    return TRelogio::from_time_t(timegm(&tm) - deslocamento) + std::chrono::milliseconds(ms);
+}
+
+std::string Minusculas(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+bool ComecaCom(const std::string& s, const std::string& prefixo)
+{
+    return s.compare(0, prefixo.size(), prefixo) == 0;
+}
+
+std::map<std::string, std::string> LerFormulario(const std::string& texto)
+{
+    std::map<std::string, std::string> campos;
+    size_t inicio = 0;
+    while (inicio <= texto.size()) {
+        size_t fim = texto.find('&', inicio);
+        if (fim == std::string::npos) {
+            fim = texto.size();
+        }
+        const std::string par = texto.substr(inicio, fim - inicio);
+        if (!par.empty()) {
+            const size_t igual = par.find('=');
+            campos.emplace(DecodificarURL(par.substr(0, igual)),
+                           igual == std::string::npos ? std::string() : DecodificarURL(par.substr(igual + 1)));
+        }
+        inicio = fim + 1;
+    }
+    return campos;
+}
+
+std::string Campo(const std::map<std::string, std::string>& campos, const std::string& nome)
+{
+    auto it = campos.find(nome);
+    return it == campos.end() ? std::string() : it->second;
+}
+
+std::optional<TJson> ObjetoJson(const std::string& texto)
+{
+    TJson j = TJson::parse(texto, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        return std::nullopt;
+    }
+    return j;
+}
+
+std::string TextoJson(const TJson& j, const char* membro, const std::string& padrao)
+{
+    auto it = j.find(membro);
+    return (it != j.end() && it->is_string()) ? it->get<std::string>() : padrao;
+}
+
+void ResponderJson(httplib::Response& res, int status, const TJson& j)
+{
+    res.status = status;
+    res.set_content(j.dump(-1, ' ', false, TJson::error_handler_t::replace), "application/json");
 }
 
 } // namespace tecoro::simulador
