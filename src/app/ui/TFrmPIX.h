@@ -113,7 +113,13 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
+    // Construction (TFrmPIXConstrucao.cpp): the window part by part, then its menu.
     void Construir();
+    void ConstruirStatus(QWidget* centro);
+    void ConstruirCobranca(QWidget* centro);
+    void ConstruirBotoes(QWidget* centro);
+    void ConstruirQRCode(QWidget* centro);
+    void ConstruirGrade(QWidget* centro);
     void ConstruirMenu();
     void PrimeiraAtivacao();
     void CarregarImagens();
