@@ -162,6 +162,7 @@ int TkoConsultaCobranca::Passar()
     };
     TkoTransacao* prioritaria = FAgenda.Prioritaria(FTransacoes, agora);
     const std::string pspNaTela = prioritaria ? PSPDe(*prioritaria) : std::string();
+    FPSPNaTela = pspNaTela;
     // A check goes only when its PSP's budget has room (the charge on screen may use all of it, the others leave
     // its share); what it really cost is counted afterwards.
     auto orcado = [&](const TkoTransacao& t, bool naTela, auto&& acao) {

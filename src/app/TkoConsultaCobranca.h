@@ -141,6 +141,7 @@ private:
     TkoMeios FMeios;
     TkoAgendaMonitor FAgenda;
     // Requests a minute per PSP; the charge on screen keeps what its lane needs.
+    std::string FPSPNaTela; // the PSP of this pass's priority charge, whose reserve the other checks leave alone
     TkoOrcamentoPSP FOrcamento{TkoOrcamentoPSP::LerPorMinuto(), 60000 / std::max(1, FTempos.Prioritaria)};
     std::map<std::string, TServicoQuente> FServicos; // by method code
     std::string FUltimaPrioritaria;                  // pk of the charge last checked in the priority lane

@@ -8,6 +8,7 @@
 #include "domain/TkoExcecao.h"
 #include "domain/TkoRelogio.h"
 #include "domain/TkoUtil.h"
+#include "pix/THttpEtapas.h"
 #include "storage/TkoSQLite.h"
 
 #include <chrono>
@@ -222,6 +223,7 @@ bool TkoConsultaCobranca::ListarMeio(TkoMeioPgto* meio)
     }
     auto& servico = ServicoDe(meio);
     servico.Reiniciar();
+    const auto antes = RequisicoesDaThread();
     std::vector<TkoCobrancaListada> lista;
     // A margin on both sides: the PSP stamps the creation with its own clock.
     const auto margem = std::chrono::hours(1);
@@ -252,6 +254,13 @@ bool TkoConsultaCobranca::ListarMeio(TkoMeioPgto* meio)
         if (!consultar && it->second == TPIXStatusCobranca::stcATIVA &&
             !(CancelaAoVencer(meio) && agora > t->DataExpiracao)) {
             continue;
+        }
+        // What the listing and the checks after it have cost so far counts against the PSP's budget: a listing
+        // with many paid charges leaves the rest to the next round rather than go past it.
+        if (!FDemo && !FOrcamento.Pode(meio->Convenio, false, meio->Convenio == FPSPNaTela, TRelogioReal::now(),
+                                       static_cast<int>(RequisicoesDaThread() - antes) + 2)) {
+            Log("  " + meio->Descricao + ": limite de requisições por minuto, o restante na próxima rodada");
+            break;
         }
         const TkoReservaCobranca::TGuarda guarda(FReserva, t->PK);
         if (!guarda) {

@@ -72,16 +72,14 @@ TEST(TkoOrcamentoPSP, LimitesDaConfiguracao)
     EXPECT_EQ(TkoOrcamentoPSP(0, 40).PorMinuto(), 60);
 }
 
-// The real monitor, running far faster than at the counter, against a budget of 12 requests a minute: whatever
-// the lanes want, the PSP never gets more than 12 in the minute, and the charge on screen gets the larger share.
-TEST(TkoOrcamentoPSPMonitor, OMonitorNuncaPassaDoOrcamentoEATelaVemPrimeiro)
+// A Sicredi method "m" at the simulator, with the budget of requests a minute, and n pending charges made there
+// (their txids, the oldest first).
+std::vector<std::string> PendentesNoSimulador(teste::TPastaTemporaria& pasta, teste::TPKITeste& pki,
+                                              teste::TSimuladorPSP& sim, int porMinuto, int n)
 {
-    teste::TPastaTemporaria pasta;
-    teste::TPKITeste pki(pasta.Caminho());
-    teste::TSimuladorPSP sim("SICRED", pki);
-    sim.RecusarListagem(404); // one request per charge, so every check is seen
     std::ofstream(pasta.Arquivo("config.ini"))
-        << "[PSP]\r\nArquivoCA=" << pki.ArquivoCA() << "\r\nSicredi=" << sim.URL() << "\r\nRequisicoesPorMinuto=12\r\n";
+        << "[PSP]\r\nArquivoCA=" << pki.ArquivoCA() << "\r\nSicredi=" << sim.URL()
+        << "\r\nRequisicoesPorMinuto=" << porMinuto << "\r\n";
     auto tabela = TkoClients::CriaCliMeioPgto();
     tabela->Append();
     tabela->FieldByName("cod").SetAsString("m");
@@ -98,10 +96,13 @@ TEST(TkoOrcamentoPSPMonitor, OMonitorNuncaPassaDoOrcamentoEATelaVemPrimeiro)
     TkoMeios meios;
     TkoSQLite().CarregarMeioPgto(meios, false);
     std::vector<std::string> txids;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < n; ++i) {
         auto& s = ServicoDoMeio(*meios.GetCod("m"));
         s.Valor = TkoMoeda::DeCentavos(1000 + i);
-        ASSERT_EQ(s.CriarCobranca(), TkoDesfecho::dsCriada) << s.Motivo;
+        if (s.CriarCobranca() != TkoDesfecho::dsCriada) {
+            ADD_FAILURE() << s.Motivo;
+            return {};
+        }
         TkoTransacao t;
         t.PK = "pk-" + s.TxID;
         t.CodMeio = "m";
@@ -115,10 +116,23 @@ TEST(TkoOrcamentoPSPMonitor, OMonitorNuncaPassaDoOrcamentoEATelaVemPrimeiro)
     }
     DescartarServicos();
     sim.LimparRequisicoes();
+    return txids;
+}
+
+const TkoTemposMonitor kMonitorRapido{.Rodada = 20, .AposErro = 20, .SemPendentes = 20, .Prioritaria = 20};
+
+// The real monitor, running far faster than at the counter, against a budget of 12 requests a minute: whatever
+// the lanes want, the PSP never gets more than 12 in the minute, and the charge on screen gets the larger share.
+TEST(TkoOrcamentoPSPMonitor, OMonitorNuncaPassaDoOrcamentoEATelaVemPrimeiro)
+{
+    teste::TPastaTemporaria pasta;
+    teste::TPKITeste pki(pasta.Caminho());
+    teste::TSimuladorPSP sim("SICRED", pki);
+    sim.RecusarListagem(404); // one request per charge, so every check is seen
+    const auto txids = PendentesNoSimulador(pasta, pki, sim, 12, 4);
+    ASSERT_EQ(txids.size(), 4u);
     {
-        TkoConsultaCobranca monitor(
-            false, FabricaPixDin(),
-            TkoTemposMonitor{.Rodada = 20, .AposErro = 20, .SemPendentes = 20, .Prioritaria = 20});
+        TkoConsultaCobranca monitor(false, FabricaPixDin(), kMonitorRapido);
         monitor.DefinirNaTela("pk-" + txids[0]);
         std::this_thread::sleep_for(4s);
     }
@@ -134,6 +148,30 @@ TEST(TkoOrcamentoPSPMonitor, OMonitorNuncaPassaDoOrcamentoEATelaVemPrimeiro)
     // The other charges leave the screen's reserve (half of 12) alone; the token is one request of theirs or its.
     EXPECT_LE(outras, 6);
     EXPECT_GT(tela, outras);
+}
+
+// A listing that finds many charges paid would consult each: the ones past the budget wait for a later round,
+// and are recorded then, never by going past it.
+TEST(TkoOrcamentoPSPMonitor, UmaListagemComMuitasPagasNaoPassaDoOrcamento)
+{
+    teste::TPastaTemporaria pasta;
+    teste::TPKITeste pki(pasta.Caminho());
+    teste::TSimuladorPSP sim("SICRED", pki);
+    const auto txids = PendentesNoSimulador(pasta, pki, sim, 6, 8);
+    ASSERT_EQ(txids.size(), 8u);
+    for (const auto& txid : txids) {
+        sim.Pagar(txid);
+    }
+    sim.LimparRequisicoes();
+    {
+        TkoConsultaCobranca monitor(false, FabricaPixDin(), kMonitorRapido);
+        std::this_thread::sleep_for(3s);
+    }
+    EXPECT_LE(sim.Requisicoes().size(), 6u);
+    TkoTransacoes pagas;
+    TkoSQLite().CarregarTransacoes(pagas, "where status=2");
+    EXPECT_GE(pagas.GetCount(), 1); // the budget is spent on them, not left idle
+    EXPECT_LT(pagas.GetCount(), 8);
 }
 
 } // namespace
