@@ -6,22 +6,6 @@
 
 namespace tecoro {
 
-namespace {
-
-TCampo* NovoCampo(TFrmInspector& f, const std::string& nome, const std::string& tipo, int tamanho,
-                  const std::string& titulo)
-{
-    TCampo* c = f.Campos.Add();
-    c->Nome = nome;
-    c->SetTipo(tipo);
-    c->Tamanho = tamanho;
-    c->Titulo = titulo;
-    c->Caixa = TCaixa::ecNormal;
-    return c;
-}
-
-} // namespace
-
 TkoPerguntaConciliacao::TkoPerguntaConciliacao(QWidget* pai, const TkoOpcoes& meios, TDataHora hoje)
     : FInspector(std::make_unique<TFrmInspector>(pai))
 {

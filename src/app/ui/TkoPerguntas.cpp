@@ -9,8 +9,6 @@
 
 namespace tecoro {
 
-namespace {
-
 TCampo* NovoCampo(TFrmInspector& f, const std::string& nome, const std::string& tipo, int tamanho,
                   const std::string& titulo)
 {
@@ -22,8 +20,6 @@ TCampo* NovoCampo(TFrmInspector& f, const std::string& nome, const std::string& 
     c->Caixa = TCaixa::ecNormal;
     return c;
 }
-
-} // namespace
 
 std::optional<std::string> PerguntarMeioDePagamento(QWidget* pai, const TkoOpcoes& meios, const std::string& atual)
 {

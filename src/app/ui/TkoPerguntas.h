@@ -13,7 +13,12 @@ class QWidget;
 
 namespace tecoro {
 
+class TCampo;
 class TFrmInspector;
+
+// A new plain field of the question's form: its name, type letter, size and caption.
+TCampo* NovoCampo(TFrmInspector& f, const std::string& nome, const std::string& tipo, int tamanho,
+                  const std::string& titulo);
 
 // (code, caption) pairs in the order they are offered.
 using TkoOpcoes = std::vector<std::pair<std::string, std::string>>;
