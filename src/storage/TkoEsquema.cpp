@@ -181,6 +181,9 @@ void AtualizarEsquema(TkoConexao& conexao)
             conexao.Executar(dialeto.Esquema(std::string("ALTER TABLE ") + dialeto.TabelaHistorico() +
                                              " ADD COLUMN IF NOT EXISTS " + coluna));
         }
+        // One made before the working table's date index lacks it: the lists read the archive by date too.
+        conexao.Executar(std::string("CREATE INDEX IF NOT EXISTS historico_transacoes_datahora ON ") +
+                         dialeto.TabelaHistorico() + " (datahora)");
     }
     conexao.Executar("DELETE FROM versao_esquema");
     TkoQuery grava(conexao, "INSERT INTO versao_esquema (versao) VALUES (:versao)");

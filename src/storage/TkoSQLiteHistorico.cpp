@@ -51,6 +51,8 @@ void TkoSQLite::AnexarHistorico(const std::string& arquivo)
                 FConexao.Executar(std::string("alter table historico.transacoes add column ") + coluna);
             }
         }
+        // The lists read the archive by date, as they read the working table.
+        FConexao.Executar("create index if not exists historico.transacoes_datahora on transacoes (datahora)");
     }
     catch (const EkoArmazenamento& e) {
         throw EkoArmazenamento("Não foi possível usar o histórico de transações \"" + arquivo + "\": " + e.what(),

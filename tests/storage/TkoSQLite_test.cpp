@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <functional>
@@ -675,6 +676,13 @@ TEST_P(TkoSQLiteTeste, DeletarTransacoesMoveAsDeMaisDe200DiasParaOHistorico)
                               t.DataExpiracao.FormatarISO().substr(0, 19) + "|2");
     EXPECT_EQ(doHistorico("select pk from transacoes order by pk"),
               (std::vector<std::string>{"200-e-1s", "201-pendente", "201-recebida"}));
+    // The lists read the archive by date through an index, as they read the working table.
+    const auto indices =
+        NoServidor() ? Coluna("select indexdef from pg_indexes where tablename = 'historico_transacoes'", "indexdef")
+                     : ColunaNoArquivo(historico, "select sql from sqlite_master where type = 'index'");
+    EXPECT_TRUE(std::any_of(indices.begin(), indices.end(), [](const std::string& i) {
+        return i.find("(datahora)") != std::string::npos;
+    })) << testing::PrintToString(indices);
 
     // The next start finds nothing old: neither file changes.
     if (!NoServidor()) {
