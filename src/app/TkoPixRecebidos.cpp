@@ -115,24 +115,4 @@ int RegistrarPixDoBanco(TkoSQLite& banco, const std::string& pk, const TkoPixBan
     return mudou;
 }
 
-std::map<std::string, TkoMoeda> ValoresPagos(TkoSQLite& banco, const std::vector<std::string>& pks)
-{
-    std::map<std::string, TkoMoeda> valores;
-    if (pks.empty()) {
-        return valores;
-    }
-    std::string condicao = "where pktransacao in (";
-    TkoParametrosSQL parametros;
-    for (std::size_t i = 0; i < pks.size(); ++i) {
-        const std::string nome = "p" + std::to_string(i);
-        condicao += (i == 0 ? ":" : ", :") + nome;
-        parametros.emplace_back(nome, pks[i]);
-    }
-    condicao += ")";
-    for (const auto& r : banco.CarregarRecebimentos(condicao, parametros)) {
-        valores[r.PKTransacao] += r.Valor;
-    }
-    return valores;
-}
-
 } // namespace tecoro

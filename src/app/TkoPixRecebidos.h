@@ -30,8 +30,6 @@ TkoPixBanco PixDoBanco(const TPIX& pix);
 // new or changed. Store errors pass through.
 int RegistrarPixDoBanco(TkoSQLite& banco, const std::string& pk, const TkoPixBanco& pix, const std::string& origem);
 
-// The amount paid to each charge of pks as recorded by RegistrarPixDoBanco (summed over its payments); charges
-// without a record are left out.
-std::map<std::string, TkoMoeda> ValoresPagos(TkoSQLite& banco, const std::vector<std::string>& pks);
+// The amounts recorded here are read back with ValoresPagos (storage/TkoSQLite.h).
 
 } // namespace tecoro

@@ -8,6 +8,7 @@
 #include "storage/TkoConexao.h"
 #include "storage/TkoQuery.h"
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -205,5 +206,9 @@ template <typename F> std::string MontarConfiguracao(const std::string& convenio
     }
     return texto;
 }
+
+// The amount paid to each charge of pks as the bank reported it (table "recebimentos", summed over its payments);
+// charges without a record are left out.
+std::map<std::string, TkoMoeda> ValoresPagos(TkoSQLite& banco, const std::vector<std::string>& pks);
 
 } // namespace tecoro

@@ -56,10 +56,8 @@ TkoDadosComprovante CarregarDadosComprovante(TkoSQLite& banco, const std::string
     d.DataPagamento = transacoes->FieldByName("datapagamento").AsDataHora();
     if (d.Pago) {
         // A receipt printed after money went back, the bank's MED returns included, must not read as all kept.
-        TkoMoeda pago;
-        for (const auto& r : banco.CarregarRecebimentos("where pktransacao=:pk", {{"pk", pk}})) {
-            pago += r.Valor;
-        }
+        const auto pagos = ValoresPagos(banco, {pk});
+        const TkoMoeda pago = pagos.count(pk) != 0 ? pagos.at(pk) : TkoMoeda();
         const TkoFiltroSQL devolucoes = FiltroDevolucoesDaTransacao(pk);
         const TkoResumoDevolucoes resumo =
             ResumirRecebimento(d.Valor, pago, banco.CarregarDevolucoes(devolucoes.Texto, devolucoes.Parametros));
