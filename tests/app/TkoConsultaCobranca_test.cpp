@@ -297,7 +297,9 @@ TEST_F(TMonitorTeste, AFailingChargeDoesNotHoldBackTheOthers)
     FPSP.Cobrancas["paga"] = {TPIXStatusCobranca::stcCONCLUIDA, "E2E-2", "", false};
     {
         TkoConsultaCobranca monitor(false, Fabrica(FPSP), kRapido);
-        ASSERT_TRUE(Aguardar([&] { return monitor.Qtde() == 1; }));
+        // The paid one may be taken first (the newest goes to the priority lane): wait for both to be tried.
+        ASSERT_TRUE(Aguardar(
+            [&] { return monitor.Qtde() == 1 && LerLog().find("Convenio não previsto") != std::string::npos; }));
     }
     EXPECT_EQ(Ler("paga").Status, kStatusRecebido);
     EXPECT_EQ(Ler("orfa").Status, kStatusPendente);
