@@ -50,7 +50,7 @@ public:
             << "[config]\r\nwDemo=SIM\r\n[Demonstracao]\r\nwServico=http://127.0.0.1:" << FPorta << "\r\n";
         auto meios = TkoClients::CriaCliMeioPgto();
         meios->Append();
-        meios->FieldByName("cod").SetAsString("m");
+        meios->FieldByName("cod").SetAsString("demo");
         meios->FieldByName("descricao").SetAsString("Demonstração");
         meios->FieldByName("convenio").SetAsString("BB");
         meios->FieldByName("timeout").SetAsInteger(10);
@@ -101,7 +101,7 @@ std::string RegistrarPendente(bool antiga)
     }
     TkoTransacao t;
     t.PK = "pk-" + txid;
-    t.CodMeio = "m";
+    t.CodMeio = "demo";
     t.DataHora = antiga ? Agora().IncMinutos(-10) : Agora();
     t.Valor = cobranca.Valor;
     t.TxID = txid;

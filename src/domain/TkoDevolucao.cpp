@@ -1,5 +1,7 @@
 #include "domain/TkoDevolucao.h"
 
+#include "domain/TkoUtil.h"
+
 #include <algorithm>
 
 namespace tecoro {
@@ -97,8 +99,8 @@ std::string TextoDoResumo(const TkoResumoDevolucoes& r)
         break;
     }
     if (r.Pago != TkoMoeda()) {
-        texto += (r.Situacao == TkoSituacaoDevolucao::sdValorDiferente ? ": " : " — ") + std::string("cobrado R$ ") +
-                 r.Cobrado.Formatar() + ", pago R$ " + r.Pago.Formatar();
+        texto += Juntar({r.Situacao == TkoSituacaoDevolucao::sdValorDiferente ? ": " : " — ", "cobrado R$ ",
+                         r.Cobrado.Formatar(), ", pago R$ ", r.Pago.Formatar()});
     }
     return texto;
 }

@@ -37,7 +37,7 @@ std::string Servidor(const TkoContextoErro& contexto)
 
 std::string TraduzirBanco(const std::string& mensagem, const std::string& m, const TkoContextoErro& contexto)
 {
-    const std::string arquivo = "\"" + Arquivo(mensagem, contexto) + "\"";
+    const std::string arquivo = Juntar({"\"", Arquivo(mensagem, contexto), "\""});
     if (Contem(m, {"database disk image is malformed", "file is not a database"})) {
         return "O arquivo do banco de dados " + arquivo +
                " está danificado. Feche o Tecoro e restaure a cópia de segurança desse arquivo, ou chame o "

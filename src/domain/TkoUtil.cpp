@@ -329,4 +329,18 @@ std::string Minusculas(std::string_view texto)
     return r;
 }
 
+std::string Juntar(std::initializer_list<std::string_view> partes)
+{
+    std::size_t tamanho = 0;
+    for (const std::string_view p : partes) {
+        tamanho += p.size();
+    }
+    std::string r;
+    r.reserve(tamanho);
+    for (const std::string_view p : partes) {
+        r.append(p);
+    }
+    return r;
+}
+
 } // namespace tecoro

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,10 @@ bool ValidarCNPJ(std::string_view texto);
 // A fresh random GUID as 36 lower-case characters, 8-4-4-4-12 hexadecimal digits joined by "-", no braces.
 // Empty when the system has no source of randomness.
 std::string NovoGuid();
+
+// The pieces one after the other in a single text, sized once. Prefer it to chains of "literal" + text,
+// whose inlined copies GCC 12 misreads as overlapping (-Wrestrict) in optimised builds.
+std::string Juntar(std::initializer_list<std::string_view> partes);
 
 // texto without leading and trailing blanks and control characters (codes up to 32).
 std::string Aparar(std::string_view texto);

@@ -1,6 +1,7 @@
 #include "forms/TFrmPopUpBasico.h"
 
 #include "domain/TkoAvisos.h"
+#include "domain/TkoUtil.h"
 #include "forms/TkoGrade.h"
 #include "forms/TkoSelect.h"
 #include "forms/TkoTituloJanela.h"
@@ -88,7 +89,7 @@ bool TFrmPopUpBasico::Pesquisar()
         parametros.emplace_back("inicio", t.toStdString() + "%");
     }
     if (sql.contains(":meio")) {
-        parametros.emplace_back("meio", "%" + t.toStdString() + "%");
+        parametros.emplace_back("meio", Juntar({"%", t.toStdString(), "%"}));
     }
     FModelo->clear();
     FColunas.clear();

@@ -1,6 +1,7 @@
 #include "pix/TPixCD.h"
 
 #include "domain/TkoRelogio.h"
+#include "domain/TkoUtil.h"
 #include "pix/TBRCode.h"
 #include "pix/TPSP.h"
 #include "pix/TPixExcecoes.h"
@@ -127,7 +128,7 @@ void MascararApos(std::string& s, std::string_view marca, std::string_view fim)
 // "nome" : "valor" in JSON text: the value becomes "***".
 void MascararMembroJson(std::string& s, std::string_view nome)
 {
-    const std::string chave = "\"" + std::string(nome) + "\"";
+    const std::string chave = Juntar({"\"", nome, "\""});
     std::size_t pos = 0;
     while ((pos = s.find(chave, pos)) != std::string::npos) {
         std::size_t i = pos + chave.size();

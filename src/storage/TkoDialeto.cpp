@@ -117,7 +117,8 @@ TkoSQLNumerado NumerarParametros(std::string_view sql)
             if (n == r.Nomes.size()) {
                 r.Nomes.push_back(nome);
             }
-            r.Texto += "$" + std::to_string(n + 1);
+            r.Texto += '$';
+            r.Texto += std::to_string(n + 1);
             i = fim;
         }
         else {

@@ -2,6 +2,7 @@
 // the bank received while Tecoro had it as not received.
 #include "domain/TkoConciliacao.h"
 #include "domain/TkoTransacao.h"
+#include "domain/TkoUtil.h"
 #include "storage/TkoSQLite.h"
 #include "storage/TkoSQLiteAuxiliar.h"
 
@@ -92,7 +93,7 @@ std::map<std::string, TkoMoeda> ValoresPagos(TkoSQLite& banco, const std::vector
     std::string condicao = "where pktransacao in (";
     TkoParametrosSQL parametros;
     for (std::size_t i = 0; i < pks.size(); ++i) {
-        const std::string nome = "p" + std::to_string(i);
+        const std::string nome = Juntar({"p", std::to_string(i)});
         condicao += (i == 0 ? ":" : ", :") + nome;
         parametros.emplace_back(nome, pks[i]);
     }

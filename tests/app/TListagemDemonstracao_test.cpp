@@ -172,7 +172,7 @@ TEST_F(TListagemDemo, UmaListagemCobreNumaRodadaTodasAsCobrancasAntigas)
     teste::ConfigurarDemo(FPasta.Caminho().string(), servico.Url());
     auto meios = TkoClients::CriaCliMeioPgto();
     meios->Append();
-    meios->FieldByName("cod").SetAsString("m");
+    meios->FieldByName("cod").SetAsString("demo");
     meios->FieldByName("descricao").SetAsString("Demonstração");
     meios->FieldByName("convenio").SetAsString("BB");
     meios->FieldByName("timeout").SetAsInteger(60);
@@ -189,7 +189,7 @@ TEST_F(TListagemDemo, UmaListagemCobreNumaRodadaTodasAsCobrancasAntigas)
         Registrar(txid);
         TkoTransacao t;
         t.PK = "pk-" + txid;
-        t.CodMeio = "m";
+        t.CodMeio = "demo";
         t.DataHora = Agora();
         t.Valor = TkoMoeda::DeCentavos(1250);
         t.Comentario = "Pão de queijo";

@@ -37,7 +37,7 @@ protected:
             << secure
             // Monitors here run many times faster than at the counter: the budget a minute grows to match.
             << "\r\nRequisicoesPorMinuto=100000\r\n";
-        FMeio.Cod = "m";
+        FMeio.Cod = kCodMeio;
         FMeio.Descricao = convenio;
         FMeio.Convenio = convenio;
         FMeio.SetTimeOut(3);
@@ -94,6 +94,8 @@ protected:
         return r;
     }
 
+    // The method's code, as the tests' charges name it.
+    inline static const std::string kCodMeio = "m";
     TPastaTemporaria FPasta;
     TPKITeste FPKI{FPasta.Caminho()};
     std::unique_ptr<TSimuladorPSP> FSimulador;

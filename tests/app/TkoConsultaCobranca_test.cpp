@@ -379,12 +379,13 @@ TEST_F(TMonitorTeste, NoCompletionIsLostWhileTheWindowTakesTheCount)
     {
         TkoConsultaCobranca monitor(false, Fabrica(FPSP), kRapido);
         // The window keeps writing while the monitor records: neither side may find the file locked.
+        const std::string meio = "m";
         std::thread janela([&] {
             try {
                 for (int i = 0; i < 40; ++i) {
                     TkoTransacao t;
                     t.PK = "janela-" + std::to_string(i);
-                    t.CodMeio = "m";
+                    t.CodMeio = meio;
                     t.Status = kStatusCancelado;
                     TkoSQLite().GravarTransacao(t);
                 }

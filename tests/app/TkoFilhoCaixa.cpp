@@ -31,12 +31,13 @@ int main(int argc, char** argv)
         TkoConsultaCobranca monitor(false, FabricaPixDin(), TkoTemposMonitor{25, 100, 100, 100, 5});
         TkoMeios meios;
         TkoSQLite().CarregarMeioPgto(meios, false);
-        auto canal = CanalPSP(meios.GetCod("m"), "Padaria", "Sao Paulo", 20000);
+        TkoMeioPgto* meio = meios.GetCod("m");
+        auto canal = CanalPSP(meio, "Padaria", "Sao Paulo", 20000);
         const int quantidade = std::atoi(argv[2]);
         for (int i = 1; i <= quantidade; ++i) {
             TkoTransacao t;
             t.PK = NovoGuid();
-            t.CodMeio = "m";
+            t.CodMeio = meio->Cod;
             t.DataHora = Agora();
             t.Valor = TkoMoeda::DeCentavos(100 * i);
             t.Comentario = caixa + "-" + std::to_string(i);
@@ -50,7 +51,7 @@ int main(int argc, char** argv)
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 }
                 TkoPixDinCriarCobranca servico;
-                servico.MeioDePagamento = meios.GetCod("m");
+                servico.MeioDePagamento = meio;
                 servico.TxID = t.TxID;
                 if (!servico.CancelarCobranca()) {
                     std::cerr << "cobrança não cancelada: " << t.Comentario << "\n";

@@ -95,9 +95,10 @@ std::vector<std::string> PendentesNoSimulador(teste::TPastaTemporaria& pasta, te
     TkoSQLite().GravarMeioPgto(*tabela);
     TkoMeios meios;
     TkoSQLite().CarregarMeioPgto(meios, false);
+    TkoMeioPgto& meio = *meios.GetCod("m");
     std::vector<std::string> txids;
     for (int i = 0; i < n; ++i) {
-        auto& s = ServicoDoMeio(*meios.GetCod("m"));
+        auto& s = ServicoDoMeio(meio);
         s.Valor = TkoMoeda::DeCentavos(1000 + i);
         if (s.CriarCobranca() != TkoDesfecho::dsCriada) {
             ADD_FAILURE() << s.Motivo;
@@ -105,7 +106,7 @@ std::vector<std::string> PendentesNoSimulador(teste::TPastaTemporaria& pasta, te
         }
         TkoTransacao t;
         t.PK = "pk-" + s.TxID;
-        t.CodMeio = "m";
+        t.CodMeio = meio.Cod;
         t.DataHora = Agora().IncMinutos(-30 + i);
         t.Valor = s.Valor;
         t.TxID = s.TxID;

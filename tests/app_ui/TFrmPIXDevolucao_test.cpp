@@ -10,6 +10,7 @@
 #include "domain/TkoDevolucao.h"
 #include "domain/TkoRelogio.h"
 #include "domain/TkoTransacao.h"
+#include "domain/TkoUtil.h"
 #include "forms/TkoDialogoTeste.h"
 #include "settings/TkoSenhaMestre.h"
 #include "settings/TkoSenhaTeste.h"
@@ -183,7 +184,7 @@ private slots:
         GravarRecebido("r2", 2000, Agora().IncMinutos(-10)); // its neighbour keeps the plain received look
         for (int i = 0; i < devolucoes.size(); ++i) {
             const QStringList partes = devolucoes[i].split(':');
-            GravarDevolucao("d" + std::to_string(i), "r1", partes[1].toLongLong(), partes[0].toStdString());
+            GravarDevolucao(Juntar({"d", std::to_string(i)}), "r1", partes[1].toLongLong(), partes[0].toStdString());
         }
         TFrmPIX f;
         f.show();
@@ -251,7 +252,7 @@ private slots:
         teste::Gravar(t);
         for (int i = 0; i < devolucoes.size(); ++i) {
             const QStringList partes = devolucoes[i].split(':');
-            GravarDevolucao("d" + std::to_string(i), "r1", partes[1].toLongLong(), partes[0].toStdString());
+            GravarDevolucao(Juntar({"d", std::to_string(i)}), "r1", partes[1].toLongLong(), partes[0].toStdString());
         }
         // The password is set: a refused command must not even ask for it.
         teste::GuardarSenhaMestre(TkoValidarSenha::Validar("1234"));

@@ -8,6 +8,7 @@
 #include "domain/TkoDevolucao.h"
 #include "domain/TkoRelogio.h"
 #include "domain/TkoTransacao.h"
+#include "domain/TkoUtil.h"
 #include "storage/TkoSQLite.h"
 #include "support/TkoTesteAmbiente.h"
 #endif
@@ -57,7 +58,7 @@ private slots:
     void gradeCabeValoresDatasEDezenasDeLinhas()
     {
         for (int i = 1; i <= 10; ++i) {
-            Gravar("t" + std::to_string(i), i == 10 ? 9999999 : 100000 + i);
+            Gravar(Juntar({"t", std::to_string(i)}), i == 10 ? 9999999 : 100000 + i);
         }
         // The longest status texts: a create not yet confirmed and a refund the bank has not settled.
         Gravar("t11", 2000, kStatusNaoConfirmado);

@@ -170,7 +170,7 @@ TEST(TkoConciliacaoTeste, PaymentsMatchChargesByEndToEndIdThenByTxid)
         Pix("E-X", "TXA", 1000),
         Pix("E-B", "TXB", 2000),
         Pix("E-A", "TXA", 1000,
-            {{"D1", "R1", "MED_FRAUDE", std::string(kDevolucaoDevolvida), "", TkoMoeda::DeCentavos(400)}}),
+            {{"D1", "R1", "MED_FRAUDE", std::string(kDevolucaoDevolvida), "", TkoMoeda::DeCentavos(400), {}, {}}}),
         Pix("E-C", "TXC", 3000),
         Pix("E-D", "TXD", 1),
         Pix("E-T", "", 999),

@@ -211,14 +211,14 @@ void TCampoTeste::CopiarMantemODono()
 {
     QObject dono, outro;
     TCampo origem(&outro);
-    origem.Nome = "x";
+    origem.Nome = "quantidade";
     origem.SetTipo("N");
     origem.SetValor(std::int64_t{3});
     origem.IntListAdd("1", "Um");
     TCampo destino(&dono);
     destino.Copiar(origem);
     QCOMPARE(destino.AOwner, &dono);
-    QCOMPARE(QString::fromStdString(destino.Nome), QString("x"));
+    QCOMPARE(QString::fromStdString(destino.Nome), QString("quantidade"));
     QVERIFY(destino.Valor() == TkoValor{std::int64_t{3}});
     QCOMPARE(destino.IntList.size(), std::size_t{1});
 }

@@ -4,6 +4,7 @@
 
 #include "domain/TkoClients.h"
 #include "domain/TkoTransacao.h"
+#include "domain/TkoUtil.h"
 #include "forms/TkoDialogoTeste.h"
 #include "platform/TkoPortas.h"
 #include "printing/ui/TkoComprovante.h"
@@ -373,8 +374,9 @@ void TkoImpressaoDocumentosTeste::listaA4NaPrevia()
     // Enough rows over three days for three pages.
     TkoSQLite banco;
     for (int i = 0; i < 130; ++i) {
-        banco.GravarTransacao(Transacao("a" + std::to_string(i), TDataHora::Criar(2026, 12, 10 + i / 45, 8, i % 60, 0),
-                                        100 + i, kStatusRecebido));
+        banco.GravarTransacao(Transacao(Juntar({"a", std::to_string(i)}),
+                                        TDataHora::Criar(2026, 12, 10 + i / 45, 8, i % 60, 0), 100 + i,
+                                        kStatusRecebido));
     }
     QString texto;
     int paginas = 0;

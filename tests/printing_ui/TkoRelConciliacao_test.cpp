@@ -42,7 +42,7 @@ std::vector<TkoItemConciliacao> Itens()
     const TDataHora d11 = TDataHora::Criar(2026, 12, 11, 10, 0, 0), d12 = TDataHora::Criar(2026, 12, 12, 9, 30, 0);
     auto med = Item(TkoSituacaoConciliacao::scConfirmado, d11.IncMinutos(5), 5000, 5000, "Mesa 2");
     med.Pix.Devolucoes.push_back(
-        {"M1", "R1", "MED_FRAUDE", std::string(kDevolucaoDevolvida), "", TkoMoeda::DeCentavos(2000)});
+        {"M1", "R1", "MED_FRAUDE", std::string(kDevolucaoDevolvida), "", TkoMoeda::DeCentavos(2000), {}, {}});
     return {
         Item(TkoSituacaoConciliacao::scSemCobranca, d11.IncMinutos(1), 0, 700, "", "CTGREF"),
         Item(TkoSituacaoConciliacao::scConfirmado, d11, 1000, 1000, "Mesa 1"),

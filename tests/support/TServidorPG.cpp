@@ -1,6 +1,7 @@
 #include "support/TServidorPG.h"
 
 #include "domain/TkoCripto64.h"
+#include "domain/TkoUtil.h"
 #include "storage/TkoConexao.h"
 #include "storage/TkoConfig.h"
 #include "support/TPortaLoopback.h"
@@ -165,7 +166,7 @@ std::string TServidorPG::NovoBanco() const
     static std::atomic<int> contador{0};
     std::random_device rd;
     const std::string nome =
-        "t" + std::to_string(getpid()) + "_" + std::to_string(++contador) + "_" + std::to_string(rd() % 100000);
+        Juntar({"t", std::to_string(getpid()), "_", std::to_string(++contador), "_", std::to_string(rd() % 100000)});
     TkoConexao c(koTipoConexao::kotcPostgreSQL);
     c.HostName = "127.0.0.1";
     c.Port = FPorta;

@@ -120,7 +120,7 @@ TOpcoes LerOpcoes(int argc, char** argv)
                 o.BasePath.pop_back();
             }
             if (!o.BasePath.empty() && o.BasePath.front() != '/') {
-                o.BasePath.insert(0, "/");
+                o.BasePath = "/" + o.BasePath;
             }
         }
         else if (a == "--verbose") {

@@ -16,7 +16,8 @@ std::string ContatoDaLoja(const std::string& site, const std::string& telefone)
     std::string fone = digitos;
     if (digitos.size() == 10 || digitos.size() == 11) {
         const std::size_t meio = digitos.size() - 4;
-        fone = "(" + digitos.substr(0, 2) + ") " + digitos.substr(2, meio - 2) + "-" + digitos.substr(meio);
+        const std::string_view d(digitos);
+        fone = Juntar({"(", d.substr(0, 2), ") ", d.substr(2, meio - 2), "-", d.substr(meio)});
     }
     std::string s = site;
     s.erase(0, s.find_first_not_of(" \t"));
