@@ -21,4 +21,8 @@ std::string PastaDoPrograma();
 // every right of other users. False when the file is missing (without criar) or the system refuses.
 bool ProtegerArquivo(const std::string& caminho, bool criar = false);
 
+// Names the file itself rather than its path (device and file number here): the same while the file is written,
+// another for a different file put at that path. Empty when the file is missing.
+std::string IdentidadeDoArquivo(const std::string& caminho);
+
 } // namespace tecoro

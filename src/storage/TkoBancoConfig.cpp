@@ -1,8 +1,10 @@
 // Where the store's database is (config.ini), this counter's name, and the servers already checked.
 #include "domain/TkoCripto64.h"
 #include "domain/TkoUtil.h"
+#include "platform/TkoPlataforma.h"
 #include "storage/EkoArmazenamento.h"
 #include "storage/TkoConfig.h"
+#include "storage/TkoQuery.h"
 #include "storage/TkoSQLite.h"
 
 #include <mutex>
@@ -59,32 +61,42 @@ void TkoSQLite::ConfigurarServidor(TkoConexao& conexao)
 
 namespace {
 
-// Servers whose schema this process has already checked and brought up to date. A server is checked once per
-// process (the store is made per operation); the local file at every opening, as it costs nothing there.
+// Databases whose schema this process has already checked and brought up to date (the store is made per
+// operation, and the check reads every table's columns). A server is checked once per process. A file is checked
+// again when it is another file at that path, or when its tables changed: SQLite raises the schema counter at
+// every change to a table or an index, whoever made it.
 std::mutex gTravaConferidos;
 std::set<std::string> gConferidos;
 
-std::string ChaveDoServidor(const TkoConexao& c)
+std::string ChaveDoEsquema(TkoConexao& c)
 {
-    return c.HostName + '\n' + std::to_string(c.Port) + '\n' + c.Database;
+    if (c.Dialeto().PostgreSQL()) {
+        return c.HostName + '\n' + std::to_string(c.Port) + '\n' + c.Database;
+    }
+    const std::string arquivo = IdentidadeDoArquivo(c.Database);
+    if (arquivo.empty()) {
+        return {}; // in memory, or not there: checked every time
+    }
+    TkoQuery q(c, "PRAGMA schema_version");
+    q.Abrir();
+    return c.Database + '\n' + arquivo + '\n' + q.Campo(0).AsString();
 }
 
 } // namespace
 
-bool TkoSQLite::EsquemaConferido() const
+bool TkoSQLite::EsquemaConferido()
 {
-    if (!FConexao.Dialeto().PostgreSQL()) {
-        return false;
-    }
+    const std::string chave = ChaveDoEsquema(FConexao);
     const std::lock_guard l(gTravaConferidos);
-    return gConferidos.count(ChaveDoServidor(FConexao)) > 0;
+    return !chave.empty() && gConferidos.count(chave) > 0;
 }
 
 void TkoSQLite::MarcarEsquemaConferido()
 {
-    if (FConexao.Dialeto().PostgreSQL()) {
+    const std::string chave = ChaveDoEsquema(FConexao); // after the update: the counter it raised
+    if (!chave.empty()) {
         const std::lock_guard l(gTravaConferidos);
-        gConferidos.insert(ChaveDoServidor(FConexao));
+        gConferidos.insert(chave);
     }
 }
 

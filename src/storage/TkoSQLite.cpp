@@ -37,7 +37,9 @@ std::string TkoSQLite::ArquivoHistorico()
 TkoSQLite::TkoSQLite()
 {
     ConfigurarConexao(FConexao);
-    TAbertura aberta(FConexao); // its failure already names the file
+    // Left open for the operation the store is made for, which closes it when done: one opening, and one reading
+    // of the file's tables, serve both. Its failure already names the file.
+    FConexao.Abrir();
     try {
         // Checked before anything is created, so a damaged or foreign file is left exactly as it was.
         if (!FConexao.Dialeto().PostgreSQL()) {

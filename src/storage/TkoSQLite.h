@@ -52,7 +52,9 @@ class TkoSQLite
 public:
     // Opens ArquivoBanco() (created when missing), or connects to the server named in config.ini, creates the
     // tables that are missing, checks that the existing ones have every column and brings an older schema up to
-    // date (one step per schema version, recorded in "versao_esquema"; a server is checked once per process). The first
+    // date (one step per schema version, recorded in "versao_esquema"; a server is checked once per process, a file
+    // again only when it is another file at that path or its tables changed). The connection stays open until the
+    // first operation ends (or the store is destroyed). The first
     // opening of a file in a process also checks its length against its header and runs the engine's full
     // integrity check (indexes against tables). A file that is not a database, is cut or damaged, lacks a column,
     // or holds tables but none of these four (another program's) throws EkoArmazenamento naming the file; the file
@@ -164,7 +166,7 @@ public:
     void ExpirarContingencia(const std::string& pk, TDataHora quando);
 
 private:
-    bool EsquemaConferido() const;
+    bool EsquemaConferido();
     void MarcarEsquemaConferido();
     void AvisarAlteracao();
     static void ContarAlteracaoPropria();

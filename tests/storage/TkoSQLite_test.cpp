@@ -108,6 +108,47 @@ TEST_F(TkoSQLiteArquivo, PrimeiroInicioCriaAsTabelasVaziasEDepoisNadaMuda)
     EXPECT_TRUE(FPasta.Ler("database.sqlite") == antes) << "o arquivo foi alterado";
 }
 
+// The check of a file is not repeated at every store the process makes, yet a file changed since by another
+// program, or another file put at its path, is checked again before anything is read from it.
+TEST_F(TkoSQLiteArquivo, ArquivoMudadoDepoisDeConferidoEConferidoDeNovo)
+{
+    struct Caso
+    {
+        const char* Nome;
+        std::function<void(teste::TPastaTemporaria&)> Mudar;
+        const char* Motivo;
+    };
+    const Caso casos[] = {
+        {"coluna apagada por outro programa",
+         [](teste::TPastaTemporaria&) { ExecutarNoArquivo("alter table transacoes drop column comentario"); },
+         "a tabela \"transacoes\" não tem a coluna \"comentario\""},
+        {"outro arquivo no lugar",
+         [](teste::TPastaTemporaria& pasta) {
+             std::filesystem::remove(pasta.Arquivo("database.sqlite"));
+             ExecutarNoArquivo("create table clientes (id integer primary key, nome text)");
+         },
+         "é de outro programa"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        teste::TPastaTemporaria pasta;
+        {
+            TkoSQLite banco;
+        }
+        {
+            TkoSQLite banco; // the same file, unchanged: accepted again
+        }
+        c.Mudar(pasta);
+        try {
+            TkoSQLite banco;
+            ADD_FAILURE() << "arquivo aceito";
+        }
+        catch (const EkoArmazenamento& e) {
+            EXPECT_NE(std::string(e.what()).find(c.Motivo), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST_F(TkoSQLiteArquivo, ArquivoDanificadoDaErroComONomeDoArquivoEFicaIntacto)
 {
     struct Caso

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +31,17 @@ bool ProtegerArquivo(const std::string& caminho, bool criar)
         return true;
     }
     return ::chmod(caminho.c_str(), st.st_mode & S_IRWXU) == 0;
+}
+
+std::string IdentidadeDoArquivo(const std::string& caminho)
+{
+    struct stat st
+    {
+    };
+    if (::stat(caminho.c_str(), &st) != 0) {
+        return {};
+    }
+    return std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino);
 }
 
 } // namespace tecoro
