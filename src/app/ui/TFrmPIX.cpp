@@ -161,16 +161,13 @@ void TFrmPIX::showEvent(QShowEvent* evento)
 
 void TFrmPIX::CarregarImagens()
 {
-    // Drawn at build time at the size shown, the icons also at twice that for a high-density screen. Read as PNG by
-    // name: an icon made from a file name would first try every image reader installed on its contents.
-    FLogo =
-        QImage(QStringLiteral(":/tecoro/imagens/logo.png"), "PNG").convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Drawn at build time at the size shown, the icons also at twice that for a high-density screen.
+    FLogo = aparencia::Figura(QStringLiteral("logo"));
     ImgLogo->setPixmap(QPixmap::fromImage(FLogo));
     const auto icone = [](const char* nome) {
         QIcon i;
         for (const char* tamanho : {"", "@2x"}) {
-            i.addPixmap(QPixmap(
-                QStringLiteral(":/tecoro/imagens/%1%2.png").arg(QLatin1String(nome), QLatin1String(tamanho)), "PNG"));
+            i.addPixmap(QPixmap::fromImage(aparencia::Figura(QLatin1String(nome) + QLatin1String(tamanho))));
         }
         return i;
     };

@@ -4,7 +4,10 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPalette>
+#include <QResource>
 
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <utility>
 
@@ -64,6 +67,31 @@ QFrame* Painel(QWidget* pai, const QRect& geo, const QColor& fundo)
     p.setColor(QPalette::Window, fundo);
     f->setPalette(p);
     return f;
+}
+
+QImage Figura(const QString& nome)
+{
+    // Kept as the window holds it in memory: width and height, then premultiplied ARGB pixels, one 32-bit word
+    // each, row after row. Showing it decodes nothing.
+    const QResource arquivo(QStringLiteral(":/tecoro/imagens/") + nome + QStringLiteral(".argb"));
+    std::uint32_t tamanho[2] = {0, 0};
+    if (!arquivo.isValid() || arquivo.compressionAlgorithm() != QResource::NoCompression ||
+        arquivo.size() < static_cast<qint64>(sizeof tamanho)) {
+        return {};
+    }
+    std::memcpy(tamanho, arquivo.data(), sizeof tamanho);
+    if (tamanho[0] == 0 || tamanho[1] == 0 || tamanho[0] > 4096 || tamanho[1] > 4096) {
+        return {};
+    }
+    QImage imagem(static_cast<int>(tamanho[0]), static_cast<int>(tamanho[1]), QImage::Format_ARGB32_Premultiplied);
+    if (imagem.isNull() || arquivo.size() != static_cast<qint64>(sizeof tamanho) + imagem.sizeInBytes()) {
+        return {};
+    }
+    std::memcpy(imagem.bits(), arquivo.data() + sizeof tamanho, static_cast<std::size_t>(imagem.sizeInBytes()));
+    if (nome.endsWith(QLatin1String("@2x"))) {
+        imagem.setDevicePixelRatio(2);
+    }
+    return imagem;
 }
 
 } // namespace tecoro::aparencia

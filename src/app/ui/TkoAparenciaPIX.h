@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QRect>
 #include <QString>
 
@@ -28,5 +29,8 @@ QLabel* Rotulo(QWidget* pai, const QString& texto, const QRect& geo, int pixels,
                bool negrito = false);
 // A frame filled with the colour.
 QFrame* Painel(QWidget* pai, const QRect& geo, const QColor& fundo);
+// The picture drawn at build time under that name (a name ending in "@2x" is for a high-density screen, its
+// pixel ratio 2); null when it is missing or damaged.
+QImage Figura(const QString& nome);
 
 } // namespace tecoro::aparencia
