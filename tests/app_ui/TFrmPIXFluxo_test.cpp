@@ -212,6 +212,17 @@ private slots:
         QVERIFY(!aviso->geometry().intersects(Controle<QWidget>(f, "PnCobranca")->geometry()));
         QVERIFY(!aviso->geometry().intersects(Controle<QWidget>(f, "PnQRCode")->geometry()));
         QCOMPARE(Controle<QLineEdit>(f, "dbValor")->text(), QStringLiteral("1.000,00"));
+        // Each line whole in view, none scrolled out nor cut by the frame.
+        for (int i = 0; i < lista->count(); ++i) {
+            QVERIFY2(lista->viewport()->rect().contains(lista->visualItemRect(lista->item(i))),
+                     qPrintable(lista->item(i)->text()));
+        }
+        // A busy cashier looks up late, or touches the list by chance: the payments wait for "Visto" all the
+        // same, longer than a notice that fades on its own would last.
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualItemRect(lista->item(0)).center());
+        QTest::qWait(10500);
+        QVERIFY(aviso->isVisible());
+        QCOMPARE(lista->count(), 4);
         QTest::keyClick(&f, Qt::Key_V, Qt::AltModifier);
         QTRY_VERIFY(!aviso->isVisible());
         QCOMPARE(lista->count(), 0);
