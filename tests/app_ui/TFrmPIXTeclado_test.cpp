@@ -547,6 +547,33 @@ private slots:
                  log.c_str());
     }
 
+    // The transfer library's English reaches the cashier as Portuguese advice naming the server; the original
+    // goes to the log.
+    void erroDaConexaoEmPortuguesComOServidor()
+    {
+        FPasta->Escrever("config.ini", "[config]\r\nwDemo=SIM\r\n[Demonstracao]\r\nwServico=http://127.0.0.1:9\r\n"
+                                       "wPagina=http://127.0.0.1:9/demonstracao/\r\n");
+        teste::TAlertasNaTela alertas; // Enter answers: no contingency QR
+        InstalarAvisosDoPrograma();
+        TFrmPIX f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QTest::keyClick(&f, Qt::Key_N, Qt::AltModifier);
+        QTRY_COMPARE(f.Situacao(), TkoSituacao::kotNovo);
+        QTest::keyClicks(Controle<QLineEdit>(f, "dbValor"), "1000");
+        QTest::mouseClick(Controle<QPushButton>(f, "btCriar"), Qt::LeftButton);
+        QTRY_VERIFY(!alertas.Alertas().empty() && alertas.Alertas().back().Icone == QStringLiteral("Erro"));
+        const QString texto = alertas.Alertas().back().Texto;
+        QVERIFY2(texto.contains(QStringLiteral("127.0.0.1:9")), qPrintable(texto));
+        for (const char* ingles : {"Failed to connect", "Couldn't connect", "Connection refused"}) {
+            QVERIFY2(!texto.contains(QLatin1String(ingles), Qt::CaseInsensitive), qPrintable(texto));
+        }
+        const std::string log = FPasta->Ler("LogErros.txt");
+        QVERIFY2(log.find("Failed to connect") != std::string::npos ||
+                     log.find("Couldn't connect") != std::string::npos,
+                 log.c_str());
+    }
+
     // A second start brings the running window forward and says so, then ends.
     void segundoInicioTrazAJanelaEAvisa()
     {
