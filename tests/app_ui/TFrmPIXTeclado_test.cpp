@@ -309,6 +309,21 @@ private slots:
         TFrmPIX denovo;
         QCOMPARE(denovo.CodMeio(), std::string("m2"));
         QCOMPARE(Controle<QLabel>(denovo, "LbDescrMeio")->text(), QStringLiteral("Banco Dois"));
+        // Alt+N goes straight to the amount: no question about the method.
+        int perguntas = 0;
+        QTimer vigia;
+        connect(&vigia, &QTimer::timeout, &vigia, [&perguntas] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                ++perguntas;
+                w->close();
+            }
+        });
+        vigia.start(10);
+        denovo.show();
+        QVERIFY(QTest::qWaitForWindowActive(&denovo));
+        QTest::keyClick(&denovo, Qt::Key_N, Qt::AltModifier);
+        QTRY_COMPARE(denovo.Situacao(), TkoSituacao::kotNovo);
+        QCOMPARE(perguntas, 0);
     }
 
     // A service that never answers: the window says whom it awaits and for how long, keeps running its events,
