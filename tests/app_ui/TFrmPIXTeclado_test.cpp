@@ -6,6 +6,7 @@
 
 #include "app/ui/TFrmDevolucao.h"
 #include "app/ui/TFrmPIX.h"
+#include "app/ui/TkoAplicacao.h"
 #include "app/ui/TkoAvisosPrograma.h"
 #include "app/ui/TkoInstanciaPrograma.h"
 #include "app/ui/TkoTamanhoTexto.h"
@@ -560,6 +561,50 @@ private slots:
         const std::string log = FPasta->Ler("LogErros.txt");
         QVERIFY2(log.find("not a database") != std::string::npos || log.find("malformed") != std::string::npos,
                  log.c_str());
+    }
+
+    void inicioSemBancoAvisaEmPortugues_data()
+    {
+        QTest::addColumn<QString>("config");
+        QTest::addColumn<bool>("danificado"); // the SQLite file holds no database
+        QTest::addColumn<QString>("causa");
+        QTest::addColumn<QString>("ingles");
+        QTest::newRow("arquivo danificado") << "" << true << "está danificado"
+                                            << "not a database";
+        // Port 9 (discard) takes no connection on loopback.
+        QTest::newRow("servidor recusa") << "[Banco]\r\nwTipo=PostgreSQL\r\nhost=127.0.0.1\r\nport=9\r\n"
+                                         << false << "recusou a conexão"
+                                         << "Connection refused";
+    }
+
+    // A start that cannot open the store tells why in Portuguese, naming the file or the server; the original
+    // goes to the log.
+    void inicioSemBancoAvisaEmPortugues()
+    {
+        QFETCH(QString, config);
+        QFETCH(bool, danificado);
+        QFETCH(QString, causa);
+        QFETCH(QString, ingles);
+        if (!config.isEmpty()) {
+            FPasta->Escrever("config.ini", config.toStdString());
+        }
+        if (danificado) {
+            FPasta->Escrever("database.sqlite", std::string(8192, 'x'));
+        }
+        teste::TAlertasNaTela alertas;
+        InstalarAvisosDoPrograma();
+        const std::unique_ptr<TFrmPIX> janela(AbrirJanelaPrincipal({}));
+        QVERIFY(janela == nullptr);
+        QCOMPARE(alertas.Alertas().size(), std::size_t{1});
+        const QString texto = alertas.Alertas()[0].Texto;
+        QVERIFY2(texto.contains(causa), qPrintable(texto));
+        QVERIFY2(texto.contains(danificado ? QString::fromStdString(FPasta->Arquivo("database.sqlite"))
+                                           : QStringLiteral("127.0.0.1")),
+                 qPrintable(texto));
+        QVERIFY2(!texto.contains(ingles, Qt::CaseInsensitive), qPrintable(texto));
+        QCOMPARE(alertas.Alertas()[0].Icone, QStringLiteral("Erro"));
+        const std::string log = FPasta->Ler("LogErros.txt");
+        QVERIFY2(QString::fromStdString(log).contains(ingles, Qt::CaseInsensitive), log.c_str());
     }
 
     // The transfer library's English reaches the cashier as Portuguese advice naming the server; the original
