@@ -541,6 +541,34 @@ private slots:
         QCOMPARE(mantido, QByteArray("1.75"));
     }
 
+    // The menu's "Tamanho do texto", by keyboard, keeps the choice as the scale of the next start.
+    void tamanhoDoTextoPeloMenu()
+    {
+        teste::TAvisosGravados avisos;
+        TFrmPIX f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        teste::AoAbrirDialogo(
+            [](QWidget* w) {
+                auto* tamanho = w->findChild<QComboBox*>("tamanho");
+                tamanho->setFocus();
+                QTest::keyClick(tamanho, Qt::Key_Down, Qt::AltModifier);
+                QTRY_VERIFY(tamanho->view()->isVisible());
+                tamanho->view()->setCurrentIndex(tamanho->model()->index(tamanho->findText(QStringLiteral("150%")), 0));
+                QTest::keyClick(tamanho->view(), Qt::Key_Return);
+                QTest::keyClick(w, Qt::Key_F9);
+            },
+            "tecoro::TFrmInspector");
+        QTest::keyClick(&f, Qt::Key_O, Qt::AltModifier);
+        QMenu* menu = MenuDe(f, "Configuração");
+        QTRY_VERIFY(menu->isVisible());
+        QTest::keyClick(menu, Qt::Key_T);
+        QTRY_COMPARE(FatorTamanhoTexto(), 1.5);
+        QCOMPARE(avisos.Avisos().size(), std::size_t{1});
+        QCOMPARE(avisos.Avisos()[0].Texto,
+                 std::string("O novo tamanho do texto vale a partir da próxima abertura do Tecoro."));
+    }
+
     // The database engine's English reaches the cashier as a Portuguese cause naming the file and what to
     // do; the original goes to the log.
     void erroDoBancoEmPortuguesComOArquivo()
