@@ -173,12 +173,15 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&f));
         QTRY_VERIFY(f.Monitor() != nullptr);
         const QStringList valores{"75,50", "1.000,00", "3,20", "12,00"};
+        // Near the comment's limit: each payment takes more than one line.
+        const QString pedido =
+            QStringLiteral(" da mesa 7: dois cafés, um pão de queijo, bolo de fubá, suco de laranja e água");
         std::vector<std::string> txids;
         for (const QString& v : valores) {
             QTest::mouseClick(Controle<QPushButton>(f, "btNovo"), Qt::LeftButton);
             QTest::keyClicks(QApplication::focusWidget(), QString(v).remove(u'.').remove(u','));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            Digitar(QApplication::focusWidget(), "item " + v);
+            Digitar(QApplication::focusWidget(), "item " + v + pedido);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             QVERIFY2(f.Situacao() == TkoSituacao::kotBrowse,
                      FAvisos->Avisos().empty() ? qPrintable(v) : FAvisos->Avisos().back().Texto.c_str());
@@ -200,7 +203,7 @@ private slots:
         linhas.sort();
         QStringList esperadas;
         for (const QString& v : valores) {
-            esperadas << "PIX recebido: R$ " + v + " — item " + v;
+            esperadas << "PIX recebido: R$ " + v + " — item " + v + pedido;
         }
         esperadas.sort();
         QCOMPARE(linhas, esperadas);
@@ -212,6 +215,17 @@ private slots:
         QVERIFY(!aviso->geometry().intersects(Controle<QWidget>(f, "PnCobranca")->geometry()));
         QVERIFY(!aviso->geometry().intersects(Controle<QWidget>(f, "PnQRCode")->geometry()));
         QCOMPARE(Controle<QLineEdit>(f, "dbValor")->text(), QStringLiteral("1.000,00"));
+        // Each line whole in view, none scrolled out nor cut by the frame.
+        for (int i = 0; i < lista->count(); ++i) {
+            QVERIFY2(lista->viewport()->rect().contains(lista->visualItemRect(lista->item(i))),
+                     qPrintable(lista->item(i)->text()));
+        }
+        // A busy cashier looks up late, or touches the list by chance: the payments wait for "Visto" all the
+        // same, longer than a notice that fades on its own would last.
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualItemRect(lista->item(0)).center());
+        QTest::qWait(10500);
+        QVERIFY(aviso->isVisible());
+        QCOMPARE(lista->count(), 4);
         QTest::keyClick(&f, Qt::Key_V, Qt::AltModifier);
         QTRY_VERIFY(!aviso->isVisible());
         QCOMPARE(lista->count(), 0);

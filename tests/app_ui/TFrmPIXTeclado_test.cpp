@@ -6,6 +6,7 @@
 
 #include "app/ui/TFrmDevolucao.h"
 #include "app/ui/TFrmPIX.h"
+#include "app/ui/TkoAplicacao.h"
 #include "app/ui/TkoAvisosPrograma.h"
 #include "app/ui/TkoInstanciaPrograma.h"
 #include "app/ui/TkoTamanhoTexto.h"
@@ -309,6 +310,21 @@ private slots:
         TFrmPIX denovo;
         QCOMPARE(denovo.CodMeio(), std::string("m2"));
         QCOMPARE(Controle<QLabel>(denovo, "LbDescrMeio")->text(), QStringLiteral("Banco Dois"));
+        // Alt+N goes straight to the amount: no question about the method.
+        int perguntas = 0;
+        QTimer vigia;
+        connect(&vigia, &QTimer::timeout, &vigia, [&perguntas] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                ++perguntas;
+                w->close();
+            }
+        });
+        vigia.start(10);
+        denovo.show();
+        QVERIFY(QTest::qWaitForWindowActive(&denovo));
+        QTest::keyClick(&denovo, Qt::Key_N, Qt::AltModifier);
+        QTRY_COMPARE(denovo.Situacao(), TkoSituacao::kotNovo);
+        QCOMPARE(perguntas, 0);
     }
 
     // A service that never answers: the window says whom it awaits and for how long, keeps running its events,
@@ -525,6 +541,34 @@ private slots:
         QCOMPARE(mantido, QByteArray("1.75"));
     }
 
+    // The menu's "Tamanho do texto", by keyboard, keeps the choice as the scale of the next start.
+    void tamanhoDoTextoPeloMenu()
+    {
+        teste::TAvisosGravados avisos;
+        TFrmPIX f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        teste::AoAbrirDialogo(
+            [](QWidget* w) {
+                auto* tamanho = w->findChild<QComboBox*>("tamanho");
+                tamanho->setFocus();
+                QTest::keyClick(tamanho, Qt::Key_Down, Qt::AltModifier);
+                QTRY_VERIFY(tamanho->view()->isVisible());
+                tamanho->view()->setCurrentIndex(tamanho->model()->index(tamanho->findText(QStringLiteral("150%")), 0));
+                QTest::keyClick(tamanho->view(), Qt::Key_Return);
+                QTest::keyClick(w, Qt::Key_F9);
+            },
+            "tecoro::TFrmInspector");
+        QTest::keyClick(&f, Qt::Key_O, Qt::AltModifier);
+        QMenu* menu = MenuDe(f, "Configuração");
+        QTRY_VERIFY(menu->isVisible());
+        QTest::keyClick(menu, Qt::Key_T);
+        QTRY_COMPARE(FatorTamanhoTexto(), 1.5);
+        QCOMPARE(avisos.Avisos().size(), std::size_t{1});
+        QCOMPARE(avisos.Avisos()[0].Texto,
+                 std::string("O novo tamanho do texto vale a partir da próxima abertura do Tecoro."));
+    }
+
     // The database engine's English reaches the cashier as a Portuguese cause naming the file and what to
     // do; the original goes to the log.
     void erroDoBancoEmPortuguesComOArquivo()
@@ -544,6 +588,77 @@ private slots:
         QCOMPARE(alertas.Alertas()[0].Icone, QStringLiteral("Erro"));
         const std::string log = FPasta->Ler("LogErros.txt");
         QVERIFY2(log.find("not a database") != std::string::npos || log.find("malformed") != std::string::npos,
+                 log.c_str());
+    }
+
+    void inicioSemBancoAvisaEmPortugues_data()
+    {
+        QTest::addColumn<QString>("config");
+        QTest::addColumn<bool>("danificado"); // the SQLite file holds no database
+        QTest::addColumn<QString>("causa");
+        QTest::addColumn<QString>("ingles");
+        QTest::newRow("arquivo danificado") << "" << true << "está danificado"
+                                            << "not a database";
+        // Port 9 (discard) takes no connection on loopback.
+        QTest::newRow("servidor recusa") << "[Banco]\r\nwTipo=PostgreSQL\r\nhost=127.0.0.1\r\nport=9\r\n"
+                                         << false << "recusou a conexão"
+                                         << "Connection refused";
+    }
+
+    // A start that cannot open the store tells why in Portuguese, naming the file or the server; the original
+    // goes to the log.
+    void inicioSemBancoAvisaEmPortugues()
+    {
+        QFETCH(QString, config);
+        QFETCH(bool, danificado);
+        QFETCH(QString, causa);
+        QFETCH(QString, ingles);
+        if (!config.isEmpty()) {
+            FPasta->Escrever("config.ini", config.toStdString());
+        }
+        if (danificado) {
+            FPasta->Escrever("database.sqlite", std::string(8192, 'x'));
+        }
+        teste::TAlertasNaTela alertas;
+        InstalarAvisosDoPrograma();
+        const std::unique_ptr<TFrmPIX> janela(AbrirJanelaPrincipal({}));
+        QVERIFY(janela == nullptr);
+        QCOMPARE(alertas.Alertas().size(), std::size_t{1});
+        const QString texto = alertas.Alertas()[0].Texto;
+        QVERIFY2(texto.contains(causa), qPrintable(texto));
+        QVERIFY2(texto.contains(danificado ? QString::fromStdString(FPasta->Arquivo("database.sqlite"))
+                                           : QStringLiteral("127.0.0.1")),
+                 qPrintable(texto));
+        QVERIFY2(!texto.contains(ingles, Qt::CaseInsensitive), qPrintable(texto));
+        QCOMPARE(alertas.Alertas()[0].Icone, QStringLiteral("Erro"));
+        const std::string log = FPasta->Ler("LogErros.txt");
+        QVERIFY2(QString::fromStdString(log).contains(ingles, Qt::CaseInsensitive), log.c_str());
+    }
+
+    // The transfer library's English reaches the cashier as Portuguese advice naming the server; the original
+    // goes to the log.
+    void erroDaConexaoEmPortuguesComOServidor()
+    {
+        FPasta->Escrever("config.ini", "[config]\r\nwDemo=SIM\r\n[Demonstracao]\r\nwServico=http://127.0.0.1:9\r\n"
+                                       "wPagina=http://127.0.0.1:9/demonstracao/\r\n");
+        teste::TAlertasNaTela alertas; // Enter answers: no contingency QR
+        InstalarAvisosDoPrograma();
+        TFrmPIX f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QTest::keyClick(&f, Qt::Key_N, Qt::AltModifier);
+        QTRY_COMPARE(f.Situacao(), TkoSituacao::kotNovo);
+        QTest::keyClicks(Controle<QLineEdit>(f, "dbValor"), "1000");
+        QTest::mouseClick(Controle<QPushButton>(f, "btCriar"), Qt::LeftButton);
+        QTRY_VERIFY(!alertas.Alertas().empty() && alertas.Alertas().back().Icone == QStringLiteral("Erro"));
+        const QString texto = alertas.Alertas().back().Texto;
+        QVERIFY2(texto.contains(QStringLiteral("127.0.0.1:9")), qPrintable(texto));
+        for (const char* ingles : {"Failed to connect", "Couldn't connect", "Connection refused"}) {
+            QVERIFY2(!texto.contains(QLatin1String(ingles), Qt::CaseInsensitive), qPrintable(texto));
+        }
+        const std::string log = FPasta->Ler("LogErros.txt");
+        QVERIFY2(log.find("Failed to connect") != std::string::npos ||
+                     log.find("Couldn't connect") != std::string::npos,
                  log.c_str());
     }
 

@@ -11,6 +11,8 @@
 #include "domain/TkoTransacao.h"
 #include "storage/TkoSQLite.h"
 #include "support/TkoTesteAmbiente.h"
+
+#include <httplib.h>
 #endif
 
 #include <QApplication>
@@ -23,7 +25,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
+#include <thread>
 
 namespace tecoro {
 
@@ -216,6 +220,36 @@ private slots:
         QCOMPARE(f.Situacao(), TkoSituacao::kotBrowse);
         QCOMPARE(ValoresGravados(), std::vector<TkoMoeda>{TkoMoeda::DeCentavos(centavos)});
         QCOMPARE(valor->text(), mostrado);
+    }
+
+    // A charge the service refuses is an error to the cashier: the service's own words, in red.
+    void recusaDoServicoEmVermelho()
+    {
+        httplib::Server recusa;
+        recusa.Post("/v1/autenticar", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(R"({"token":"t"})", "application/json");
+        });
+        recusa.Post("/v1/demonstracao", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 400;
+            res.set_content("valor inválido: informe um número maior que zero.", "text/plain; charset=utf-8");
+        });
+        const int porta = recusa.bind_to_any_port("127.0.0.1");
+        std::thread servidor([&recusa] { recusa.listen_after_bind(); });
+        const std::unique_ptr<void, std::function<void(void*)>> parar(&recusa, [&](void*) {
+            recusa.stop();
+            servidor.join();
+        });
+        FPasta->Escrever("config.ini", teste::ConfigDemo("http://127.0.0.1:" + std::to_string(porta)));
+        TFrmPIX f;
+        QTest::mouseClick(Controle<QPushButton>(f, "btNovo"), Qt::LeftButton);
+        QTest::keyClicks(Controle<QLineEdit>(f, "dbValor"), "1000");
+        QTest::keyClick(Controle<QLineEdit>(f, "dbValor"), Qt::Key_Return);
+        QTest::keyClick(Controle<QLineEdit>(f, "dbMensagem"), Qt::Key_Return);
+        QCOMPARE(FAvisos->Avisos().size(), std::size_t{1});
+        QVERIFY2(FAvisos->Avisos()[0].Texto.find("valor inválido: informe um número maior que zero.") !=
+                     std::string::npos,
+                 FAvisos->Avisos()[0].Texto.c_str());
+        QCOMPARE(FAvisos->Avisos()[0].Parametros, std::string("cor=VERMELHO"));
     }
 
     void valorAlemDoQueOServicoAceita_data()

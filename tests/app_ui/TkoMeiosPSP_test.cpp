@@ -3,6 +3,7 @@
 // moc cannot read the standard library headers these pull in; it does not need them.
 #ifndef Q_MOC_RUN
 #include "app/TkoPixDinCriarCobranca.h"
+#include "app/ui/TFrmPIX.h"
 #include "app/ui/TkoAvisoCertificados.h"
 #include "domain/TkoClients.h"
 #include "domain/TkoMeioPgto.h"
@@ -177,6 +178,21 @@ void TkoMeiosPSPTeste::HostPagSeguroSemSecureAvisa()
     }
 }
 
+namespace {
+
+// The certificates' notice on screen, if any: a window of its own, beside the main one.
+QWidget* AvisoDeCertificados()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QStringLiteral("avisoCertificados")) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
 void TkoMeiosPSPTeste::CertificadosVencendoAvisamSemBloquear()
 {
     teste::TPastaTemporaria pasta;
@@ -217,6 +233,24 @@ void TkoMeiosPSPTeste::CertificadosVencendoAvisamSemBloquear()
         empresa->Post();
         TkoSQLite().GravarConfiguracao(*empresa, *meios);
     }
+
+    // In the main window the notice keeps off the QR code the customer scans.
+    {
+        teste::TAvisosGravados avisos;
+        TFrmPIX f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QWidget* naJanela = nullptr;
+        QTRY_VERIFY((naJanela = AvisoDeCertificados()) != nullptr && naJanela->isVisible());
+        const auto* qr = f.findChild<QWidget*>("PnQRCode");
+        const QRect qrNaTela(qr->mapToGlobal(QPoint(0, 0)), qr->size());
+        QVERIFY2(!naJanela->frameGeometry().intersects(qrNaTela), qPrintable(QStringLiteral("aviso %1,%2 %3x%4")
+                                                                                 .arg(naJanela->x())
+                                                                                 .arg(naJanela->y())
+                                                                                 .arg(naJanela->width())
+                                                                                 .arg(naJanela->height())));
+    }
+    QVERIFY(AvisoDeCertificados() == nullptr);
 
     QWidget janela;
     auto* vigia = new TkoAvisoCertificados(&janela);

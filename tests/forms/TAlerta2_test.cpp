@@ -333,15 +333,19 @@ void TAlerta2Teste::IconeDizOTipoEPadraoEMarcado()
         {"&Sim;&Não", "", "Pergunta", QStyle::SP_MessageBoxQuestion, 1},
         {"&Sim;&Não", "cor=VERMELHO;btDefault=2", "Erro", QStyle::SP_MessageBoxCritical, 2},
         {"OK", "cor=amarelo", "Atenção", QStyle::SP_MessageBoxWarning, 1},
+        // The check box takes the keyboard: the answer Enter gives must stay marked all the same.
+        {"&Sim;&Não", "btDefault=2;Chk=Não perguntar de novo", "Pergunta", QStyle::SP_MessageBoxQuestion, 2},
     };
     for (const auto& c : casos) {
         QImage figura, esperada;
         QList<bool> padroes;
+        QStringList descricoes;
         AoAbrirDialogo([&](QWidget* w) {
             figura = w->findChild<QLabel*>("Img")->pixmap().toImage();
             esperada = w->style()->standardIcon(c.Figura).pixmap(64, 63).toImage();
             for (auto* bt : w->findChildren<QPushButton*>()) {
                 padroes << bt->isDefault();
+                descricoes << bt->accessibleDescription();
             }
             w->close();
         });
@@ -350,6 +354,9 @@ void TAlerta2Teste::IconeDizOTipoEPadraoEMarcado()
         QVERIFY2(figura == esperada, qPrintable(nome));
         QCOMPARE(padroes.count(true), 1);
         QVERIFY2(padroes.indexOf(true) == c.Padrao - 1, qPrintable(nome));
+        // A screen reader tells which answer Enter gives, as the look does.
+        QVERIFY2(descricoes.filter(QStringLiteral("padrão")) == QStringList{descricoes[c.Padrao - 1]},
+                 qPrintable(nome));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "forms/TFrmInspector.h"
 #include "forms/TFrmccchoise.h"
 #include "forms/TIntTree.h"
+#include "forms/TkoAlertasNaTela.h"
 #include "forms/TkoDialogoTeste.h"
 #include "support/TkoTesteAmbiente.h"
 
@@ -232,7 +233,8 @@ void TkoPickersTeste::ArvoreDeEscolha()
     repetida.Add("", "01", false, "Ativo");
     QVERIFY_THROWS_EXCEPTION(ETecoro, repetida.Add("", "01", true, "Outro"));
 
-    teste::TAvisosGravados avisos;
+    // The real question, answered with a reflexive Enter: the window stays.
+    teste::TAlertasNaTela alertas;
     TIntTree arvore("Contas");
     arvore.Arvore.Itens.Add("", "01", false, "Ativo");
     arvore.Arvore.Itens.Add("01", "0101", true, "Caixa");
@@ -252,7 +254,6 @@ void TkoPickersTeste::ArvoreDeEscolha()
         t->topLevelItem(0)->setSelected(true);
         QTest::keyClick(t, Qt::Key_Return);
         abertoComRaiz = w->isVisible();
-        avisos.Responder(2); // "Fechar janela?": Não
         QTest::keyClick(t, Qt::Key_Escape);
         t->topLevelItem(0)->child(0)->setSelected(true);
         QTest::keyClick(t, Qt::Key_F9);
@@ -261,7 +262,9 @@ void TkoPickersTeste::ArvoreDeEscolha()
     QCOMPARE(inicial, QString("0102"));
     QCOMPARE(ordem, QStringList({"01", "0101", "0102", "02"}));
     QVERIFY(abertoComRaiz);
-    QCOMPARE(Textos(avisos), std::vector<std::string>{"Fechar janela?"});
+    QCOMPARE(alertas.Alertas().size(), std::size_t{1});
+    QCOMPARE(alertas.Alertas()[0].Texto, QStringLiteral("Fechar janela?"));
+    QCOMPARE(alertas.Alertas()[0].Resposta, QStringLiteral("Não"));
     QCOMPARE(arvore.Resultado, QString("0101"));
     QCOMPARE(arvore.GetInterroga("0101"), QString("Caixa"));
     QCOMPARE(arvore.GetInterroga("01"), QString());

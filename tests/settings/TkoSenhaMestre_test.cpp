@@ -247,6 +247,7 @@ void TkoSenhaMestreTeste::PerguntaTresVezes()
         QCOMPARE(avisos.Avisos().size(), std::size_t(c.Erros));
         for (const auto& a : avisos.Avisos()) {
             QCOMPARE(a.Texto, std::string("Senha não confere"));
+            QCOMPARE(a.Parametros, std::string("cor=VERMELHO")); // an error: red, with the error icon
         }
         // The older form is replaced at the first right answer, and only then.
         if (c.Aceita) {

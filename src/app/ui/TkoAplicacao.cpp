@@ -10,6 +10,7 @@
 #include "app/ui/TkoTelas.h"
 #include "app/ui/TkoTocadorSons.h"
 #include "app/ui/TkoTraducoes.h"
+#include "domain/TkoAvisos.h"
 #include "forms/TAlerta2.h"
 #include "forms/TkoErroPadrao.h"
 #include "platform/TkoFontes.h"
@@ -22,6 +23,7 @@
 
 #include <iostream>
 #include <string_view>
+#include <utility>
 
 namespace tecoro {
 
@@ -35,6 +37,17 @@ bool TkoAplicacao::notify(QObject* receptor, QEvent* evento)
     catch (...) {
         MostrarErro(std::current_exception());
         return false;
+    }
+}
+
+TFrmPIX* AbrirJanelaPrincipal(TkoTelasPrincipal telas)
+{
+    try {
+        return new TFrmPIX(std::move(telas));
+    }
+    catch (const std::exception& e) {
+        Avisar(e.what(), "&OK", "cor=VERMELHO");
+        return nullptr;
     }
 }
 
@@ -71,12 +84,8 @@ int ExecutarTecoro(int argc, char* argv[])
         return 0;
     }
 
-    QPointer<TFrmPIX> janela;
-    try {
-        janela = new TFrmPIX(TelasDoPrograma());
-    }
-    catch (const std::exception& e) {
-        MostrarAlerta(QString::fromStdString(e.what()), QStringLiteral("&OK"), QStringLiteral("cor=VERMELHO"));
+    const QPointer<TFrmPIX> janela = AbrirJanelaPrincipal(TelasDoPrograma());
+    if (janela == nullptr) {
         return 1;
     }
     janela->setAttribute(Qt::WA_DeleteOnClose);

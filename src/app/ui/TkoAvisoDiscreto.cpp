@@ -49,12 +49,34 @@ void TkoAvisoDiscreto::Mostrar(const QString& linha)
 {
     FLinhas.append(linha);
     FLista->addItem(linha);
-    FLista->scrollToBottom();
     FTitulo->setText(FLinhas.size() == 1
                          ? QStringLiteral("Pagamento recebido de cobrança anterior:")
                          : QStringLiteral("%1 pagamentos recebidos de cobranças anteriores:").arg(FLinhas.size()));
     raise();
     show();
+    Encaixar();
+}
+
+void TkoAvisoDiscreto::Encaixar()
+{
+    // Every payment whole in view: the type shrinks, down to a size still read at arm's length, before a line
+    // is scrolled out. Only past that does the list scroll, showing the newest.
+    constexpr int kMaiorLetra = 15, kMenorLetra = 11;
+    layout()->activate();
+    for (int px = kMaiorLetra; px >= kMenorLetra; --px) {
+        FLista->setStyleSheet(QStringLiteral("QListWidget { font-size: %1px; }").arg(px));
+        FLista->doItemsLayout();
+        FLista->scrollToTop();
+        const QRect visivel = FLista->viewport()->rect();
+        bool cabe = true;
+        for (int i = 0; i < FLista->count() && cabe; ++i) {
+            cabe = visivel.contains(FLista->visualItemRect(FLista->item(i)));
+        }
+        if (cabe) {
+            return;
+        }
+    }
+    FLista->scrollToBottom();
 }
 
 void TkoAvisoDiscreto::Esconder()

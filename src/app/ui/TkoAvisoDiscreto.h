@@ -25,6 +25,8 @@ public:
     void Esconder();
 
 private:
+    void Encaixar();
+
     QStringList FLinhas;
     QLabel* FTitulo;
     QListWidget* FLista;
