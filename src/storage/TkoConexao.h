@@ -56,8 +56,11 @@ public:
     pg_conn* HandlePG() const { return FPG; }
     // PostgreSQL reports the rows a statement changed with its result; the query hands them over here.
     void DefinirAlteracoes(int n) { FAlteracoes = n; }
+    // True while a TkoManterAberta holds the connection: an operation then leaves it open for the next.
+    bool Mantida() const { return FMantida > 0; }
 
 private:
+    friend class TkoManterAberta;
     static int AguardarTrava(void* conexao, int tentativas);
     void AbrirPG();
     void FecharPG() noexcept;
@@ -66,7 +69,28 @@ private:
     sqlite3* FBanco = nullptr;
     pg_conn* FPG = nullptr;
     int FAlteracoes = 0;
+    int FMantida = 0;
     std::chrono::steady_clock::time_point FInicioDaEspera;
+};
+
+// Keeps a connection open across the operations made while it lives, which would otherwise each open and close
+// it, and closes it at the end. For a run of reads of the working tables, such as loading a window: an operation
+// that attaches the archive expects a connection of its own.
+class TkoManterAberta
+{
+public:
+    explicit TkoManterAberta(TkoConexao& conexao) : FConexao(conexao) { ++FConexao.FMantida; }
+    ~TkoManterAberta()
+    {
+        if (--FConexao.FMantida == 0) {
+            FConexao.Fechar();
+        }
+    }
+    TkoManterAberta(const TkoManterAberta&) = delete;
+    TkoManterAberta& operator=(const TkoManterAberta&) = delete;
+
+private:
+    TkoConexao& FConexao;
 };
 
 // A connection of that kind, not yet open.

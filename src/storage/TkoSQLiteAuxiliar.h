@@ -14,7 +14,12 @@ class TAbertura
 {
 public:
     explicit TAbertura(TkoConexao& conexao) : FConexao(conexao) { FConexao.Abrir(); }
-    ~TAbertura() { FConexao.Fechar(); }
+    ~TAbertura()
+    {
+        if (!FConexao.Mantida()) {
+            FConexao.Fechar();
+        }
+    }
     TAbertura(const TAbertura&) = delete;
     TAbertura& operator=(const TAbertura&) = delete;
 

@@ -222,6 +222,30 @@ TEST_F(TkoSQLiteArquivo, ArquivoDanificadoDaErroComONomeDoArquivoEFicaIntacto)
     }
 }
 
+// A window's run of reads uses one connection, closed when the run ends; outside a run every operation closes
+// the connection it used, so no store holds the database between operations.
+TEST_P(TkoSQLiteTeste, LeiturasSeguidasUsamUmaConexaoFechadaNoFim)
+{
+    TkoSQLite banco;
+    const auto conexao = [&banco]() -> const void* {
+        return banco.Conexao().Handle() != nullptr ? static_cast<const void*>(banco.Conexao().Handle())
+                                                   : static_cast<const void*>(banco.Conexao().HandlePG());
+    };
+    auto empresa = TkoClients::CriaCliEmpresa();
+    TkoMeios meios;
+    {
+        const TkoManterAberta umaConexao(banco.Conexao());
+        banco.CarregarEmpresa(*empresa);
+        const void* primeira = conexao();
+        ASSERT_NE(primeira, nullptr);
+        banco.CarregarMeioPgto(meios, false);
+        EXPECT_EQ(conexao(), primeira);
+    }
+    EXPECT_FALSE(banco.Conexao().Aberta());
+    banco.CarregarEmpresa(*empresa);
+    EXPECT_FALSE(banco.Conexao().Aberta());
+}
+
 TEST_P(TkoSQLiteTeste, EmpresaCarregaAPrimeiraEGravarSobrescreveAPrimeira)
 {
     TkoSQLite banco;

@@ -100,6 +100,7 @@ TFrmPIX::TFrmPIX(TkoTelasPrincipal telas, QWidget* parent) : QMainWindow(parent)
 
     {
         TkoSQLite banco;
+        const TkoManterAberta umaConexao(banco.Conexao()); // six reads
         banco.CarregarEmpresa(*FCliEmpresa);
         banco.CarregarMeioPgto(FMeios, false);
         banco.CarregarMeioPgto(*FCliMeios, false);
@@ -332,6 +333,7 @@ void TFrmPIX::AtualizarTransacoes()
     const std::string pk = TextoAtual("pk");
     {
         TkoSQLite banco;
+        const TkoManterAberta umaConexao(banco.Conexao()); // three reads
         const auto filtro = FiltroDaGrade();
         banco.CarregarTransacoes(*FCliTransacoes, filtro.Texto, filtro.Parametros);
         CarregarDevolucoesDaGrade(banco);
