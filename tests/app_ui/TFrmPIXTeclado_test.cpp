@@ -294,13 +294,7 @@ private slots:
             QVERIFY(QTest::qWaitForWindowActive(&f));
             teste::AoAbrirDialogo(
                 [](QWidget* w) {
-                    auto* meio = w->findChild<QComboBox*>("codmeio");
-                    meio->setFocus();
-                    QTest::keyClick(meio, Qt::Key_Down, Qt::AltModifier);
-                    QTRY_VERIFY(meio->view()->isVisible());
-                    meio->view()->setCurrentIndex(
-                        meio->model()->index(meio->findText(QStringLiteral("Banco Dois")), 0));
-                    QTest::keyClick(meio->view(), Qt::Key_Return);
+                    teste::EscolherNaCaixa(w->findChild<QComboBox*>("codmeio"), QStringLiteral("Banco Dois"));
                     QTest::keyClick(w, Qt::Key_F9);
                 },
                 "tecoro::TFrmInspector");
@@ -550,12 +544,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&f));
         teste::AoAbrirDialogo(
             [](QWidget* w) {
-                auto* tamanho = w->findChild<QComboBox*>("tamanho");
-                tamanho->setFocus();
-                QTest::keyClick(tamanho, Qt::Key_Down, Qt::AltModifier);
-                QTRY_VERIFY(tamanho->view()->isVisible());
-                tamanho->view()->setCurrentIndex(tamanho->model()->index(tamanho->findText(QStringLiteral("150%")), 0));
-                QTest::keyClick(tamanho->view(), Qt::Key_Return);
+                teste::EscolherNaCaixa(w->findChild<QComboBox*>("tamanho"), QStringLiteral("150%"));
                 QTest::keyClick(w, Qt::Key_F9);
             },
             "tecoro::TFrmInspector");

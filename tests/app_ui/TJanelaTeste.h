@@ -7,6 +7,7 @@
 #include "storage/TkoSQLite.h"
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +19,16 @@
 #include <vector>
 
 namespace tecoro::teste {
+
+// Opens the box's list with Alt+Down, as the operator does, and picks the entry showing texto with Enter.
+inline void EscolherNaCaixa(QComboBox* caixa, const QString& texto)
+{
+    caixa->setFocus();
+    QTest::keyClick(caixa, Qt::Key_Down, Qt::AltModifier);
+    QTRY_VERIFY(caixa->view()->isVisible());
+    caixa->view()->setCurrentIndex(caixa->model()->index(caixa->findText(texto), 0));
+    QTest::keyClick(caixa->view(), Qt::Key_Return);
+}
 
 // Adds a payment method to the ones stored (convenio empty: the monitor cannot consult it, so a test that
 // uses it never reaches a real PSP).
