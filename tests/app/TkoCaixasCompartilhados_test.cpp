@@ -158,17 +158,38 @@ protected:
     void ConferirConsultasSimultaneas()
     {
         std::set<std::string> emCurso;
-        for (const auto& r : FSimulador->Requisicoes()) {
+        const auto requisicoes = FSimulador->Requisicoes();
+        for (std::size_t i = 0; i < requisicoes.size(); ++i) {
+            const auto& r = requisicoes[i];
             // A charge's own consult ("/cob/{txid}"); two listings of the method at once ask about no charge.
             if (r.Metodo == "GET" && r.Status == 0 && r.Caminho.find("/cob/") != std::string::npos &&
                 !emCurso.insert(r.Caminho).second) {
-                FSimultaneas.insert(r.Caminho);
+                FSimultaneas.emplace(r.Caminho, i);
             }
         }
     }
+    // The look-ups of one charge in flight together that were not one counter's cancel: a counter pauses its
+    // monitor and consults the charge before cancelling it, and the request its monitor gave up on pausing is
+    // still being answered by the slow PSP. The cancel's consult is the one followed by the charge's cancel.
+    std::set<std::string> SimultaneasDeDoisMonitores() const
+    {
+        const auto requisicoes = FSimulador->Requisicoes();
+        std::set<std::string> r;
+        for (const auto& [caminho, segunda] : FSimultaneas) {
+            std::size_t seguinte = segunda + 1;
+            while (seguinte < requisicoes.size() && requisicoes[seguinte].Caminho != caminho) {
+                ++seguinte;
+            }
+            if (seguinte == requisicoes.size() || requisicoes[seguinte].Metodo != "PATCH") {
+                r.insert(caminho);
+            }
+        }
+        return r;
+    }
 
     static constexpr std::chrono::seconds kPrazo{3};
-    std::set<std::string> FSimultaneas; // look-ups of one charge that were in flight together
+    // Look-ups of one charge that were in flight together: the charge, and where the later one is in the record.
+    std::set<std::pair<std::string, std::size_t>> FSimultaneas;
 };
 
 TEST_F(TCaixasTeste, DoisCaixasNoMesmoBancoNuncaConsultamAMesmaCobrancaAoMesmoTempoESobrevivemAQuedaDeUm)
@@ -234,7 +255,8 @@ TEST_F(TCaixasTeste, DoisCaixasNoMesmoBancoNuncaConsultamAMesmaCobrancaAoMesmoTe
         EXPECT_EQ(l.Caixa, comentario.substr(0, 7));
         EXPECT_EQ(FSimulador->Cobranca(l.TxID)["txid"], l.TxID);
     }
-    EXPECT_TRUE(FSimultaneas.empty()) << "consultadas por dois monitores ao mesmo tempo: " << *FSimultaneas.begin();
+    const auto simultaneas = SimultaneasDeDoisMonitores();
+    EXPECT_TRUE(simultaneas.empty()) << "consultadas por dois monitores ao mesmo tempo: " << *simultaneas.begin();
 }
 
 } // namespace
