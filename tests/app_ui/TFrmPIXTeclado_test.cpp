@@ -292,12 +292,7 @@ private slots:
             QVERIFY(f.CodMeio().empty());
             f.show();
             QVERIFY(QTest::qWaitForWindowActive(&f));
-            teste::AoAbrirDialogo(
-                [](QWidget* w) {
-                    teste::EscolherNaCaixa(w->findChild<QComboBox*>("codmeio"), QStringLiteral("Banco Dois"));
-                    QTest::keyClick(w, Qt::Key_F9);
-                },
-                "tecoro::TFrmInspector");
+            teste::EscolherNoFormularioAoAbrir("codmeio", QStringLiteral("Banco Dois"));
             QTest::keyClick(&f, Qt::Key_F10);
             QTRY_COMPARE(f.CodMeio(), std::string("m2"));
         }
@@ -542,12 +537,7 @@ private slots:
         TFrmPIX f;
         f.show();
         QVERIFY(QTest::qWaitForWindowActive(&f));
-        teste::AoAbrirDialogo(
-            [](QWidget* w) {
-                teste::EscolherNaCaixa(w->findChild<QComboBox*>("tamanho"), QStringLiteral("150%"));
-                QTest::keyClick(w, Qt::Key_F9);
-            },
-            "tecoro::TFrmInspector");
+        teste::EscolherNoFormularioAoAbrir("tamanho", QStringLiteral("150%"));
         QTest::keyClick(&f, Qt::Key_O, Qt::AltModifier);
         QMenu* menu = MenuDe(f, "Configuração");
         QTRY_VERIFY(menu->isVisible());

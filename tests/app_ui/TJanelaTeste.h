@@ -4,6 +4,7 @@
 
 #include "domain/TkoClients.h"
 #include "domain/TkoTransacao.h"
+#include "forms/TkoDialogoTeste.h"
 #include "storage/TkoSQLite.h"
 
 #include <QAbstractItemView>
@@ -28,6 +29,17 @@ inline void EscolherNaCaixa(QComboBox* caixa, const QString& texto)
     QTRY_VERIFY(caixa->view()->isVisible());
     caixa->view()->setCurrentIndex(caixa->model()->index(caixa->findText(texto), 0));
     QTest::keyClick(caixa->view(), Qt::Key_Return);
+}
+
+// When the next settings form opens, picks texto in its box named caixa and confirms the form with F9.
+inline void EscolherNoFormularioAoAbrir(const char* caixa, const QString& texto)
+{
+    AoAbrirDialogo(
+        [caixa, texto](QWidget* w) {
+            EscolherNaCaixa(w->findChild<QComboBox*>(caixa), texto);
+            QTest::keyClick(w, Qt::Key_F9);
+        },
+        "tecoro::TFrmInspector");
 }
 
 // Adds a payment method to the ones stored (convenio empty: the monitor cannot consult it, so a test that
