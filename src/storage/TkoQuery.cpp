@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <sqlite3.h>
 #include <stdexcept>
+#include <type_traits>
 
 namespace tecoro {
 
@@ -43,18 +44,48 @@ TkoValorSQL ValorDe(TDataHora valor)
     return valor.FormatarISO();
 }
 
+namespace {
+
+TkoCampoSQL::TVista VistaDe(const TkoValorSQL& valor)
+{
+    return std::visit(
+        [](const auto& v) -> TkoCampoSQL::TVista {
+            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>) {
+                return std::string_view(v);
+            }
+            else {
+                return v;
+            }
+        },
+        valor);
+}
+
+} // namespace
+
+TkoCampoSQL::TkoCampoSQL(const TkoValorSQL& valor) : FValor(VistaDe(valor)) {}
+
 std::string TkoCampoSQL::AsString() const
 {
-    if (const auto* t = std::get_if<std::string>(&FValor)) {
+    std::string apoio;
+    const std::string_view texto = AsTexto(apoio);
+    return texto.data() == apoio.data() ? std::move(apoio) : std::string(texto);
+}
+
+std::string_view TkoCampoSQL::AsTexto(std::string& apoio) const
+{
+    if (const auto* t = std::get_if<std::string_view>(&FValor)) {
         return *t;
     }
     if (const auto* i = std::get_if<std::int64_t>(&FValor)) {
-        return std::to_string(*i);
+        apoio = std::to_string(*i);
     }
-    if (const auto* d = std::get_if<double>(&FValor)) {
-        return TextoDeReal(*d);
+    else if (const auto* d = std::get_if<double>(&FValor)) {
+        apoio = TextoDeReal(*d);
     }
-    return {};
+    else {
+        apoio.clear();
+    }
+    return apoio;
 }
 
 std::int64_t TkoCampoSQL::AsInteger() const
@@ -66,7 +97,7 @@ std::int64_t TkoCampoSQL::AsInteger() const
         // Beyond the 64-bit range (or NaN) the cast would be undefined.
         return (*d > -9.2e18 && *d < 9.2e18) ? static_cast<std::int64_t>(*d) : 0;
     }
-    if (const auto* t = std::get_if<std::string>(&FValor)) {
+    if (const auto* t = std::get_if<std::string_view>(&FValor)) {
         std::int64_t v = 0;
         const auto* fim = t->data() + t->size();
         const auto r = std::from_chars(t->data(), fim, v);
@@ -83,7 +114,7 @@ TkoMoeda TkoCampoSQL::AsMoeda() const
     if (const auto* d = std::get_if<double>(&FValor)) {
         return TkoMoeda::DeDouble(*d);
     }
-    if (const auto* t = std::get_if<std::string>(&FValor)) {
+    if (const auto* t = std::get_if<std::string_view>(&FValor)) {
         return TkoMoeda::Ler(*t).value_or(TkoMoeda{});
     }
     return {};
@@ -91,7 +122,7 @@ TkoMoeda TkoCampoSQL::AsMoeda() const
 
 TDataHora TkoCampoSQL::AsDataHora() const
 {
-    if (const auto* t = std::get_if<std::string>(&FValor)) {
+    if (const auto* t = std::get_if<std::string_view>(&FValor)) {
         return TDataHora::LerISO(*t).value_or(TDataHora{});
     }
     return {};
@@ -117,9 +148,27 @@ void TkoQuery::SetSQL(std::string sql)
     Finalizar();
     FSQL = std::move(sql);
     FParametros.clear();
+    Limpar();
+}
+
+void TkoQuery::Limpar()
+{
     FColunas.clear();
     FLinhas.clear();
     FLinha = 0;
+    if (FAoVivo && !FFimAoVivo && FComando != nullptr) {
+        sqlite3_reset(FComando); // ends the read the cursor held
+    }
+    FAoVivo = false;
+    FFimAoVivo = true;
+}
+
+void TkoQuery::LerColunas()
+{
+    const int colunas = sqlite3_column_count(FComando);
+    for (int c = 0; c < colunas; ++c) {
+        FColunas.emplace_back(sqlite3_column_name(FComando, c));
+    }
 }
 
 TkoQuery& TkoQuery::Parametro(const std::string& nome, TkoValorSQL valor)
@@ -195,15 +244,11 @@ void TkoQuery::Abrir()
         AbrirPG();
         return;
     }
+    Limpar();
     Preparar();
     Vincular();
-    FColunas.clear();
-    FLinhas.clear();
-    FLinha = 0;
-    const int colunas = sqlite3_column_count(FComando);
-    for (int c = 0; c < colunas; ++c) {
-        FColunas.emplace_back(sqlite3_column_name(FComando, c));
-    }
+    LerColunas();
+    const int colunas = static_cast<int>(FColunas.size());
     for (;;) {
         const int codigo = sqlite3_step(FComando);
         if (codigo == SQLITE_DONE) {
@@ -236,11 +281,68 @@ void TkoQuery::Abrir()
     sqlite3_reset(FComando);
 }
 
+void TkoQuery::AbrirCursor()
+{
+    if (NoPostgreSQL()) {
+        AbrirPG();
+        return;
+    }
+    Limpar();
+    Preparar();
+    Vincular();
+    LerColunas();
+    FAoVivo = true;
+    FFimAoVivo = false;
+    Passo();
+}
+
+void TkoQuery::Passo()
+{
+    const int codigo = sqlite3_step(FComando);
+    if (codigo == SQLITE_ROW) {
+        return;
+    }
+    FFimAoVivo = true;
+    sqlite3_reset(FComando);
+    if (codigo != SQLITE_DONE) {
+        VerificarSQLite(FConexao.Handle(), codigo);
+    }
+}
+
+void TkoQuery::Primeiro()
+{
+    if (FAoVivo) {
+        throw std::logic_error("TkoQuery: o cursor só anda para a frente");
+    }
+    FLinha = 0;
+}
+
+void TkoQuery::Proximo()
+{
+    if (FAoVivo) {
+        if (!FFimAoVivo) {
+            Passo();
+        }
+    }
+    else if (FLinha < FLinhas.size()) {
+        ++FLinha;
+    }
+}
+
+std::size_t TkoQuery::Quantidade() const
+{
+    if (FAoVivo) {
+        throw std::logic_error("TkoQuery: o cursor não sabe quantas linhas virão");
+    }
+    return FLinhas.size();
+}
+
 int TkoQuery::Executar()
 {
     if (NoPostgreSQL()) {
         return ExecutarPG();
     }
+    Limpar();
     Preparar();
     Vincular();
     int codigo = SQLITE_ROW;
@@ -276,7 +378,25 @@ TkoCampoSQL TkoQuery::Campo(int indice) const
     if (Eof()) {
         throw std::logic_error("TkoQuery: fim dos registros");
     }
-    return TkoCampoSQL(FLinhas[FLinha].at(static_cast<std::size_t>(indice)));
+    if (!FAoVivo) {
+        return TkoCampoSQL(FLinhas[FLinha].at(static_cast<std::size_t>(indice)));
+    }
+    if (indice < 0 || static_cast<std::size_t>(indice) >= FColunas.size()) {
+        throw std::out_of_range("TkoQuery: coluna fora do resultado");
+    }
+    switch (sqlite3_column_type(FComando, indice)) {
+    case SQLITE_INTEGER:
+        return TkoCampoSQL(TkoCampoSQL::TVista(static_cast<std::int64_t>(sqlite3_column_int64(FComando, indice))));
+    case SQLITE_FLOAT:
+        return TkoCampoSQL(TkoCampoSQL::TVista(sqlite3_column_double(FComando, indice)));
+    case SQLITE_NULL:
+        return TkoCampoSQL(TkoCampoSQL::TVista());
+    default: {
+        const auto* texto = reinterpret_cast<const char*>(sqlite3_column_text(FComando, indice));
+        return TkoCampoSQL(TkoCampoSQL::TVista(
+            std::string_view(texto, static_cast<std::size_t>(sqlite3_column_bytes(FComando, indice)))));
+    }
+    }
 }
 
 std::unique_ptr<TkoQuery> CriarQuery(const std::string& sql, TkoConexao& conexao)

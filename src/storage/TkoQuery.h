@@ -1,5 +1,6 @@
 // One SQL statement on a connection, with named parameters (":nome") bound as values, never pasted into the
-// text. A select reads its whole result when opened; the caller then walks the rows.
+// text. A select reads its whole result when opened; the caller then walks the rows. A large select can instead
+// be walked as the engine produces it (AbrirCursor), without a copy of every row.
 #pragma once
 
 #include "domain/TDataHora.h"
@@ -27,14 +28,18 @@ using TkoValorSQL = std::variant<std::monostate, std::int64_t, double, std::stri
 TkoValorSQL ValorDe(TkoMoeda valor);
 TkoValorSQL ValorDe(TDataHora valor);
 
-// Read-only view of one column of the current row.
+// Read-only view of one column of the current row, valid until the cursor moves.
 class TkoCampoSQL
 {
 public:
-    explicit TkoCampoSQL(const TkoValorSQL& valor) : FValor(valor) {}
+    using TVista = std::variant<std::monostate, std::int64_t, double, std::string_view>;
+    explicit TkoCampoSQL(const TkoValorSQL& valor);
+    explicit TkoCampoSQL(TVista valor) : FValor(valor) {}
     bool Nulo() const { return std::holds_alternative<std::monostate>(FValor); }
     // NULL reads as "", a number as its decimal text.
     std::string AsString() const;
+    // The same text without a copy when the value is text; a number's text is made in apoio.
+    std::string_view AsTexto(std::string& apoio) const;
     // NULL or text that is not a whole number reads as 0.
     std::int64_t AsInteger() const;
     // NULL or malformed reads as 0.
@@ -43,7 +48,7 @@ public:
     TDataHora AsDataHora() const;
 
 private:
-    const TkoValorSQL& FValor;
+    TVista FValor;
 };
 
 class TkoQuery
@@ -77,19 +82,19 @@ public:
     // Runs the statement and reads every row; the cursor is left on the first row. The connection must be
     // open. Throws EkoArmazenamento with the engine's message.
     void Abrir();
+    // Runs a select and leaves the cursor on its first row, reading each further row only when Proximo moves
+    // to it: the cursor goes forward only (Primeiro and Quantidade are not available) and a field read is
+    // valid until it moves. The statement holds its read until the end of the rows, another Abrir or the
+    // query's end. On PostgreSQL the whole result arrives at once, as with Abrir.
+    void AbrirCursor();
     // Runs a statement without rows (insert, update, delete); returns the rows changed. The statement stays
     // prepared, so running it again with other parameters costs only the binding.
     int Executar();
 
-    bool Eof() const { return FLinha >= FLinhas.size(); }
-    void Primeiro() { FLinha = 0; }
-    void Proximo()
-    {
-        if (FLinha < FLinhas.size()) {
-            ++FLinha;
-        }
-    }
-    std::size_t Quantidade() const { return FLinhas.size(); }
+    bool Eof() const { return FAoVivo ? FFimAoVivo : FLinha >= FLinhas.size(); }
+    void Primeiro();
+    void Proximo();
+    std::size_t Quantidade() const;
     const std::vector<std::string>& Colunas() const { return FColunas; }
     // Column index by name, without regard to case; -1 when the result has no such column.
     int IndiceDaColuna(std::string_view nome) const;
@@ -103,6 +108,11 @@ private:
     void Preparar();
     void Vincular();
     void Finalizar() noexcept;
+    void Limpar();
+    // Reads the columns' names of the prepared statement.
+    void LerColunas();
+    // The live cursor's next row.
+    void Passo();
     // The same on a PostgreSQL connection: the statement's text with "$n" in place of the names, sent with
     // its values on every run.
     bool NoPostgreSQL() const;
@@ -116,6 +126,8 @@ private:
     std::vector<std::string> FColunas;
     std::vector<std::vector<TkoValorSQL>> FLinhas;
     std::size_t FLinha = 0;
+    bool FAoVivo = false;
+    bool FFimAoVivo = true;
 };
 
 // A query with that text (may be empty) on the connection, which must outlive it.

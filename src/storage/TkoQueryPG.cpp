@@ -126,9 +126,7 @@ bool TkoQuery::NoPostgreSQL() const
 void TkoQuery::AbrirPG()
 {
     const TResultado r = Rodar(FConexao, FSQL, FParametros);
-    FColunas.clear();
-    FLinhas.clear();
-    FLinha = 0;
+    Limpar();
     const int colunas = LibPQ().PQnfields(r.get());
     const int linhas = LibPQ().PQntuples(r.get());
     for (int c = 0; c < colunas; ++c) {

@@ -14,14 +14,33 @@ namespace tecoro {
 
 namespace {
 
+// The columns the charge readers take: the sort in front of a large view carries only these.
+constexpr const char* kColunas[] = {"pk",    "codmeio",       "datahora", "valor",       "comentario",    "txid",
+                                    "e2e",   "copiaecola",    "qrcode",   "infopagador", "dataexpiracao", "status",
+                                    "caixa", "datapagamento", "ambiente"};
+// The readers' fields that a table may lack: the counter's, the payment time's and the environment's.
+constexpr std::size_t kOpcionais = 3;
+
+const std::string& ColunasLidas()
+{
+    static const std::string lista = [] {
+        std::string l;
+        for (const char* c : kColunas) {
+            l += (l.empty() ? "" : ", ") + std::string(c);
+        }
+        return l;
+    }();
+    return lista;
+}
+
 // The select of CarregarTransacoes; comHistorico reads the archive too, as if its rows were in the table.
 std::string SelectTransacoes(const std::string& cWhere, const TkoDialeto* comHistorico = nullptr)
 {
-    std::string sql = "select * from transacoes";
+    std::string sql = "select " + ColunasLidas() + " from transacoes";
     if (comHistorico != nullptr) {
         const std::string colunas = ListaDeColunas();
-        sql = "select * from (select " + colunas + " from transacoes union all select " + colunas + " from " +
-              comHistorico->TabelaHistorico() + ") as transacoes";
+        sql = "select " + ColunasLidas() + " from (select " + colunas + " from transacoes union all select " + colunas +
+              " from " + comHistorico->TabelaHistorico() + ") as transacoes";
     }
     if (!cWhere.empty()) {
         sql += "\n" + cWhere;
@@ -35,9 +54,9 @@ TkoFiltroSQL FiltroTransacoes(TDataHora agora, const std::string& caixa)
 {
     const TDataHora hoje = agora.Data();
     // A charge not yet confirmed sits with the pending ones: the operator must see it until it is settled.
-    TkoFiltroSQL f{"where ((status=1) or (status=5) or (status=7) or (status=2 and datahora>=:d2 )  or (status=3 and "
-                   "datahora>=:d1 )  "
-                   "or (status=4 and datahora>=:d1 )  or (status=6 and datahora>=:d1 )) ",
+    // Three terms, each one range of the (status, datahora) index, and a short plan to make at every load.
+    TkoFiltroSQL f{"where (status in (1, 5, 7) or (status=2 and datahora>=:d2) or (status in (3, 4, 6) and "
+                   "datahora>=:d1)) ",
                    {{"d2", hoje.IncDias(-2).Formatar("yyyy-mm-dd")}, {"d1", hoje.IncDias(-1).Formatar("yyyy-mm-dd")}}};
     if (!caixa.empty()) {
         f.Texto += "and (caixa=:caixa or caixa is null) ";
@@ -82,13 +101,9 @@ void TkoSQLite::LerTransacoes(TkoTabela& cliTransacoes, const std::string& cWher
 {
     TkoQuery q(FConexao, SelectTransacoes(cWhere, comHistorico));
     AplicarParametros(q, parametros);
-    q.Abrir();
+    q.AbrirCursor(); // each row goes straight into the table
 
-    static constexpr const char* kColunas[] = {
-        "pk",     "codmeio",     "datahora",      "valor",  "comentario", "txid",          "e2e",     "copiaecola",
-        "qrcode", "infopagador", "dataexpiracao", "status", "caixa",      "datapagamento", "ambiente"};
     // A table made without the counter's, the payment time's or the environment's field simply does not show them.
-    constexpr std::size_t kOpcionais = 3;
     std::size_t n = 0;
     int colunas[std::size(kColunas)];
     TkoCampo* campos[std::size(kColunas)];
@@ -106,6 +121,7 @@ void TkoSQLite::LerTransacoes(TkoTabela& cliTransacoes, const std::string& cWher
 
     LimparTabela(cliTransacoes);
     cliTransacoes.DisableControls();
+    std::string apoio;
     try {
         for (; !q.Eof(); q.Proximo()) {
             cliTransacoes.Append();
@@ -128,7 +144,7 @@ void TkoSQLite::LerTransacoes(TkoTabela& cliTransacoes, const std::string& cWher
                     campo.SetAsInteger(valor.AsInteger());
                     break;
                 default:
-                    campo.SetAsString(valor.AsString());
+                    campo.SetAsString(valor.AsTexto(apoio));
                 }
             }
             cliTransacoes.Post();

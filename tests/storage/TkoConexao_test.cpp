@@ -123,6 +123,60 @@ TEST_P(TkoConexaoTeste, ParametrosLevamValoresTipadosSemMudarOTexto)
     EXPECT_THROW(busca.Campo("inexistente"), EkoArmazenamento);
 }
 
+// A cursor read as the engine produces the rows gives what the whole read gives, row by row, and can be run
+// again from the start; it cannot go back nor count what is still to come.
+TEST_P(TkoConexaoTeste, CursorLeOQueALeituraInteiraLeEPodeRecomecar)
+{
+    TkoQuery insere(FConexao, "insert into t (k, n, v, d) values (:k, :n, :v, :d)");
+    insere.Parametro("k", "a'1").Parametro("n", 7).Parametro("v", TkoMoeda::DeCentavos(1999));
+    insere.Parametro("d", TDataHora::Criar(2026, 12, 13, 9, 30, 0)).Executar();
+    insere.Parametro("k", "b").Parametro("n", TkoValorSQL{}).Parametro("v", TkoValorSQL{});
+    insere.Parametro("d", TDataHora{}).Executar();
+    insere.Parametro("k", "c").Parametro("n", -3).Parametro("v", TkoMoeda::DeCentavos(5));
+    insere.Parametro("d", TDataHora::Criar(2025, 1, 2, 3, 4, 5)).Executar();
+
+    const auto linhas = [](TkoQuery& q) {
+        std::vector<std::string> lidas;
+        std::string apoio;
+        for (; !q.Eof(); q.Proximo()) {
+            lidas.push_back(std::string(q.Campo(0).AsTexto(apoio)) + "|" + q.Campo(1).AsString() + "|" +
+                            std::to_string(q.Campo(1).AsInteger()) + "|" + q.Campo(2).AsMoeda().FormatarPonto() + "|" +
+                            q.Campo(3).AsDataHora().FormatarISO() + "|" + (q.Campo(1).Nulo() ? "nulo" : "-"));
+        }
+        return lidas;
+    };
+    TkoQuery inteira(FConexao, "select k, n, v, d from t where k <> :fora order by k");
+    inteira.Parametro("fora", "z").Abrir();
+    const auto esperadas = linhas(inteira);
+    ASSERT_EQ(esperadas.size(), 3u);
+    EXPECT_EQ(esperadas[0], "a'1|7|7|19.99|2026-12-13 09:30:00|-");
+
+    TkoQuery cursor(FConexao, "select k, n, v, d from t where k <> :fora order by k");
+    cursor.Parametro("fora", "z").AbrirCursor();
+    if (GetParam() == koTipoConexao::kotcSqlLite) {
+        EXPECT_THROW(cursor.Primeiro(), std::logic_error);
+        EXPECT_THROW(cursor.Quantidade(), std::logic_error);
+    }
+    EXPECT_EQ(linhas(cursor), esperadas);
+    cursor.Proximo(); // past the end it stays there
+    EXPECT_TRUE(cursor.Eof());
+    EXPECT_THROW(cursor.Campo(0), std::logic_error);
+
+    // Left half-way, then run again: from the first row, with the new parameter.
+    cursor.AbrirCursor();
+    cursor.Proximo();
+    EXPECT_EQ(cursor.Campo("k").AsString(), "b");
+    cursor.Parametro("fora", "a'1").AbrirCursor();
+    EXPECT_EQ(linhas(cursor), std::vector<std::string>(esperadas.begin() + 1, esperadas.end()));
+
+    cursor.Parametro("fora", "z").SetSQL("select k from t where k = :k");
+    cursor.Parametro("k", "ninguém").AbrirCursor();
+    EXPECT_TRUE(cursor.Eof());
+    // The same query can go back to a whole read.
+    cursor.Parametro("k", "c").Abrir();
+    EXPECT_EQ(cursor.Quantidade(), 1u);
+}
+
 TEST_P(TkoConexaoTeste, ParametroOuComandoForaDoLugarEErroDeProgramacao)
 {
     TkoQuery q(FConexao, "select * from t where k = :k");
