@@ -290,44 +290,58 @@ BENCHMARK(BM_InicioAteAPrimeiraPintura)->UseManualTime()->Iterations(15)->Unit(b
 
 // Cold start to the complete window (the logo, the icons and every deferred step painted, nothing painted for a
 // while after), with the same program folder as above, against the baseline window (the same kinds of widgets a
-// plain Qt program shows, all on its first frame), alternating, each a fresh process. Reports the medians of both
-// and their ratio, the memory after start of both and its ratio and, when valgrind is installed, the
-// instructions of one start of each to the complete window (callgrind) and their ratio.
+// plain Qt program shows, all on its first frame) and against the same baseline in the main window's fonts
+// (suffix "_fontes"), alternating, each a fresh process. Reports the medians of each and the program's ratios to
+// them, the memory after start and its ratios and, when valgrind is installed, the instructions of one start of
+// each to the complete window (callgrind) and their ratios.
 void BM_InicioAteAJanelaCompleta(benchmark::State& state)
 {
     TPasta pasta;
     std::ofstream(pasta.Arquivo("config.ini")) << "[config]\r\nwDemo=NAO\r\n";
     const std::string programa = PastaDoBench() + "/tecoro-medida-inicio";
     const std::string base = PastaDoBench() + "/tecoro-medida-base";
+    const std::string baseFontes = PastaDoBench() + "/tecoro-medida-base-fontes";
     Iniciar(programa, {}); // creates the database and its tables
     GravarEmpresaEMeio();
     GravarMovimento(60);
-    Iniciar(programa, {}); // warm the page cache for both
+    Iniciar(programa, {}); // warm the page cache for all
     Iniciar(base, {});
+    Iniciar(baseFontes, {});
 
-    std::vector<double> tempoPrograma, tempoBase;
-    long rssPrograma = 0, rssBase = 0;
+    std::vector<double> tempoPrograma, tempoBase, tempoBaseFontes;
+    long rssPrograma = 0, rssBase = 0, rssBaseFontes = 0;
     for (auto _ : state) {
         const TMedidaInicio p = Iniciar(programa, {});
         const TMedidaInicio b = Iniciar(base, {});
+        const TMedidaInicio f = Iniciar(baseFontes, {});
         tempoPrograma.push_back(p.CompletaMs);
         tempoBase.push_back(b.CompletaMs);
+        tempoBaseFontes.push_back(f.CompletaMs);
         rssPrograma = std::max(rssPrograma, p.Rss);
         rssBase = std::max(rssBase, b.Rss);
+        rssBaseFontes = std::max(rssBaseFontes, f.Rss);
         state.SetIterationTime(p.CompletaMs / 1000.0);
     }
-    const double medianaPrograma = Mediana(tempoPrograma), medianaBase = Mediana(tempoBase);
+    const double medianaPrograma = Mediana(tempoPrograma), medianaBase = Mediana(tempoBase),
+                 medianaBaseFontes = Mediana(tempoBaseFontes);
     state.counters["tecoro_ms"] = medianaPrograma;
     state.counters["base_ms"] = medianaBase;
     state.counters["razao"] = medianaPrograma / medianaBase;
+    state.counters["base_fontes_ms"] = medianaBaseFontes;
+    state.counters["razao_fontes"] = medianaPrograma / medianaBaseFontes;
     state.counters["tecoro_RSS_MB"] = static_cast<double>(rssPrograma) / 1024.0;
     state.counters["base_RSS_MB"] = static_cast<double>(rssBase) / 1024.0;
     state.counters["razao_RSS"] = static_cast<double>(rssPrograma) / static_cast<double>(rssBase);
+    state.counters["base_fontes_RSS_MB"] = static_cast<double>(rssBaseFontes) / 1024.0;
+    state.counters["razao_RSS_fontes"] = static_cast<double>(rssPrograma) / static_cast<double>(rssBaseFontes);
     if (const double ip = InstrucoesAteCompleta(programa, {}); ip > 0) {
         const double ib = InstrucoesAteCompleta(base, {});
+        const double ibf = InstrucoesAteCompleta(baseFontes, {});
         state.counters["tecoro_Minstr"] = ip / 1e6;
         state.counters["base_Minstr"] = ib / 1e6;
         state.counters["razao_instr"] = ip / ib;
+        state.counters["base_fontes_Minstr"] = ibf / 1e6;
+        state.counters["razao_instr_fontes"] = ip / ibf;
     }
 }
 BENCHMARK(BM_InicioAteAJanelaCompleta)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 // A start measured from outside. Built with TECORO_MEDIDA_PROGRAMA it runs the real program; with
 // TECORO_MEDIDA_BASE the baseline window of TkoJanelaBase.h; with neither, an empty Qt Widgets window of the size
-// given on the command line (width height); each started the same way. Once the first frame of the first window
+// given on the command line (width height); each started the same way. The baseline window takes the main
+// window's fonts when TECORO_MEDIDA_BASE_FONTES is also defined. Once the first frame of the first window
 // has been painted it writes "pintura <CLOCK_MONOTONIC ns> <width> <height>"; once the window is complete (the
 // work deferred past the first frame has run and painted, and nothing has been painted for a while) it writes
 // "completa <ns at the end of the last paint>"; then "memoria <VmRSS kB> <VmHWM kB>" and it ends. With
@@ -148,7 +149,11 @@ int main(int argc, char* argv[])
     return tecoro::ExecutarTecoro(argc, argv);
 #elif defined(TECORO_MEDIDA_BASE)
     QApplication app(argc, argv);
+#ifdef TECORO_MEDIDA_BASE_FONTES
+    auto janela = tecoro::medida::CriarJanelaBase(true);
+#else
     auto janela = tecoro::medida::CriarJanelaBase();
+#endif
     janela->show();
     return QApplication::exec();
 #else

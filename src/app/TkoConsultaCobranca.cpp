@@ -248,6 +248,7 @@ void TkoConsultaCobranca::Esperar()
 void TkoConsultaCobranca::CarregarPendentes()
 {
     TkoSQLite banco;
+    const TkoManterAberta umaConexao(banco.Conexao()); // methods, charges, the change number, the company
     banco.CarregarMeioPgto(FMeios, false);
     banco.CarregarTransacoes(FTransacoes, "where status=1 or status=5 or status=7");
     if (FReserva.Filtrar(banco, FTransacoes)) {

@@ -53,11 +53,11 @@ std::string TkoCadIni::ArquivoCadIni()
 
 void TkoCadIni::Executar()
 {
-    TkoSQLite banco;
     const auto empresa = TkoClients::CriaCliEmpresa();
     const auto meios = TkoClients::CriaCliMeioPgto();
 
     if (Demo) {
+        TkoSQLite banco;
         empresa->Append();
         Definir(*empresa, "cnpj", kDemoCnpj);
         Definir(*empresa, "nome", kDemoNome);
@@ -81,8 +81,9 @@ void TkoCadIni::Executar()
     const std::string arquivo = ArquivoCadIni();
     std::error_code ec;
     if (!std::filesystem::exists(arquivo, ec)) {
-        return;
+        return; // nothing to seed: the store is not even opened
     }
+    TkoSQLite banco;
     banco.CarregarEmpresa(*empresa);
     if (empresa->RecordCount() > 0) {
         return; // already seeded: the file is left alone

@@ -107,8 +107,10 @@ public:
                                      const TkoParametrosSQL& parametros = {});
     // Moves the transactions created before CorteDoHistorico(), whatever their status, into the archive
     // (created when missing) and deletes them from the working table, in one transaction over both files: a
-    // failure leaves both as they were. Without such rows the archive is not opened.
-    void DeletarTransacoes();
+    // failure leaves both as they were. Without such rows the archive is not opened. Returns the rows moved.
+    int DeletarTransacoes();
+    // The rows DeletarTransacoes would move now.
+    int TransacoesParaArquivar();
     // Writes Status, E2E and infoPagador into the stored row with the same PK while that row is still open
     // (pending, not confirmed, or a contingency charge waiting for the bank): an outcome recorded first, by this or
     // another counter, stands. Answers whether the row was written.

@@ -12,6 +12,18 @@
 
 namespace tecoro {
 
+namespace {
+
+// The working table's rows created before corte, on an open connection.
+int ContarAntigas(TkoConexao& conexao, TDataHora corte)
+{
+    TkoQuery antigas(conexao, "select count(*) from transacoes where datahora < :data");
+    antigas.Parametro("data", corte).Abrir();
+    return static_cast<int>(antigas.Campo(0).AsInteger());
+}
+
+} // namespace
+
 TDataHora TkoSQLite::CorteDoHistorico()
 {
     int dias = LerConfigInteiro(config::wDiasRetencao);
@@ -60,16 +72,18 @@ void TkoSQLite::AnexarHistorico(const std::string& arquivo)
     }
 }
 
-void TkoSQLite::DeletarTransacoes()
+int TkoSQLite::TransacoesParaArquivar()
+{
+    TAbertura aberta(FConexao);
+    return ContarAntigas(FConexao, CorteDoHistorico());
+}
+
+int TkoSQLite::DeletarTransacoes()
 {
     TAbertura aberta(FConexao);
     const TDataHora corte = CorteDoHistorico();
-    {
-        TkoQuery antigas(FConexao, "select count(*) from transacoes where datahora < :data");
-        antigas.Parametro("data", corte).Abrir();
-        if (antigas.Campo(0).AsInteger() == 0) {
-            return; // nothing to move: the archive is not even opened
-        }
+    if (ContarAntigas(FConexao, corte) == 0) {
+        return 0; // nothing to move: the archive is not even opened
     }
     const TkoDialeto dialeto = FConexao.Dialeto();
     if (!dialeto.PostgreSQL()) {
@@ -90,8 +104,9 @@ void TkoSQLite::DeletarTransacoes()
                                  " from transacoes where datahora < :data");
     copia.Parametro("data", corte).Executar();
     TkoQuery apaga(FConexao, "delete from transacoes where datahora < :data");
-    apaga.Parametro("data", corte).Executar();
+    const int movidas = apaga.Parametro("data", corte).Executar();
     guarda.Confirmar();
+    return movidas;
 }
 
 } // namespace tecoro

@@ -141,8 +141,9 @@ private slots:
         const auto r = pagina.Post("/v1/demonstracao/pagamento", "{\"txid\":\"" + txid + "\"}", "application/json");
         QVERIFY(r && r->status == 200);
 
+        QTRY_VERIFY_WITH_TIMEOUT(f.findChild<QWidget*>("AvisoPagamento") != nullptr, 20000);
         auto* aviso = Controle<QWidget>(f, "AvisoPagamento");
-        QTRY_VERIFY_WITH_TIMEOUT(aviso->isVisible(), 20000);
+        QVERIFY(aviso->isVisible());
         QCOMPARE(Controle<QListWidget>(f, "ListaAvisoPagamento")->item(0)->text(),
                  QStringLiteral("PIX recebido: R$ 25,90 — Pão de queijo"));
         QCOMPARE(FTocados, QStringList{kPagamento});
@@ -194,6 +195,7 @@ private slots:
             const auto r = pagina.Post("/v1/demonstracao/pagamento", "{\"txid\":\"" + txid + "\"}", "application/json");
             QVERIFY(r && r->status == 200);
         }
+        QTRY_VERIFY_WITH_TIMEOUT(f.findChild<QListWidget*>("ListaAvisoPagamento") != nullptr, 30000);
         auto* lista = Controle<QListWidget>(f, "ListaAvisoPagamento");
         QTRY_COMPARE_WITH_TIMEOUT(lista->count(), 4, 30000);
         QStringList linhas;

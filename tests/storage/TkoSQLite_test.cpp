@@ -726,7 +726,7 @@ TEST_P(TkoSQLiteTeste, DeletarTransacoesMoveAsDeMaisDe200DiasParaOHistorico)
     const std::string historico = FPasta.Arquivo("historico.sqlite");
     EXPECT_EQ(TkoSQLite::ArquivoHistorico(), historico);
     const auto doHistorico = [](const std::string& sql) { return ColunaDoHistorico(sql); };
-    banco.DeletarTransacoes();
+    EXPECT_EQ(banco.DeletarTransacoes(), 3);
     EXPECT_EQ(Coluna("select pk from transacoes order by pk", "pk"),
               (std::vector<std::string>{"199-pendente", "200-mais-1s"}));
     // Every column of the moved rows, whole, in the archive.
@@ -752,13 +752,13 @@ TEST_P(TkoSQLiteTeste, DeletarTransacoesMoveAsDeMaisDe200DiasParaOHistorico)
     // The next start finds nothing old: neither file changes.
     if (!NoServidor()) {
         const std::string antes = FPasta.Ler("historico.sqlite");
-        banco.DeletarTransacoes();
+        EXPECT_EQ(banco.DeletarTransacoes(), 0);
         EXPECT_TRUE(FPasta.Ler("historico.sqlite") == antes);
     }
 
     // Later moves add to the archive.
     FRelogio.Avancar(std::chrono::hours(24 * 2));
-    banco.DeletarTransacoes();
+    EXPECT_EQ(banco.DeletarTransacoes(), 2);
     EXPECT_EQ(Coluna("select pk from transacoes", "pk"), std::vector<std::string>{});
     EXPECT_EQ(doHistorico("select count(*) from transacoes"), std::vector<std::string>{"5"});
 }

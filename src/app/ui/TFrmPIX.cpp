@@ -100,13 +100,21 @@ TFrmPIX::TFrmPIX(TkoTelasPrincipal telas, QWidget* parent) : QMainWindow(parent)
 
     {
         TkoSQLite banco;
-        const TkoManterAberta umaConexao(banco.Conexao()); // six reads
+        const TkoManterAberta umaConexao(banco.Conexao()); // seven reads
         banco.CarregarEmpresa(*FCliEmpresa);
         banco.CarregarMeioPgto(FMeios, false);
         banco.CarregarMeioPgto(*FCliMeios, false);
         const auto filtro = FiltroDaGrade();
         banco.CarregarTransacoes(*FCliTransacoes, filtro.Texto, filtro.Parametros);
         CarregarDevolucoesDaGrade(banco);
+        // Moved once the window is up, and only when there is something to move; a failure to count is left to
+        // the move, which tells it without keeping the window from opening.
+        try {
+            FArquivarAntigas = banco.TransacoesParaArquivar() > 0;
+        }
+        catch (const std::exception&) {
+            FArquivarAntigas = true;
+        }
     }
     FCliTransacoes->First();
     EscolherLinhaInicial();
@@ -133,7 +141,7 @@ TFrmPIX::TFrmPIX(TkoTelasPrincipal telas, QWidget* parent) : QMainWindow(parent)
     TimerElapsed->start();
     DefinirJanelaDosAlertas(this);
     if (!FDemo) {
-        new TkoAvisoCertificados(this); // owned by the window
+        new TkoAvisoCertificados(this, &FMeios); // owned by the window
     }
 }
 
@@ -185,15 +193,21 @@ void TFrmPIX::PrimeiraAtivacao()
     }
     FPrimeiraAtivacaoFeita = true;
     CarregarImagens();
+    int arquivadas = 0;
     try {
-        TkoSQLite banco;
-        banco.DeletarTransacoes();
+        if (FArquivarAntigas) {
+            TkoSQLite banco;
+            arquivadas = banco.DeletarTransacoes();
+        }
     }
     catch (const std::exception& e) {
         // The rows stay where they are and move at the next start; the counter must not lose its monitor.
         Avisar(std::string("Os lançamentos antigos não foram arquivados.\r\n") + e.what(), "&OK", "cor=VERMELHO");
     }
-    AtualizarTransacoes();
+    // The grid was loaded with the window; it changes only when rows left for the archive.
+    if (arquivadas > 0) {
+        AtualizarTransacoes();
+    }
     if (FDemo) {
         LbDemo->show();
     }
@@ -208,9 +222,6 @@ void TFrmPIX::PrimeiraAtivacao()
             }
         }
     }
-    // Shows what the monitor records while the next charge is typed; its style sheet waits for the first frame.
-    // Over the logo and the contact line: away from the QR code and from the boxes being typed.
-    FAvisoPagamento = new TkoAvisoDiscreto(centralWidget(), {4, 41, 565, 156});
     FThreadConsulta = std::make_unique<TkoConsultaCobranca>(FDemo, FabricaPixDin());
     LerLayoutGrid(*dbGridTransacoes, QString::fromStdString(PastaDoPrograma() + "grid.grd"));
 }

@@ -226,6 +226,7 @@ private:
     QTimer* TimerElapsed = nullptr;
     QImage FLogo;
     TkoAvisoDiscreto* FAvisoPagamento = nullptr;
+    bool FArquivarAntigas = false; // the start found rows older than the archive's cut
     bool FVencidaMostrada = false; // the current pending row already shows the expired look
     bool FSaidaConfirmada = false; // "Sair" asked already; the close that follows does not ask again
     bool FSemLinha = false;        // started with no row worth showing: none is current until the operator picks one

@@ -40,6 +40,11 @@ void TFrmPIX::TratarConclusoes()
         if (!Aparar(c.Comentario).empty()) {
             linha += QStringLiteral(" — ") + QString::fromStdString(Aparar(c.Comentario));
         }
+        if (FAvisoPagamento == nullptr) {
+            // Made at the first payment heard while typing: most starts never need it.
+            // Over the logo and the contact line: away from the QR code and from the boxes being typed.
+            FAvisoPagamento = new TkoAvisoDiscreto(centralWidget(), {4, 41, 565, 156});
+        }
         FAvisoPagamento->Mostrar(linha);
     }
 }

@@ -22,7 +22,6 @@ const QString& FamiliaDaJanela()
 {
     static const QString familia = [] {
         QFont pedida(QStringLiteral("Verdana"));
-        pedida.setStyleHint(QFont::SansSerif);
         pedida.setPixelSize(12);
         return QFontInfo(pedida).family();
     }();
@@ -39,7 +38,6 @@ const QFont& Verdana(int pixels, bool negrito)
     auto it = fontes.find({pixels, negrito});
     if (it == fontes.end()) {
         QFont f(FamiliaDaJanela());
-        f.setStyleHint(QFont::SansSerif);
         f.setPixelSize(pixels);
         f.setBold(negrito);
         it = fontes.emplace(std::make_pair(pixels, negrito), f).first;

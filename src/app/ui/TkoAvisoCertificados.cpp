@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <exception>
 #include <iostream>
+#include <utility>
 
 namespace tecoro {
 
@@ -50,7 +51,8 @@ QDialog* CriarAviso()
 
 } // namespace
 
-TkoAvisoCertificados::TkoAvisoCertificados(QWidget* janela) : QObject(janela), FJanela(janela), FTimer(new QTimer(this))
+TkoAvisoCertificados::TkoAvisoCertificados(QWidget* janela, const TkoMeios* meiosDaJanela)
+    : QObject(janela), FJanela(janela), FTimer(new QTimer(this)), FMeiosDaJanela(meiosDaJanela)
 {
     janela->installEventFilter(this);
     FTimer->setInterval(60 * 60 * 1000);
@@ -89,9 +91,13 @@ std::vector<std::string> TkoAvisoCertificados::Verificar()
     std::vector<std::string> avisos;
     try {
         TkoMeios meios;
-        TkoSQLite().CarregarMeioPgto(meios, false);
+        const TkoMeios* lidos = std::exchange(FMeiosDaJanela, nullptr);
+        if (lidos == nullptr) {
+            TkoSQLite().CarregarMeioPgto(meios, false);
+            lidos = &meios;
+        }
         std::vector<const TkoMeioPgto*> ativos;
-        for (const auto& m : meios) {
+        for (const auto& m : *lidos) {
             ativos.push_back(m.get());
         }
         avisos = AvisosDeValidade(ativos, FUltima);
