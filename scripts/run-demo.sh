@@ -9,7 +9,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
 build="$root/build/demo"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTECORO_BUILD_TESTS=OFF -DTECORO_BUILD_BENCH=OFF
-cmake --build "$build" -j "$(nproc)" --target tecoro tecoro_sons tecoro-demo-service
+cmake --build "$build" -j "$(nproc)" --target tecoro tecoro_sons tecoro_previa tecoro-demo-service
 export TECORO_HOME="${TECORO_HOME:-$root/demo-home}"
 port="${TECORO_DEMO_PORT:-8686}"
 mkdir -p "$TECORO_HOME"

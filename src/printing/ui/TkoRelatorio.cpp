@@ -3,14 +3,15 @@
 #include "domain/TkoExcecao.h"
 #include "domain/TkoRelogio.h"
 #include "forms/TkoTituloJanela.h"
+#include "printing/ui/TkoPreviaA4.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFontMetricsF>
+#include <QLibrary>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
-#include <QPrinter>
 
 #include <algorithm>
 #include <cmath>
@@ -295,6 +296,23 @@ std::vector<TkoPaginaRel> TkoRelatorio::Montar() const
 namespace {
 
 // Draws laid-out pages; false when the device cannot be painted on.
+// The preview's module, loaded at the first preview and kept for the process. Looked for beside the executable
+// only: the program never loads code from a folder it was built in.
+TkoMostrarPrevia MostrarPrevia()
+{
+    static TkoMostrarPrevia mostrar = nullptr;
+    if (mostrar == nullptr) {
+        QLibrary modulo(QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kModuloPrevia)));
+        mostrar = reinterpret_cast<TkoMostrarPrevia>(modulo.resolve(kMostrarPrevia));
+        if (mostrar == nullptr) {
+            throw ETecoro("Não foi possível abrir a visualização de impressão: o módulo \"" +
+                          modulo.fileName().toStdString() + "\" está ausente ou inválido (" +
+                          modulo.errorString().toStdString() + ").");
+        }
+    }
+    return mostrar;
+}
+
 bool Pintar(const TkoRelatorio& rel, QPagedPaintDevice& dispositivo, const std::vector<TkoPaginaRel>& paginas)
 {
     QPainter pintor;
@@ -405,25 +423,15 @@ void TkoRelatorio::Visualizar(QWidget* pai) const
     // Laid out once, before the window opens: layout errors reach the caller, and printing from the preview
     // paints exactly the pages that were shown.
     const auto paginas = Montar();
-    QPrinter impressora(QPrinter::HighResolution);
-    impressora.setPageSize(QPageSize(Papel));
-    impressora.setFullPage(true);
-    impressora.setPageMargins(QMarginsF(0, 0, 0, 0));
-    impressora.setDocName(Titulo);
-    QPrintPreviewDialog previa(&impressora, pai);
-    previa.setWindowTitle(TituloJanela(Titulo));
-    QObject::connect(&previa, &QPrintPreviewDialog::paintRequested, &previa,
-                     [this, &paginas](QPrinter* destino) { Pintar(*this, *destino, paginas); });
-    if (auto* vista = previa.findChild<QPrintPreviewWidget*>()) {
-        if (LarguraDaPagina) {
-            vista->fitToWidth();
-        }
-        else {
-            vista->setZoomMode(QPrintPreviewWidget::CustomZoom);
-            vista->setZoomFactor(Zoom);
-        }
-    }
-    previa.exec();
+    TkoPedidoPrevia pedido;
+    pedido.Papel = Papel;
+    pedido.Titulo = Titulo;
+    pedido.TituloJanela = TituloJanela(Titulo);
+    pedido.Zoom = Zoom;
+    pedido.LarguraDaPagina = LarguraDaPagina;
+    pedido.Pai = pai;
+    pedido.Pintar = [this, &paginas](QPagedPaintDevice& destino) { Pintar(*this, destino, paginas); };
+    MostrarPrevia()(pedido);
 }
 
 void DefinirVisualizacaoRel(std::function<void(const TkoRelatorio&)> visualizar)
