@@ -20,6 +20,6 @@ if(TARGET tecoro_app)
     target_link_libraries(bench_ui PRIVATE tecoro_app tecoro_demo_service_lib PkgConfig::HTTPLIB benchmark::benchmark
                                            tecoro_warnings)
     add_dependencies(bench_ui tecoro-medida-inicio tecoro-medida-vazia tecoro-medida-base tecoro-medida-base-fontes)
-    tecoro_com_modulo_sons(tecoro-medida-inicio)
-    tecoro_com_modulo_sons(bench_ui)
+    tecoro_com_modulo(tecoro-medida-inicio tecoro_sons)
+    tecoro_com_modulo(bench_ui tecoro_sons)
 endif()

@@ -344,7 +344,7 @@ void BM_InicioAteAJanelaCompleta(benchmark::State& state)
         state.counters["razao_instr_fontes"] = ip / ibf;
     }
 }
-BENCHMARK(BM_InicioAteAJanelaCompleta)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InicioAteAJanelaCompleta)->UseManualTime()->Iterations(31)->Unit(benchmark::kMillisecond);
 
 // The demonstration service in this process on a free loopback port, "config.ini" pointing at it, one
 // payment method, and the main window shown with its monitor running.

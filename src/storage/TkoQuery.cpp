@@ -60,6 +60,37 @@ TkoCampoSQL::TVista VistaDe(const TkoValorSQL& valor)
         valor);
 }
 
+// The current row's column as the engine holds it; text is valid until the statement moves.
+TkoCampoSQL::TVista LerColuna(sqlite3_stmt* comando, int c)
+{
+    switch (sqlite3_column_type(comando, c)) {
+    case SQLITE_INTEGER:
+        return static_cast<std::int64_t>(sqlite3_column_int64(comando, c));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(comando, c);
+    case SQLITE_NULL:
+        return std::monostate{};
+    default: {
+        const auto* texto = reinterpret_cast<const char*>(sqlite3_column_text(comando, c));
+        return std::string_view(texto, static_cast<std::size_t>(sqlite3_column_bytes(comando, c)));
+    }
+    }
+}
+
+TkoValorSQL Guardar(const TkoCampoSQL::TVista& valor)
+{
+    return std::visit(
+        [](const auto& v) -> TkoValorSQL {
+            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string_view>) {
+                return std::string(v);
+            }
+            else {
+                return v;
+            }
+        },
+        valor);
+}
+
 } // namespace
 
 TkoCampoSQL::TkoCampoSQL(const TkoValorSQL& valor) : FValor(VistaDe(valor)) {}
@@ -261,21 +292,7 @@ void TkoQuery::Abrir()
         auto& linha = FLinhas.emplace_back();
         linha.reserve(static_cast<std::size_t>(colunas));
         for (int c = 0; c < colunas; ++c) {
-            switch (sqlite3_column_type(FComando, c)) {
-            case SQLITE_INTEGER:
-                linha.emplace_back(static_cast<std::int64_t>(sqlite3_column_int64(FComando, c)));
-                break;
-            case SQLITE_FLOAT:
-                linha.emplace_back(sqlite3_column_double(FComando, c));
-                break;
-            case SQLITE_NULL:
-                linha.emplace_back(std::monostate{});
-                break;
-            default: {
-                const auto* texto = reinterpret_cast<const char*>(sqlite3_column_text(FComando, c));
-                linha.emplace_back(std::string(texto, static_cast<std::size_t>(sqlite3_column_bytes(FComando, c))));
-            }
-            }
+            linha.push_back(Guardar(LerColuna(FComando, c)));
         }
     }
     sqlite3_reset(FComando);
@@ -384,19 +401,7 @@ TkoCampoSQL TkoQuery::Campo(int indice) const
     if (indice < 0 || static_cast<std::size_t>(indice) >= FColunas.size()) {
         throw std::out_of_range("TkoQuery: coluna fora do resultado");
     }
-    switch (sqlite3_column_type(FComando, indice)) {
-    case SQLITE_INTEGER:
-        return TkoCampoSQL(TkoCampoSQL::TVista(static_cast<std::int64_t>(sqlite3_column_int64(FComando, indice))));
-    case SQLITE_FLOAT:
-        return TkoCampoSQL(TkoCampoSQL::TVista(sqlite3_column_double(FComando, indice)));
-    case SQLITE_NULL:
-        return TkoCampoSQL(TkoCampoSQL::TVista());
-    default: {
-        const auto* texto = reinterpret_cast<const char*>(sqlite3_column_text(FComando, indice));
-        return TkoCampoSQL(TkoCampoSQL::TVista(
-            std::string_view(texto, static_cast<std::size_t>(sqlite3_column_bytes(FComando, indice)))));
-    }
-    }
+    return TkoCampoSQL(LerColuna(FComando, indice));
 }
 
 std::unique_ptr<TkoQuery> CriarQuery(const std::string& sql, TkoConexao& conexao)
