@@ -269,40 +269,11 @@ void TkoQuery::Vincular()
     }
 }
 
-void TkoQuery::Abrir()
+bool TkoQuery::IniciarLeitura()
 {
     if (NoPostgreSQL()) {
         AbrirPG();
-        return;
-    }
-    Limpar();
-    Preparar();
-    Vincular();
-    LerColunas();
-    const int colunas = static_cast<int>(FColunas.size());
-    for (;;) {
-        const int codigo = sqlite3_step(FComando);
-        if (codigo == SQLITE_DONE) {
-            break;
-        }
-        if (codigo != SQLITE_ROW) {
-            sqlite3_reset(FComando);
-            VerificarSQLite(FConexao.Handle(), codigo);
-        }
-        auto& linha = FLinhas.emplace_back();
-        linha.reserve(static_cast<std::size_t>(colunas));
-        for (int c = 0; c < colunas; ++c) {
-            linha.push_back(Guardar(LerColuna(FComando, c)));
-        }
-    }
-    sqlite3_reset(FComando);
-}
-
-void TkoQuery::AbrirCursor()
-{
-    if (NoPostgreSQL()) {
-        AbrirPG();
-        return;
+        return false;
     }
     Limpar();
     Preparar();
@@ -311,6 +282,35 @@ void TkoQuery::AbrirCursor()
     FAoVivo = true;
     FFimAoVivo = false;
     Passo();
+    return true;
+}
+
+void TkoQuery::Abrir()
+{
+    if (!IniciarLeitura()) {
+        return;
+    }
+    // The whole result: each row kept as the cursor passes it. An engine error leaves no rows.
+    const std::size_t colunas = FColunas.size();
+    try {
+        for (; !FFimAoVivo; Passo()) {
+            auto& linha = FLinhas.emplace_back();
+            linha.reserve(colunas);
+            for (std::size_t c = 0; c < colunas; ++c) {
+                linha.push_back(Guardar(LerColuna(FComando, static_cast<int>(c))));
+            }
+        }
+    }
+    catch (...) {
+        Limpar();
+        throw;
+    }
+    FAoVivo = false;
+}
+
+void TkoQuery::AbrirCursor()
+{
+    IniciarLeitura();
 }
 
 void TkoQuery::Passo()

@@ -111,6 +111,9 @@ private:
     void Limpar();
     // Reads the columns' names of the prepared statement.
     void LerColunas();
+    // Runs the statement up to its first row, as a live cursor; false on PostgreSQL, where AbrirPG has read the
+    // whole result instead.
+    bool IniciarLeitura();
     // The live cursor's next row.
     void Passo();
     // The same on a PostgreSQL connection: the statement's text with "$n" in place of the names, sent with
