@@ -6,11 +6,16 @@ namespace tecoro {
 
 std::string ListaDeColunas()
 {
-    std::string colunas;
-    for (const char* c : ColunasTransacoes()) {
-        colunas += (colunas.empty() ? "" : ", ") + std::string(c);
+    return ListaDeColunas(ColunasTransacoes());
+}
+
+std::string ListaDeColunas(std::span<const char* const> colunas)
+{
+    std::string lista;
+    for (const char* c : colunas) {
+        lista += (lista.empty() ? "" : ", ") + std::string(c);
     }
-    return colunas;
+    return lista;
 }
 
 void AplicarParametros(TkoQuery& q, const TkoParametrosSQL& parametros)

@@ -5,6 +5,7 @@
 #include "storage/TkoConexao.h"
 #include "storage/TkoSQLite.h"
 
+#include <span>
 #include <string>
 
 namespace tecoro {
@@ -31,5 +32,7 @@ void AplicarParametros(TkoQuery& q, const TkoParametrosSQL& parametros);
 
 // The charge columns as a select list.
 std::string ListaDeColunas();
+// Those columns as a select list.
+std::string ListaDeColunas(std::span<const char* const> colunas);
 
 } // namespace tecoro

@@ -23,13 +23,7 @@ constexpr std::size_t kOpcionais = 3;
 
 const std::string& ColunasLidas()
 {
-    static const std::string lista = [] {
-        std::string l;
-        for (const char* c : kColunas) {
-            l += (l.empty() ? "" : ", ") + std::string(c);
-        }
-        return l;
-    }();
+    static const std::string lista = ListaDeColunas(kColunas);
     return lista;
 }
 

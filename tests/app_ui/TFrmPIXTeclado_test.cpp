@@ -108,6 +108,17 @@ QStringList SemNome(QWidget& raiz)
     return faltam;
 }
 
+// Shows the window, starts a charge with Alt+N and types valor in its amount box. The caller checks
+// QTest::currentTestFailed() after it.
+void NovaCobrancaPeloTeclado(TFrmPIX& f, const char* valor)
+{
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QTest::keyClick(&f, Qt::Key_N, Qt::AltModifier);
+    QTRY_COMPARE(f.Situacao(), TkoSituacao::kotNovo);
+    QTest::keyClicks(Controle<QLineEdit>(f, "dbValor"), valor);
+}
+
 } // namespace
 
 class TFrmPIXTecladoTeste : public QObject
@@ -221,13 +232,12 @@ private slots:
         teste::GravarMeioJanela("m1", "Banco Um");
         teste::TAvisosGravados avisos;
         TFrmPIX f;
-        f.show();
-        QVERIFY(QTest::qWaitForWindowActive(&f));
-        QTest::keyClick(&f, Qt::Key_N, Qt::AltModifier);
-        QTRY_COMPARE(f.Situacao(), TkoSituacao::kotNovo);
+        NovaCobrancaPeloTeclado(f, "1250");
+        if (QTest::currentTestFailed()) {
+            return;
+        }
         auto* valor = Controle<QLineEdit>(f, "dbValor");
         auto* comentario = Controle<QLineEdit>(f, "dbMensagem");
-        QTest::keyClicks(valor, "1250");
         comentario->setFocus();
         QTest::keyClicks(comentario, "Cafe");
         for (QLineEdit* caixa : {comentario, valor}) {
@@ -328,11 +338,10 @@ private slots:
                                            "wTempoLimite=2500\r\n");
         teste::TAvisosGravados avisos;
         TFrmPIX f;
-        f.show();
-        QVERIFY(QTest::qWaitForWindowActive(&f));
-        QTest::keyClick(&f, Qt::Key_N, Qt::AltModifier);
-        QTRY_COMPARE(f.Situacao(), TkoSituacao::kotNovo);
-        QTest::keyClicks(Controle<QLineEdit>(f, "dbValor"), "1000");
+        NovaCobrancaPeloTeclado(f, "1000");
+        if (QTest::currentTestFailed()) {
+            return;
+        }
         QString durante;
         bool visivel = false;
         QElapsedTimer relogio;
@@ -623,11 +632,10 @@ private slots:
         teste::TAlertasNaTela alertas; // Enter answers: no contingency QR
         InstalarAvisosDoPrograma();
         TFrmPIX f;
-        f.show();
-        QVERIFY(QTest::qWaitForWindowActive(&f));
-        QTest::keyClick(&f, Qt::Key_N, Qt::AltModifier);
-        QTRY_COMPARE(f.Situacao(), TkoSituacao::kotNovo);
-        QTest::keyClicks(Controle<QLineEdit>(f, "dbValor"), "1000");
+        NovaCobrancaPeloTeclado(f, "1000");
+        if (QTest::currentTestFailed()) {
+            return;
+        }
         QTest::mouseClick(Controle<QPushButton>(f, "btCriar"), Qt::LeftButton);
         QTRY_VERIFY(!alertas.Alertas().empty() && alertas.Alertas().back().Icone == QStringLiteral("Erro"));
         const QString texto = alertas.Alertas().back().Texto;
